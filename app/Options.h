@@ -1,0 +1,25 @@
+#pragma once
+// The command line shared by the window and the automation driver.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    std::string script;  // "-" for standard input
+    std::optional<std::string> scene;
+    std::optional<std::string> prefs;
+    std::optional<std::string> lang;
+    std::string platform = "android";
+    std::optional<std::string> content;
+    int width = 540, height = 960;
+    float dt = 1.0f / 60.0f;
+    long long frames = -1;
+    bool help = false, version = false;
+};
+
+// Parses argv; on a bad argument returns nullopt with the reason in `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* Usage();
+// The store's default place: $XDG_DATA_HOME/keyhole/prefs.sqlite3, else ~/.local/share/keyhole/.
+std::string DefaultPrefsPath();

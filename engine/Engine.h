@@ -1,0 +1,98 @@
+#pragma once
+// One running game: the clock, the frame loop in its fixed order, the scene
+// loader and the services components reach through the platform headers.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ErrorLogBuffer.h"
+#include "engine/HostServices.h"
+#include "engine/World.h"
+#include "platform/Gui.h"
+#include "platform/Registry.h"
+
+namespace kh {
+
+class SqlitePrefStore;
+
+struct EngineOptions {
+    std::string contentDir;
+    // ":memory:" keeps the store in memory only.
+    std::string prefsPath = ":memory:";
+    bool echoLog = false;
+    int screenWidth = 540;
+    int screenHeight = 960;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine whose frame or set-up is running on this thread (the newest one).
+    static Engine& Current();
+    static bool HasCurrent();
+
+    Registry& Types() { return registry_; }
+    World& GetWorld() { return world_; }
+    ErrorLogBuffer& Log() { return log_; }
+    SqlitePrefStore& Prefs() { return *prefs_; }
+    HostServices& Host() { return host_; }
+    const EngineOptions& Options() const { return options_; }
+
+    // Replaces the current scene with content/scenes/NAME.json now and runs the new
+    // components' early set-ups. A refused file changes nothing; the reason is in
+    // `error` and in the log.
+    bool LoadScene(std::string_view name, std::string* error = nullptr);
+    void RequestLoad(std::string_view name) { requestedLoad_ = std::string(name); }
+    const std::string& CurrentScene() const { return scene_; }
+
+    // Runs one frame of `dt` seconds.
+    void Frame(float dt);
+    // Runs in the input phase of the next frame.
+    void QueueInput(std::function<void()> action) { input_.push_back(std::move(action)); }
+    void PressBack() { backDown_ = true; }
+    bool BackKeyDown() const { return backDown_; }
+    void SetPaused(bool paused);
+
+    double Now() const { return time_; }
+    float Delta() const { return delta_; }
+    std::int64_t FrameCount() const { return frame_; }
+
+    // The GUI pass of the last frame drawn.
+    const std::vector<GuiDraw>& GuiDraws() const { return guiDraws_; }
+    void AddGuiDraw(const GuiDraw& d) { guiDraws_.push_back(d); }
+    Color& GuiColor() { return guiColor_; }
+    // Called in the drawing phase, after the GUI pass; the front end draws here.
+    void SetDrawHook(std::function<void()> hook) { drawHook_ = std::move(hook); }
+
+private:
+    EngineOptions options_;
+    Engine* previous_;
+    ErrorLogBuffer log_;
+    Registry registry_;
+    HostServices host_;
+    std::unique_ptr<SqlitePrefStore> prefs_;
+    World world_;
+    std::string scene_;
+    std::optional<std::string> requestedLoad_;
+    std::deque<std::function<void()>> input_;
+    bool backDown_ = false;
+    double time_ = 0;
+    float delta_ = 0;
+    std::int64_t frame_ = 0;
+    std::vector<GuiDraw> guiDraws_;
+    Color guiColor_{1, 1, 1, 1};
+    std::function<void()> drawHook_;
+};
+
+// Registers the engine's own component types (widgets, audio sources, ...).
+void RegisterEngineTypes(Registry& registry);
+
+}  // namespace kh

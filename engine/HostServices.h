@@ -1,0 +1,50 @@
+#pragma once
+// The app services of a host machine: URLs go to an opener the front end supplies
+// (and are recorded for the driver), the language comes from the POSIX locale
+// unless overridden, network reachability from a probe unless overridden.
+#include <functional>
+#include <optional>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "platform/App.h"
+#include "platform/Log.h"
+
+namespace kh {
+
+class HostServices final : public AppServices {
+public:
+    explicit HostServices(ErrorLog& log) : log_(log) {}
+
+    bool OpenURL(std::string_view url) override;
+    void Quit() override { quitRequested_ = true; }
+    Language SystemLanguage() const override;
+    bool NetworkReachable() const override;
+    Platform CurrentPlatform() const override { return platform_; }
+
+    void SetPlatform(Platform p) { platform_ = p; }
+    void SetLanguageCode(std::optional<std::string> code) { languageCode_ = std::move(code); }
+    void SetNetworkOverride(std::optional<bool> reachable) { networkOverride_ = reachable; }
+    void SetNetworkProbe(std::function<bool()> probe) { probe_ = std::move(probe); }
+    void SetOpener(std::function<bool(const std::string&)> opener) { opener_ = std::move(opener); }
+
+    bool QuitRequested() const { return quitRequested_; }
+    bool Paused() const { return paused_; }
+    void SetPaused(bool p) { paused_ = p; }
+    // URLs opened since the last call.
+    std::vector<std::string> TakeUrls() { return std::exchange(urls_, {}); }
+
+private:
+    ErrorLog& log_;
+    Platform platform_ = Platform::Android;
+    std::optional<std::string> languageCode_;
+    std::optional<bool> networkOverride_;
+    std::function<bool()> probe_;
+    std::function<bool(const std::string&)> opener_;
+    std::vector<std::string> urls_;
+    bool quitRequested_ = false;
+    bool paused_ = false;
+};
+
+}  // namespace kh

@@ -1,0 +1,354 @@
+#include "engine/SceneLoader.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/World.h"
+
+namespace kh {
+
+namespace {
+
+using nlohmann::json;
+
+// A fault of the scene data: where in the file, and what.
+struct SceneFault {
+    std::string where;
+    std::string what;
+};
+
+// JSON nesting is checked before parsing, so a hostile file cannot make the
+// parser or the destructor of its tree recurse deeply.
+bool NestingWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char ch : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (ch == '\\') escaped = true;
+            else if (ch == '"') inString = false;
+            continue;
+        }
+        if (ch == '"') inString = true;
+        else if (ch == '[' || ch == '{') {
+            if (++depth > limit) return false;
+        } else if (ch == ']' || ch == '}') --depth;
+    }
+    return true;
+}
+
+class Builder {
+public:
+    Builder(const Registry& registry, const std::filesystem::path& content, const SceneLimits& limits)
+        : registry_(registry), content_(content), limits_(limits) {}
+
+    std::vector<std::unique_ptr<Object>> Run(const json& doc) {
+        if (!doc.is_object()) Fail("", "a scene is a JSON object with \"objects\"");
+        for (auto& [key, _] : doc.items())
+            if (key != "objects") Fail("/" + key, "unknown key");
+        if (!doc.contains("objects") || !doc["objects"].is_array()) Fail("/objects", "must be an array");
+        std::vector<std::unique_ptr<Object>> roots;
+        const json& objects = doc["objects"];
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            roots.push_back(MakeObject(objects[i], "/objects/" + std::to_string(i), "", 1));
+        for (auto& fix : fixups_) fix();
+        for (auto& [where, component] : built_) {
+            std::string fault = component->Validate();
+            if (!fault.empty()) Fail(where, fault);
+        }
+        return roots;
+    }
+
+    [[noreturn]] static void Fail(std::string where, std::string what) { throw SceneFault{std::move(where), std::move(what)}; }
+
+private:
+    std::unique_ptr<Object> MakeObject(const json& j, const std::string& where, const std::string& parentPath, int depth) {
+        if (depth > limits_.maxObjectDepth) Fail(where, "objects nested deeper than " + std::to_string(limits_.maxObjectDepth));
+        if (!j.is_object()) Fail(where, "an object must be a JSON object");
+        static const char* const known[] = {"name", "active", "position", "size", "rotation", "components", "children"};
+        for (auto& [key, _] : j.items())
+            if (std::find(std::begin(known), std::end(known), key) == std::end(known)) Fail(where + "/" + key, "unknown key");
+        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+            Fail(where + "/name", "every object needs a name");
+        std::string name = j["name"];
+        if (name.find('/') != std::string::npos) Fail(where + "/name", "a name cannot contain '/'");
+        auto object = std::make_unique<Object>(name);
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        byPath_[path].push_back(object.get());
+        if (j.contains("active")) object->SetActive(Bool(j["active"], where + "/active"));
+        if (j.contains("position")) {
+            auto v = Numbers(j["position"], where + "/position", 2, 3);
+            object->SetLocalPosition({v[0], v[1], v.size() > 2 ? v[2] : 0});
+        }
+        if (j.contains("size")) {
+            auto v = Numbers(j["size"], where + "/size", 2, 2);
+            object->SetSize({v[0], v[1]});
+        }
+        if (j.contains("rotation")) object->SetWorldRotation({0, 0, Number(j["rotation"], where + "/rotation")});
+        if (j.contains("components")) {
+            const json& list = j["components"];
+            if (!list.is_array()) Fail(where + "/components", "must be an array");
+            for (std::size_t i = 0; i < list.size(); ++i) MakeComponent(*object, list[i], where + "/components/" + std::to_string(i));
+        }
+        if (j.contains("children")) {
+            const json& list = j["children"];
+            if (!list.is_array()) Fail(where + "/children", "must be an array");
+            for (std::size_t i = 0; i < list.size(); ++i)
+                World::AddChild(*object, MakeObject(list[i], where + "/children/" + std::to_string(i), path, depth + 1));
+        }
+        return object;
+    }
+
+    void MakeComponent(Object& object, const json& j, const std::string& where) {
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) Fail(where, "a component needs a \"type\"");
+        const std::string typeName = j["type"];
+        const TypeInfo* type = registry_.Find(typeName);
+        if (!type) Fail(where + "/type", "unknown component type \"" + typeName + "\"");
+        Component& c = World::AddComponent(object, *type);
+        built_.emplace_back(where + " (" + typeName + ")", &c);
+        for (auto& [key, value] : j.items()) {
+            if (key == "type") continue;
+            const FieldInfo* f = type->Field(key);
+            if (!f) Fail(where + "/" + key, typeName + " has no field \"" + key + "\"");
+            SetField(c, *f, value, where + "/" + key);
+        }
+    }
+
+    void SetField(Component& c, const FieldInfo& f, const json& v, const std::string& where) {
+        auto* at = f.address ? f.address(c) : nullptr;
+        switch (f.kind) {
+            case FieldKind::Bool: *static_cast<bool*>(at) = Bool(v, where); break;
+            case FieldKind::Int: *static_cast<int*>(at) = Int(v, where); break;
+            case FieldKind::Float: *static_cast<float*>(at) = Number(v, where); break;
+            case FieldKind::String: *static_cast<std::string*>(at) = String(v, where); break;
+            case FieldKind::Color: *static_cast<Color*>(at) = ParseColor(v, where); break;
+            case FieldKind::Vec2: {
+                auto n = Numbers(v, where, 2, 2);
+                *static_cast<Vec2*>(at) = {n[0], n[1]};
+                break;
+            }
+            case FieldKind::BoolList: {
+                auto& out = *static_cast<std::vector<bool>*>(at);
+                out.clear();
+                for (std::size_t i = 0; i < Array(v, where).size(); ++i) out.push_back(Bool(v[i], where + "/" + std::to_string(i)));
+                break;
+            }
+            case FieldKind::IntList: {
+                auto& out = *static_cast<std::vector<int>*>(at);
+                out.clear();
+                for (std::size_t i = 0; i < Array(v, where).size(); ++i) out.push_back(Int(v[i], where + "/" + std::to_string(i)));
+                break;
+            }
+            case FieldKind::FloatList: {
+                auto& out = *static_cast<std::vector<float>*>(at);
+                out.clear();
+                for (std::size_t i = 0; i < Array(v, where).size(); ++i) out.push_back(Number(v[i], where + "/" + std::to_string(i)));
+                break;
+            }
+            case FieldKind::StringList: {
+                auto& out = *static_cast<std::vector<std::string>*>(at);
+                out.clear();
+                for (std::size_t i = 0; i < Array(v, where).size(); ++i) out.push_back(String(v[i], where + "/" + std::to_string(i)));
+                break;
+            }
+            case FieldKind::Sprite: static_cast<Sprite*>(at)->path = Asset(v, where, "pictures"); break;
+            case FieldKind::SpriteList: {
+                auto& out = *static_cast<std::vector<Sprite>*>(at);
+                out.clear();
+                for (std::size_t i = 0; i < Array(v, where).size(); ++i) out.push_back(Sprite{Asset(v[i], where + "/" + std::to_string(i), "pictures")});
+                break;
+            }
+            case FieldKind::Clip: static_cast<AudioClip*>(at)->path = Asset(v, where, "sounds"); break;
+            case FieldKind::ClipList: {
+                auto& out = *static_cast<std::vector<AudioClip>*>(at);
+                out.clear();
+                for (std::size_t i = 0; i < Array(v, where).size(); ++i) out.push_back(AudioClip{Asset(v[i], where + "/" + std::to_string(i), "sounds")});
+                break;
+            }
+            case FieldKind::ObjectRef: {
+                auto* out = static_cast<Ref<Object>*>(at);
+                if (v.is_null()) { *out = nullptr; break; }
+                std::string path = String(v, where);
+                fixups_.push_back([this, out, path, where] { *out = Ref<Object>(Resolve(path, where)); });
+                break;
+            }
+            case FieldKind::ObjectRefList: {
+                auto* out = static_cast<std::vector<Ref<Object>>*>(at);
+                out->assign(Array(v, where).size(), nullptr);
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    if (v[i].is_null()) continue;
+                    std::string w = where + "/" + std::to_string(i), path = String(v[i], w);
+                    fixups_.push_back([this, out, i, path, w] { (*out)[i] = Ref<Object>(Resolve(path, w)); });
+                }
+                break;
+            }
+            case FieldKind::ComponentRef: {
+                if (v.is_null()) { f.setRef(c, nullptr); break; }
+                std::string path = String(v, where);
+                fixups_.push_back([this, &c, &f, path, where] {
+                    Object* o = Resolve(path, where);
+                    for (const auto& candidate : o->Components())
+                        if (f.accepts(*candidate)) return f.setRef(c, candidate.get());
+                    Fail(where, "\"" + path + "\" carries no " + f.refTypeName);
+                });
+                break;
+            }
+            case FieldKind::BindingList: {
+                auto* out = static_cast<Bindings*>(at);
+                out->clear();
+                const json& list = Array(v, where);
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    std::string w = where + "/" + std::to_string(i);
+                    const json& b = list[i];
+                    if (!b.is_object() || !b.contains("target") || !b.contains("handler") || b.size() != 2)
+                        Fail(w, "a binding is {\"target\": path, \"handler\": \"Type.Handler\"}");
+                    std::string target = String(b["target"], w + "/target"), handler = String(b["handler"], w + "/handler");
+                    out->push_back({});
+                    fixups_.push_back([this, out, i, target, handler, w] { (*out)[i] = Bind(target, handler, w); });
+                }
+                break;
+            }
+        }
+    }
+
+    Binding Bind(const std::string& target, const std::string& handler, const std::string& where) {
+        auto dot = handler.find('.');
+        if (dot == std::string::npos) Fail(where + "/handler", "a handler is written Type.Handler");
+        std::string typeName = handler.substr(0, dot), name = handler.substr(dot + 1);
+        const TypeInfo* type = registry_.Find(typeName);
+        if (!type) Fail(where + "/handler", "unknown component type \"" + typeName + "\"");
+        const HandlerInfo* h = type->Handler(name);
+        if (!h) Fail(where + "/handler", typeName + " has no handler \"" + name + "\"");
+        Object* o = Resolve(target, where + "/target");
+        for (const auto& c : o->Components())
+            if (&c->Type() == type) return Binding{Ref<Component>(c.get()), h};
+        Fail(where + "/target", "\"" + target + "\" carries no " + typeName);
+    }
+
+    Object* Resolve(const std::string& path, const std::string& where) {
+        auto it = byPath_.find(path);
+        if (it == byPath_.end()) Fail(where, "no object at \"" + path + "\"");
+        if (it->second.size() > 1) Fail(where, "\"" + path + "\" names more than one object");
+        return it->second.front();
+    }
+
+    std::string Asset(const json& v, const std::string& where, const char* folder) {
+        std::string path = String(v, where);
+        if (path.empty()) return path;
+        std::filesystem::path p(path);
+        // Assets stay inside the content folder.
+        if (p.is_absolute() || path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
+            Fail(where, "asset paths are relative and stay inside the content folder");
+        if (!std::filesystem::is_regular_file(content_ / folder / p)) Fail(where, std::string("no file ") + folder + "/" + path);
+        return path;
+    }
+
+    static const json& Array(const json& v, const std::string& where) {
+        if (!v.is_array()) Fail(where, "must be an array");
+        return v;
+    }
+    static bool Bool(const json& v, const std::string& where) {
+        if (!v.is_boolean()) Fail(where, "must be true or false");
+        return v.get<bool>();
+    }
+    static int Int(const json& v, const std::string& where) {
+        if (!v.is_number_integer()) Fail(where, "must be an integer");
+        auto n = v.get<std::int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX) Fail(where, "integer out of range");
+        return static_cast<int>(n);
+    }
+    static float Number(const json& v, const std::string& where) {
+        if (!v.is_number()) Fail(where, "must be a number");
+        double d = v.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > 1e9) Fail(where, "number out of range");
+        return static_cast<float>(d);
+    }
+    static std::string String(const json& v, const std::string& where) {
+        if (!v.is_string()) Fail(where, "must be a string");
+        return v.get<std::string>();
+    }
+    static std::vector<float> Numbers(const json& v, const std::string& where, std::size_t min, std::size_t max) {
+        if (!v.is_array() || v.size() < min || v.size() > max)
+            Fail(where, "must be an array of " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) + " numbers");
+        std::vector<float> out;
+        for (std::size_t i = 0; i < v.size(); ++i) out.push_back(Number(v[i], where + "/" + std::to_string(i)));
+        return out;
+    }
+    static Color ParseColor(const json& v, const std::string& where) {
+        if (v.is_string()) {
+            std::string s = v;
+            auto hex = [&](std::size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
+            bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                      s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+            if (!ok) Fail(where, "a colour is \"#rrggbb\" or \"#rrggbbaa\"");
+            return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+        }
+        auto n = Numbers(v, where, 3, 4);
+        return {n[0], n[1], n[2], n.size() > 3 ? n[3] : 1.0f};
+    }
+
+    const Registry& registry_;
+    const std::filesystem::path& content_;
+    const SceneLimits& limits_;
+    std::map<std::string, std::vector<Object*>> byPath_;
+    std::vector<std::function<void()>> fixups_;
+    std::vector<std::pair<std::string, Component*>> built_;
+};
+
+}  // namespace
+
+bool SceneLoader::Build(std::string_view name, std::vector<std::unique_ptr<Object>>& roots, std::string& error) const {
+    const std::string label = "scenes/" + std::string(name) + ".json";
+    if (name.empty() || name.find_first_of("/\\.") != std::string_view::npos) {
+        error = "bad scene name \"" + std::string(name) + "\"";
+        return false;
+    }
+    std::filesystem::path file = contentDir_ / "scenes" / (std::string(name) + ".json");
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = label + ": cannot read the file";
+        return false;
+    }
+    if (size > limits_.maxFileBytes) {
+        error = label + ": larger than " + std::to_string(limits_.maxFileBytes) + " bytes";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return BuildFromText(text.str(), label, roots, error);
+}
+
+bool SceneLoader::BuildFromText(std::string_view text, std::string_view label, std::vector<std::unique_ptr<Object>>& roots,
+                                std::string& error) const {
+    if (text.size() > limits_.maxFileBytes) {
+        error = std::string(label) + ": larger than " + std::to_string(limits_.maxFileBytes) + " bytes";
+        return false;
+    }
+    if (!NestingWithin(text, 4 * limits_.maxObjectDepth)) {
+        error = std::string(label) + ": nested too deeply";
+        return false;
+    }
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = std::string(label) + ": not valid JSON";
+        return false;
+    }
+    try {
+        Builder builder(registry_, contentDir_, limits_);
+        roots = builder.Run(doc);
+        return true;
+    } catch (const SceneFault& f) {
+        error = std::string(label) + ": " + (f.where.empty() ? "/" : f.where) + ": " + f.what;
+    } catch (const std::exception& e) {
+        error = std::string(label) + ": " + e.what();
+    }
+    roots.clear();
+    return false;
+}
+
+}  // namespace kh

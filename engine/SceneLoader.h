@@ -1,0 +1,38 @@
+#pragma once
+// Reads content/scenes/NAME.json into a tree of objects and components. Every
+// type, field, handler, reference and asset is checked; the first fault is
+// reported with the file and the place in it, and nothing is built.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Registry.h"
+
+namespace kh {
+
+struct SceneLimits {
+    std::uintmax_t maxFileBytes = 4u << 20;
+    int maxObjectDepth = 64;
+};
+
+class SceneLoader {
+public:
+    SceneLoader(const Registry& registry, std::filesystem::path contentDir, SceneLimits limits = {})
+        : registry_(registry), contentDir_(std::move(contentDir)), limits_(limits) {}
+
+    // Builds the scene named `name`; on a fault returns false with the message.
+    bool Build(std::string_view name, std::vector<std::unique_ptr<Object>>& roots, std::string& error) const;
+    // The same for scene text that did not come from a file (`label` names it in errors).
+    bool BuildFromText(std::string_view text, std::string_view label, std::vector<std::unique_ptr<Object>>& roots,
+                       std::string& error) const;
+
+private:
+    const Registry& registry_;
+    std::filesystem::path contentDir_;
+    SceneLimits limits_;
+};
+
+}  // namespace kh

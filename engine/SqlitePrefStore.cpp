@@ -1,0 +1,374 @@
+#include "engine/SqlitePrefStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace kh {
+namespace {
+
+constexpr const char* kMemoryPath = ":memory:";
+
+bool IsNotAStore(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string ErrnoText(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Creates each missing directory on the way to `path`, readable by its user only.
+// Directories that already exist are left as they are.
+bool MakeParentDirs(const std::string& path, std::string& why) {
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if (path[i] != '/') continue;
+        const std::string dir = path.substr(0, i);
+        struct stat st;
+        if (::stat(dir.c_str(), &st) == 0) continue;
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+            why = ErrnoText("cannot create directory", dir);
+            return false;
+        }
+    }
+    return true;
+}
+
+// SQLite would create the file 0644; create it ourselves so it is 0600 from the
+// start. Its -wal and -shm files take the same mode from it.
+bool CreateIfMissing(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno == EEXIST) return true;  // whatever it is, SQLite decides below
+    why = ErrnoText("cannot create", path);
+    return false;
+}
+
+// Steps a statement that returns no rows and makes it reusable.
+int Run(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc;
+}
+
+}  // namespace
+
+void SqlitePrefStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqlitePrefStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+
+SqlitePrefStore::SqlitePrefStore(std::string path, ErrorLog& log) : path_(std::move(path)), log_(log) {}
+
+SqlitePrefStore::~SqlitePrefStore() = default;
+
+bool SqlitePrefStore::Open() {
+    if (opened_) return db_ != nullptr;
+    opened_ = true;
+
+    std::string why;
+    Attempt attempt = TryOpen(why);
+    if (attempt == Attempt::NotAStore) {
+        // Closing normally would checkpoint the -wal into the damaged file and delete
+        // it; keep both as found for whoever looks at them later.
+        if (db_) sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        Close();
+        std::string movedTo, moveWhy;
+        if (MoveAside(movedTo, moveWhy)) {
+            log_.Error("prefs: " + path_ + " is not a usable preference store (" + why + "); moved it to " +
+                       movedTo + " and started with empty preferences");
+            attempt = TryOpen(why);
+            // A fresh file that still fails is not the file's fault: nothing more to move.
+            if (attempt == Attempt::NotAStore) attempt = Attempt::CannotOpen;
+        } else {
+            why += "; could not move it aside: " + moveWhy;
+            attempt = Attempt::CannotOpen;
+        }
+    }
+    if (attempt == Attempt::CannotOpen) {
+        Close();
+        committed_.clear();
+        unavailable_ = "the store could not be opened";
+        failing_ = true;  // already logged here; frames stay quiet, Flush() still reports
+        log_.Error("prefs: cannot open " + path_ + " (" + why +
+                   "); preferences are kept in memory only and will not be saved");
+        return false;
+    }
+    return true;
+}
+
+SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(std::string& why) {
+    const bool inMemory = path_ == kMemoryPath;
+    if (!inMemory && (!MakeParentDirs(path_, why) || !CreateIfMissing(path_, why))) return Attempt::CannotOpen;
+
+    sqlite3* raw = nullptr;
+    const int openRc =
+        sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db_.reset(raw);
+    if (openRc != SQLITE_OK) {
+        why = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(openRc);
+        return IsNotAStore(openRc) ? Attempt::NotAStore : Attempt::CannotOpen;
+    }
+    sqlite3* db = db_.get();
+    sqlite3_extended_result_codes(db, 1);
+
+    // Any failure past this point: NOTADB/CORRUPT blame the file, the rest the place.
+    auto failed = [&](int rc) {
+        why = sqlite3_errmsg(db);
+        return IsNotAStore(rc) ? Attempt::NotAStore : Attempt::CannotOpen;
+    };
+    auto prepare = [&](const char* sql, StmtPtr& out) {
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        out.reset(stmt);
+        return rc;
+    };
+
+    // Check the file before anything writes to it, so a damaged one is moved aside as found.
+    StmtPtr check;
+    int rc = prepare("PRAGMA quick_check", check);
+    if (rc != SQLITE_OK) return failed(rc);
+    rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) return failed(rc);
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    if (!verdict || std::strcmp(verdict, "ok") != 0) {
+        why = std::string("integrity check failed: ") + (verdict ? verdict : "no answer");
+        return Attempt::NotAStore;
+    }
+    check.reset();
+
+    const Attempt schema = CheckSchema(why);
+    if (schema != Attempt::Ok) return schema;
+
+    // WAL with FULL sync: a commit is one append and one fsync, and durable once it returns.
+    // (An in-memory database answers "memory" and ignores both, which is fine.)
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+
+    if ((rc = prepare("BEGIN IMMEDIATE", begin_)) != SQLITE_OK ||
+        (rc = prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                      upsert_)) != SQLITE_OK ||
+        (rc = prepare("COMMIT", commit_)) != SQLITE_OK || (rc = prepare("ROLLBACK", rollback_)) != SQLITE_OK) {
+        return failed(rc);
+    }
+
+    StmtPtr load;
+    if ((rc = prepare("SELECT key, value FROM prefs", load)) != SQLITE_OK) return failed(rc);
+    Values rows;
+    while ((rc = sqlite3_step(load.get())) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(load.get(), 0));
+        if (!key) continue;
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(load.get(), 0));
+        const int type = sqlite3_column_type(load.get(), 1);
+        // Only a number is a value; text or blobs here are damage and read as 0.
+        const std::int64_t value =
+            (type == SQLITE_INTEGER || type == SQLITE_FLOAT) ? sqlite3_column_int64(load.get(), 1) : 0;
+        rows.insert_or_assign(std::string(key, size), value);
+    }
+    if (rc != SQLITE_DONE) return failed(rc);
+    committed_ = std::move(rows);
+    return Attempt::Ok;
+}
+
+// An empty database becomes ours; one holding a different `prefs` table, or only
+// other tables, belongs to something else and is not written into.
+SqlitePrefStore::Attempt SqlitePrefStore::CheckSchema(std::string& why) {
+    sqlite3* db = db_.get();
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('prefs')", -1, &raw, nullptr);
+    StmtPtr columns(raw);
+    if (rc != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        return IsNotAStore(rc) ? Attempt::NotAStore : Attempt::CannotOpen;
+    }
+    int count = 0;
+    bool shapeOk = true;
+    while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
+        const int pk = sqlite3_column_int(columns.get(), 2);
+        ++count;
+        if (!name || !type) {
+            shapeOk = false;
+        } else if (sqlite3_stricmp(name, "key") == 0) {
+            shapeOk = shapeOk && sqlite3_stricmp(type, "TEXT") == 0 && pk == 1;
+        } else if (sqlite3_stricmp(name, "value") == 0) {
+            shapeOk = shapeOk && sqlite3_stricmp(type, "INTEGER") == 0 && pk == 0;
+        } else {
+            shapeOk = false;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(db);
+        return IsNotAStore(rc) ? Attempt::NotAStore : Attempt::CannotOpen;
+    }
+    if (count == 2 && shapeOk) return Attempt::Ok;
+    if (count > 0) {
+        why = "wrong schema: table prefs has other columns";
+        return Attempt::NotAStore;
+    }
+
+    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &raw, nullptr);
+    StmtPtr objects(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_step(objects.get());
+    if (rc != SQLITE_ROW) {
+        why = sqlite3_errmsg(db);
+        return IsNotAStore(rc) ? Attempt::NotAStore : Attempt::CannotOpen;
+    }
+    if (sqlite3_column_int64(objects.get(), 0) != 0) {
+        why = "wrong schema: no prefs table";
+        return Attempt::NotAStore;
+    }
+    return Attempt::Ok;
+}
+
+// Moves the file and its -wal/-shm to PATH.corrupt-<unix time>[.N] with the same
+// suffixes, picking a name none of the three already uses. This store is the only
+// writer of its directory, so checking before renaming is enough.
+bool SqlitePrefStore::MoveAside(std::string& movedTo, std::string& why) const {
+    const std::string stamp = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    constexpr const char* kSuffixes[] = {"", "-wal", "-shm"};
+    for (int n = 0; n < 1000; ++n) {
+        const std::string base = n == 0 ? stamp : stamp + "." + std::to_string(n);
+        bool taken = false;
+        for (const char* suffix : kSuffixes) taken = taken || Exists(base + suffix);
+        if (taken) continue;
+        // The database first: if it cannot move, nothing has been separated from it.
+        for (const char* suffix : kSuffixes) {
+            const std::string from = path_ + suffix;
+            if (!Exists(from)) continue;
+            if (std::rename(from.c_str(), (base + suffix).c_str()) != 0) {
+                why = ErrnoText("cannot rename", from);
+                return false;
+            }
+        }
+        movedTo = base;
+        return true;
+    }
+    why = "no free name next to " + path_;
+    return false;
+}
+
+void SqlitePrefStore::Close() {
+    begin_.reset();
+    upsert_.reset();
+    commit_.reset();
+    rollback_.reset();
+    db_.reset();
+}
+
+bool SqlitePrefStore::Commit(std::string& why) {
+    if (!db_) {
+        why = unavailable_;
+        return false;
+    }
+    if (pending_.empty()) return true;
+
+    sqlite3* db = db_.get();
+    int rc = Run(begin_.get());
+    if (rc == SQLITE_DONE) {
+        for (const auto& [key, value] : pending_) {
+            sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(upsert_.get(), 2, value);
+            if ((rc = sqlite3_step(upsert_.get())) != SQLITE_DONE) break;
+            sqlite3_reset(upsert_.get());
+        }
+    }
+    if (rc == SQLITE_DONE) rc = sqlite3_step(commit_.get());
+    if (rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(db);  // before the resets and rollback replace it
+        sqlite3_reset(upsert_.get());
+        sqlite3_reset(commit_.get());
+        if (!sqlite3_get_autocommit(db)) Run(rollback_.get());
+        return false;
+    }
+    sqlite3_reset(commit_.get());
+
+    for (auto& [key, value] : pending_) committed_.insert_or_assign(key, value);
+    pending_.clear();
+    return true;
+}
+
+void SqlitePrefStore::CommitPending() {
+    if (pending_.empty()) return;
+    std::string why;
+    if (Commit(why)) {
+        failing_ = false;
+        return;
+    }
+    if (!failing_) {
+        log_.Error("prefs: could not save " + std::to_string(pending_.size()) + " value(s) to " + path_ + ": " + why +
+                   "; will retry");
+    }
+    failing_ = true;
+}
+
+bool SqlitePrefStore::Flush() {
+    std::string why;
+    if (Commit(why)) {
+        failing_ = false;
+        return true;
+    }
+    failing_ = true;
+    log_.Error("prefs: save to " + path_ + " failed: " + why);
+    return false;
+}
+
+std::int64_t SqlitePrefStore::GetInt(std::string_view key, std::int64_t defaultValue) const {
+    if (auto it = pending_.find(key); it != pending_.end()) return it->second;
+    if (auto it = committed_.find(key); it != committed_.end()) return it->second;
+    return defaultValue;
+}
+
+bool SqlitePrefStore::HasKey(std::string_view key) const {
+    return pending_.find(key) != pending_.end() || committed_.find(key) != committed_.end();
+}
+
+void SqlitePrefStore::SetInt(std::string_view key, std::int64_t value) {
+    // Writing back what is already stored is no change: skip it so a frame that sets an
+    // unchanged value every tick does not pay for a commit.
+    if (auto it = committed_.find(key); it != committed_.end() && it->second == value) {
+        if (auto p = pending_.find(key); p != pending_.end()) pending_.erase(p);
+        return;
+    }
+    if (auto it = pending_.find(key); it != pending_.end()) {
+        it->second = value;
+    } else {
+        pending_.emplace(std::string(key), value);
+    }
+}
+
+std::vector<std::pair<std::string, std::int64_t>> SqlitePrefStore::All() const {
+    // Both maps are sorted: merge them, the pending value winning on a shared key.
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    out.reserve(committed_.size() + pending_.size());
+    auto c = committed_.begin();
+    auto p = pending_.begin();
+    while (c != committed_.end() || p != pending_.end()) {
+        if (p == pending_.end() || (c != committed_.end() && c->first < p->first)) {
+            out.emplace_back(*c++);
+        } else {
+            if (c != committed_.end() && c->first == p->first) ++c;
+            out.emplace_back(*p++);
+        }
+    }
+    return out;
+}
+
+}  // namespace kh

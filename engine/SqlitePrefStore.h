@@ -1,0 +1,88 @@
+#pragma once
+// Preferences kept in a small SQLite database (one row per key).
+//
+// Reads never touch SQLite: every row is loaded at Open() and writes are buffered
+// in memory until CommitPending() or Flush() writes them all in one transaction,
+// so a save is all-or-nothing and a frame pays for at most one commit.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/PrefStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kh {
+
+class SqlitePrefStore final : public PrefStore {
+public:
+    // `path` is a database file, or ":memory:" for a store that lives only as long as
+    // this object (its commits succeed; nothing reaches a disk). Nothing is opened here.
+    SqlitePrefStore(std::string path, ErrorLog& log);
+    ~SqlitePrefStore() override;
+    SqlitePrefStore(const SqlitePrefStore&) = delete;
+    SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
+
+    // Opens the database and loads every row. A file that exists but is not a usable
+    // store is moved aside and replaced by an empty one (logged once). When even a fresh
+    // store cannot be opened, logs once and returns false: the store then works from
+    // memory so the game keeps running, and every Flush() reports the failed save.
+    // Call once, before anything else; later calls just repeat the answer.
+    bool Open();
+
+    // Commits the buffered writes, if any, in one transaction; the engine calls it at
+    // the end of every frame. A failure keeps them buffered for the next call and is
+    // logged only when it starts, not every frame.
+    void CommitPending();
+    // Writes not yet committed.
+    std::size_t PendingCount() const { return pending_.size(); }
+
+    std::int64_t GetInt(std::string_view key, std::int64_t defaultValue) const override;
+    bool HasKey(std::string_view key) const override;
+    void SetInt(std::string_view key, std::int64_t value) override;
+    // Like CommitPending(), but logs every failure: the caller reports a failed save.
+    bool Flush() override;
+    std::vector<std::pair<std::string, std::int64_t>> All() const override;
+
+private:
+    struct DbCloser {
+        void operator()(sqlite3* db) const;
+    };
+    struct StmtFinalizer {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+    using Values = std::map<std::string, std::int64_t, std::less<>>;
+
+    enum class Attempt { Ok, NotAStore, CannotOpen };
+
+    Attempt TryOpen(std::string& why);
+    Attempt CheckSchema(std::string& why);
+    bool MoveAside(std::string& movedTo, std::string& why) const;
+    void Close();
+    bool Commit(std::string& why);
+
+    std::string path_;
+    ErrorLog& log_;
+    bool opened_ = false;
+    // Set once a commit has failed and been logged; cleared by the next success.
+    bool failing_ = false;
+    // Why there is no database, for the save-failure lines.
+    std::string unavailable_ = "the store was never opened";
+
+    // Declared before the statements so it is closed after they are finalized.
+    std::unique_ptr<sqlite3, DbCloser> db_;
+    StmtPtr begin_, upsert_, commit_, rollback_;
+
+    Values committed_;  // what the database holds
+    Values pending_;    // written since the last successful commit
+};
+
+}  // namespace kh

@@ -1,0 +1,142 @@
+#pragma once
+// The object model of the running game: the loaded scene beside the objects kept
+// across loads, the lifecycle of components, delayed calls, routines, delayed
+// destruction and slides. The tree is never changed while it is walked: destroys
+// mark at once and are applied at the end of the frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Log.h"
+#include "platform/Object.h"
+#include "platform/Registry.h"
+#include "platform/Routine.h"
+#include "platform/Tween.h"
+
+namespace kh {
+
+class World {
+public:
+    explicit World(ErrorLog& log) : log_(log) {}
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Building (scene loader and tests). AddChild and AddComponent also work on a
+    // tree not yet added, which AddRoot then adopts whole.
+    Object& AddRoot(std::unique_ptr<Object> object);
+    static Object& AddChild(Object& parent, std::unique_ptr<Object> child);
+    static Component& AddComponent(Object& object, const TypeInfo& type);
+
+    // Lifecycle phases, in frame order.
+    void RunAwake();  // early set-up of every component that has not had it
+    void RunSetups();
+    void RunUpdates();
+    void AdvanceSlides(float dt);
+    void RunDueCalls(double now);
+    void RunRoutines(std::int64_t frame);
+    void CollectDestroyed();
+    void RunGui();
+    void NotifyPause(bool paused);
+
+    // Destroys every object not kept across loads, with its calls and routines.
+    void ClearScene();
+    // Destroys everything, kept objects too.
+    void ClearAll();
+
+    void Destroy(Object& object);
+    void Destroy(Component& component);
+    void DestroyLater(Object& object, double due);
+    void KeepAcrossLoads(Object& object);
+
+    void Schedule(Component& owner, std::string_view method, double due);
+    void StartRoutine(Component& owner, Routine routine, std::int64_t frame);
+    void Slide(Object& object, SlideArgs args);
+
+    // Lookups, in scene order (kept objects first, then the loaded scene).
+    Object* FindActive(std::string_view nameOrPath) const;
+    std::vector<Object*> FindAllActive(std::string_view nameOrPath) const;
+    Component* FindComponent(void* (*cast)(Component*)) const;
+    Component* FindComponentByType(std::string_view typeName) const;
+    // Every live object in tree order.
+    void ForEachObject(const std::function<void(Object&)>& fn) const;
+    const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
+
+    // Runs `fn` for a component's step or handler; an exception ends only that call.
+    template <class F>
+    void Guarded(const Component& c, std::string_view what, F&& fn) {
+        try {
+            fn();
+        } catch (const ReportedNullReference&) {
+            // the lookup that failed has written its own line
+        } catch (const std::exception& e) {
+            Report(c, what, e.what());
+        } catch (...) {
+            Report(c, what, "unknown exception");
+        }
+    }
+
+    std::size_t PendingCalls() const { return calls_.size(); }
+    std::size_t RoutineCount() const { return routines_.size(); }
+
+    // Called by Object when its activity changes or it moves.
+    void ActivityChanged() { setupPending_ = true; ++version_; }
+    void Touched() { ++version_; }
+    // Grows whenever something drawn may have changed.
+    std::uint64_t Version() const { return version_; }
+
+private:
+    struct DelayedCall {
+        Component* owner;
+        std::shared_ptr<LifeToken> life;
+        const std::function<void(Component&)>* method;
+        std::string name;
+        double due;
+        std::uint64_t seq;
+    };
+    struct RoutineEntry {
+        Component* owner;
+        std::shared_ptr<LifeToken> life;
+        Routine routine;
+        std::int64_t lastFrame;
+    };
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double due;
+    };
+    struct SlideEntry {
+        Ref<Object> target;
+        float start, goal, time, elapsed;
+        bool isLocal;
+    };
+
+    const std::vector<Component*>& Ordered() const;
+    void Report(const Component& c, std::string_view what, std::string_view message);
+    void MarkDestroyed(Object& object);
+    static float XOf(const Object& o, bool local);
+    static void SetX(Object& o, float x, bool local);
+
+    ErrorLog& log_;
+    std::vector<std::unique_ptr<Object>> roots_;
+    mutable std::vector<Component*> ordered_;
+    mutable bool orderDirty_ = true;
+    std::uint64_t version_ = 0;
+    bool setupPending_ = true;
+    bool destroyPending_ = false;
+    std::vector<DelayedCall> calls_;
+    std::uint64_t callSeq_ = 0;
+    std::vector<RoutineEntry> routines_;
+    std::vector<DelayedDestroy> destroys_;
+    std::vector<SlideEntry> slides_;
+    struct Reported {
+        std::weak_ptr<LifeToken> life;
+        std::string what;
+    };
+    std::vector<Reported> reported_;
+};
+
+}  // namespace kh

@@ -1,0 +1,61 @@
+#include "game/Game.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "game/room/Moves.h"
+#include "game/state/FlagManager.h"
+#include "game/state/GdManager.h"
+
+namespace game {
+
+namespace {
+
+template <class Store>
+std::vector<bool>& FlagsOf(const char* what) {
+    Store* store = kh::Scenes::FindComponent<Store>();
+    if (!store) throw std::invalid_argument(std::string("no live ") + what);
+    return store->flags;
+}
+
+std::string FlagsJson(const char* name, const std::vector<bool>& flags) {
+    std::string out = std::string("{\"") + name + "\":[";
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (i) out += ',';
+        out += flags[i] ? '1' : '0';
+    }
+    return out + "]}";
+}
+
+template <class Store>
+void SetFlag(const kh::ScriptExtensions::Args& a, const char* what) {
+    if (a.size() != 2 || (a[1] != "0" && a[1] != "1")) throw std::invalid_argument("usage: I 0|1");
+    std::size_t used = 0;
+    long index = -1;
+    try {
+        index = std::stol(a[0], &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    auto& flags = FlagsOf<Store>(what);
+    if (used != a[0].size() || index < 0 || static_cast<std::size_t>(index) >= flags.size())
+        throw std::invalid_argument(std::string("no entry ") + a[0] + " in " + what);
+    flags[static_cast<std::size_t>(index)] = a[1] == "1";
+}
+
+}  // namespace
+
+void RegisterTypes(kh::Registry& r) {
+    FlagManager::Bind(r);
+    GdManager::Bind(r);
+    Moves::Bind(r);
+}
+
+void RegisterScriptExtensions(kh::ScriptExtensions& driver) {
+    driver.AddCommand("setflag", [](const auto& a) { SetFlag<FlagManager>(a, "FlagManager"); });
+    driver.AddCommand("setgdflag", [](const auto& a) { SetFlag<GdManager>(a, "GdManager"); });
+    driver.AddQuery("flags", [](const auto&) { return FlagsJson("flags", FlagsOf<FlagManager>("FlagManager")); });
+    driver.AddQuery("gdflags", [](const auto&) { return FlagsJson("gdflags", FlagsOf<GdManager>("GdManager")); });
+}
+
+}  // namespace game

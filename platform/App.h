@@ -1,0 +1,31 @@
+#pragma once
+// App services: URLs, quitting, the system language, network reachability and the
+// platform the game believes it runs on.
+#include <string>
+#include <string_view>
+
+namespace kh {
+
+enum class Platform { Android, Desktop };
+
+enum class Language { Other, Japanese, Korean, English, French };
+
+class AppServices {
+public:
+    virtual ~AppServices() = default;
+    // Opens http and https URLs in the system browser; anything else is refused
+    // with an error line. Returns whether the URL was handed on.
+    virtual bool OpenURL(std::string_view url) = 0;
+    // Ends the main loop after the current frame.
+    virtual void Quit() = 0;
+    virtual Language SystemLanguage() const = 0;
+    virtual bool NetworkReachable() const = 0;
+    virtual Platform CurrentPlatform() const = 0;
+};
+
+AppServices& App();
+
+// Maps a POSIX locale or language code ("ja_JP.UTF-8", "ko", "en") to a language.
+Language LanguageFromCode(std::string_view code);
+
+}  // namespace kh

@@ -1,0 +1,30 @@
+#pragma once
+// The persistent preference store: key -> integer.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kh {
+
+class PrefStore {
+public:
+    virtual ~PrefStore() = default;
+
+    // A missing key reads as `defaultValue`. Reads see writes not yet committed.
+    virtual std::int64_t GetInt(std::string_view key, std::int64_t defaultValue) const = 0;
+    virtual bool HasKey(std::string_view key) const = 0;
+    // Buffered until the end of the frame (or the next Flush).
+    virtual void SetInt(std::string_view key, std::int64_t value) = 0;
+    // Commits everything written so far in one transaction and waits for the disk.
+    // True only when the data is durable; on failure the values stay buffered.
+    virtual bool Flush() = 0;
+    // Every stored key with its value (committed and pending), sorted by key.
+    virtual std::vector<std::pair<std::string, std::int64_t>> All() const = 0;
+};
+
+// The store of the engine running on this thread.
+PrefStore& Prefs();
+
+}  // namespace kh

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the game (./run.sh), or runs every test (./run.sh test).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+          libbenchmark-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+          fonts-noto-cjk iso-codes famfamfam-flag-png xvfb xauth clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  if [[ $(id -u) -eq 0 ]]; then
+    echo "installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  else
+    echo "These Debian packages are missing. Run this, then run $0 again:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+fi
+
+jobs=$(nproc)
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+case "${1:-play}" in
+  play)
+    build release
+    exec ./build/release/app/keyhole "${@:2}"
+    ;;
+  test)
+    build release
+    ctest --preset release -j "$jobs"
+    # The same tests under the address and undefined-behaviour sanitizers.
+    build debug
+    ctest --preset debug -j "$jobs"
+    ;;
+  *)
+    echo "usage: $0 [play [game options] | test]" >&2
+    exit 2
+    ;;
+esac

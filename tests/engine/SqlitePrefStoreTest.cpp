@@ -1,0 +1,440 @@
+#include "engine/SqlitePrefStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/ErrorLogBuffer.h"
+
+namespace kh {
+namespace {
+
+namespace fs = std::filesystem;
+using Rows = std::vector<std::pair<std::string, std::int64_t>>;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A second connection to the same file, standing in for another process or a hand edit.
+class RawDb {
+public:
+    explicit RawDb(const std::string& path) {
+        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << path;
+    }
+    ~RawDb() { sqlite3_close(db_); }
+    void Exec(const std::string& sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) ADD_FAILURE() << sql << ": " << err;
+        sqlite3_free(err);
+    }
+    std::int64_t Count() {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT count(*) FROM prefs", -1, &stmt, nullptr);
+        std::int64_t n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return n;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// A valid store file of a few dozen pages, for damaging.
+void MakeLargeStore(const std::string& path) {
+    RawDb db(path);
+    db.Exec(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO prefs SELECT 'room.object.' || i || '.' || hex(randomblob(24)), i FROM n;");
+}
+
+class SqlitePrefStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kh-prefs-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        path_ = dir_ + "/prefs.db";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    std::unique_ptr<SqlitePrefStore> Open(const std::string& path, bool expectPersistent = true) {
+        auto store = std::make_unique<SqlitePrefStore>(path, log_);
+        EXPECT_EQ(store->Open(), expectPersistent) << path;
+        return store;
+    }
+    std::unique_ptr<SqlitePrefStore> Open() { return Open(path_); }
+
+    // Names in the temp directory that start with "prefs.db.corrupt-".
+    std::vector<std::string> MovedAside() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("prefs.db.corrupt-", 0) == 0) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ErrorLogBuffer log_;
+    std::string dir_;
+    std::string path_;
+};
+
+TEST_F(SqlitePrefStoreTest, ValuesSurviveReopen) {
+    const Rows expected = {
+        {"", 5},
+        {"audio.volume", 7},
+        {"max", std::numeric_limits<std::int64_t>::max()},
+        {"min", std::numeric_limits<std::int64_t>::min()},
+        {"negative", -1},
+        {std::string("nul\0inside", 10), 3},
+        {"zero", 0},
+        {"\xC3\xA9tag\xC3\xA8re", 42},
+    };
+    {
+        auto store = Open();
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            store->SetInt(expected[i].first, expected[i].second);
+            if (i == expected.size() / 2) store->CommitPending();  // the per-frame path
+        }
+        ASSERT_TRUE(store->Flush());
+    }
+    {
+        auto store = Open();
+        EXPECT_EQ(store->All(), expected);
+        store->SetInt("audio.volume", 9);  // an update of an existing row
+        ASSERT_TRUE(store->Flush());
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("audio.volume", 0), 9);
+    EXPECT_EQ(store->All().size(), expected.size());
+    EXPECT_TRUE(log_.All().empty());
+}
+
+TEST_F(SqlitePrefStoreTest, ReadsSeePendingWritesOverCommittedOnes) {
+    auto store = Open(":memory:");
+    store->SetInt("a", 1);
+    store->SetInt("b", 2);
+    ASSERT_TRUE(store->Flush());
+
+    store->SetInt("c", 3);
+    store->SetInt("b", 20);
+    EXPECT_EQ(store->PendingCount(), 2u);
+    EXPECT_EQ(store->GetInt("b", 0), 20);
+    EXPECT_TRUE(store->HasKey("c"));
+    EXPECT_FALSE(store->HasKey("d"));
+    EXPECT_EQ(store->GetInt("d", -9), -9);
+    const Rows merged = {{"a", 1}, {"b", 20}, {"c", 3}};
+    EXPECT_EQ(store->All(), merged);
+
+    store->CommitPending();
+    EXPECT_EQ(store->PendingCount(), 0u);
+    EXPECT_EQ(store->All(), merged);
+
+    // Setting a key back to its stored value leaves nothing to save.
+    store->SetInt("a", 100);
+    store->SetInt("a", 1);
+    EXPECT_EQ(store->PendingCount(), 0u);
+    EXPECT_EQ(store->GetInt("a", 0), 1);
+    EXPECT_TRUE(log_.All().empty());
+}
+
+TEST_F(SqlitePrefStoreTest, SaveOf256KeysIsAllOrNothing) {
+    auto store = Open();
+    RawDb other(path_);
+    other.Exec(
+        "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'k255' "
+        "BEGIN SELECT RAISE(ABORT, 'poisoned key'); END;");
+
+    for (int i = 0; i < 256; ++i) store->SetInt("k" + std::to_string(i), i * 1000);
+    EXPECT_FALSE(store->Flush());
+    const auto lines = log_.TakeNew();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("poisoned key"), std::string::npos) << lines[0];
+    EXPECT_EQ(other.Count(), 0) << "the 255 keys before the failing one must not be saved";
+    EXPECT_EQ(store->PendingCount(), 256u);
+    EXPECT_EQ(store->GetInt("k17", 0), 17000);
+
+    other.Exec("DROP TRIGGER poison");
+    store->CommitPending();
+    EXPECT_EQ(store->PendingCount(), 0u);
+    EXPECT_EQ(other.Count(), 256);
+    store.reset();
+
+    auto reopened = Open();
+    const auto all = reopened->All();
+    ASSERT_EQ(all.size(), 256u);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(reopened->GetInt("k" + std::to_string(i), -1), i * 1000);
+    EXPECT_TRUE(log_.TakeNew().empty());
+}
+
+TEST_F(SqlitePrefStoreTest, FailingCommitsLogWhenTheyStartAndRetryEachFrame) {
+    auto store = Open();
+    RawDb other(path_);
+    other.Exec("BEGIN IMMEDIATE");  // another writer holds the lock
+
+    store->SetInt("x", 1);
+    for (int frame = 0; frame < 3; ++frame) store->CommitPending();
+    auto lines = log_.TakeNew();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("locked"), std::string::npos) << lines[0];
+    EXPECT_EQ(store->PendingCount(), 1u);
+    EXPECT_EQ(store->GetInt("x", 0), 1);
+
+    // Every failed Flush is a failed save the caller reports.
+    EXPECT_FALSE(store->Flush());
+    EXPECT_FALSE(store->Flush());
+    EXPECT_EQ(log_.TakeNew().size(), 2u);
+
+    other.Exec("ROLLBACK");
+    store->SetInt("y", 2);
+    store->CommitPending();
+    EXPECT_EQ(store->PendingCount(), 0u);
+    EXPECT_TRUE(log_.TakeNew().empty());
+
+    // After a success, the next failure is news again.
+    other.Exec("BEGIN IMMEDIATE");
+    store->SetInt("z", 3);
+    store->CommitPending();
+    store->CommitPending();
+    EXPECT_EQ(log_.TakeNew().size(), 1u);
+    other.Exec("ROLLBACK");
+    EXPECT_TRUE(store->Flush());
+    store.reset();
+
+    EXPECT_EQ(Open()->All(), (Rows{{"x", 1}, {"y", 2}, {"z", 3}}));
+}
+
+TEST_F(SqlitePrefStoreTest, NonNumericStoredValuesReadAsZero) {
+    {
+        auto store = Open();
+        store->SetInt("fine", 4);
+        ASSERT_TRUE(store->Flush());
+    }
+    RawDb(path_).Exec("INSERT INTO prefs VALUES ('text', '12abc'), ('blob', x'00ff')");
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("text", 5), 0);
+    EXPECT_EQ(store->GetInt("blob", 5), 0);
+    EXPECT_TRUE(store->HasKey("text"));
+    EXPECT_EQ(store->GetInt("fine", 0), 4);
+    EXPECT_TRUE(log_.All().empty());
+}
+
+// ---- Files that are not a usable store ----
+
+struct DamagedFile {
+    const char* name;
+    void (*make)(const std::string& path);
+    bool movedAside;  // false: SQLite accepts it as a store
+};
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
+
+const DamagedFile kDamagedFiles[] = {
+    {"EmptyFile", [](const std::string& p) { WriteFile(p, ""); }, false},
+    {"NulBytes", [](const std::string& p) { WriteFile(p, std::string(4096, '\0')); }, true},
+    {"RandomBytes",
+     [](const std::string& p) {
+         std::mt19937 rng(1234);
+         std::string bytes(4096, '\0');
+         for (char& c : bytes) c = static_cast<char>(rng());
+         WriteFile(p, bytes);
+     },
+     true},
+    {"TextFile", [](const std::string& p) { WriteFile(p, "audio.volume=7\nlanguage=en\n"); }, true},
+    {"TruncatedDatabase",
+     [](const std::string& p) {
+         MakeLargeStore(p);
+         fs::resize_file(p, fs::file_size(p) / 2);
+     },
+     true},
+    // The header and schema are intact; only the integrity check sees the damage.
+    {"DamagedPage",
+     [](const std::string& p) {
+         MakeLargeStore(p);
+         std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+         f.seekp(4096 * 20);
+         f << std::string(2048, 'X');
+     },
+     true},
+    {"OtherProgramsDatabase",
+     [](const std::string& p) { RawDb(p).Exec("CREATE TABLE scores (name TEXT, points INTEGER)"); }, true},
+    {"PrefsTableWithOtherColumns",
+     [](const std::string& p) { RawDb(p).Exec("CREATE TABLE prefs (name TEXT, amount REAL)"); }, true},
+};
+
+class DamagedFileTest : public SqlitePrefStoreTest, public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedFileTest, GivesAnEmptyWorkingStore) {
+    const DamagedFile& c = GetParam();
+    c.make(path_);
+    const std::string original = ReadFile(path_);
+
+    auto store = Open();
+    EXPECT_TRUE(store->All().empty());
+    const auto moved = MovedAside();
+    const auto lines = log_.TakeNew();
+    if (c.movedAside) {
+        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(moved.size(), 1u);
+        const std::string movedPath = dir_ + "/" + moved[0];
+        EXPECT_NE(lines[0].find(path_), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(movedPath), std::string::npos) << lines[0];
+        EXPECT_EQ(ReadFile(movedPath), original) << "moved aside as found";
+    } else {
+        EXPECT_TRUE(lines.empty());
+        EXPECT_TRUE(moved.empty());
+    }
+
+    store->SetInt("after", 1);
+    EXPECT_TRUE(store->Flush());
+    store.reset();
+    EXPECT_EQ(Open()->All(), (Rows{{"after", 1}}));
+    EXPECT_TRUE(log_.TakeNew().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(kDamagedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqlitePrefStoreTest, MovingAsideTakesCompanionFilesAndOverwritesNothing) {
+    WriteFile(path_, "not a database");
+    WriteFile(path_ + "-wal", "old wal");
+    WriteFile(path_ + "-shm", "old shm");
+    // Taken names for this second and the next, in case the clock ticks.
+    const long long now = std::time(nullptr);
+    const std::string decoyA = path_ + ".corrupt-" + std::to_string(now);
+    const std::string decoyB = path_ + ".corrupt-" + std::to_string(now + 1) + "-shm";
+    WriteFile(decoyA, "decoy");
+    WriteFile(decoyB, "decoy");
+
+    auto store = Open();
+    ASSERT_EQ(log_.TakeNew().size(), 1u);
+    EXPECT_EQ(ReadFile(decoyA), "decoy");
+    EXPECT_EQ(ReadFile(decoyB), "decoy");
+
+    std::string base;
+    for (const auto& name : MovedAside()) {
+        const std::string full = dir_ + "/" + name;
+        if (full != decoyA && full != decoyB && ReadFile(full) == "not a database") base = full;
+    }
+    ASSERT_FALSE(base.empty());
+    EXPECT_EQ(ReadFile(base + "-wal"), "old wal");
+    EXPECT_TRUE(fs::exists(base + "-shm"));  // SQLite rebuilds this index, so only its name is kept
+    EXPECT_NE(ReadFile(path_ + "-wal"), "old wal");
+    store->SetInt("k", 1);
+    EXPECT_TRUE(store->Flush());
+}
+
+// ---- Paths that cannot hold a store ----
+
+struct BadPath {
+    const char* name;
+    // Prepares the temp directory and returns the store path to use.
+    std::string (*make)(const std::string& dir);
+    bool needsNonRoot;  // root ignores permission bits
+};
+void PrintTo(const BadPath& c, std::ostream* os) { *os << c.name; }
+
+const BadPath kBadPaths[] = {
+    {"PathIsADirectory",
+     [](const std::string& dir) {
+         fs::create_directory(dir + "/prefs.db");
+         return dir + "/prefs.db";
+     },
+     false},
+    {"ParentIsAFile",
+     [](const std::string& dir) {
+         WriteFile(dir + "/save", "x");
+         return dir + "/save/prefs.db";
+     },
+     false},
+    {"ReadOnlyDirectory",
+     [](const std::string& dir) {
+         fs::create_directory(dir + "/ro");
+         fs::permissions(dir + "/ro", fs::perms::owner_read | fs::perms::owner_exec);
+         return dir + "/ro/prefs.db";
+     },
+     true},
+};
+
+class BadPathTest : public SqlitePrefStoreTest, public ::testing::WithParamInterface<BadPath> {};
+
+TEST_P(BadPathTest, RunsFromMemoryAndReportsEverySave) {
+    if (GetParam().needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+    const std::string path = GetParam().make(dir_);
+    const auto typeBefore = fs::symlink_status(path).type();
+
+    auto store = Open(path, /*expectPersistent=*/false);
+    auto lines = log_.TakeNew();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+
+    store->SetInt("k", 7);
+    for (int frame = 0; frame < 3; ++frame) store->CommitPending();
+    EXPECT_TRUE(log_.TakeNew().empty()) << "already reported at open";
+    EXPECT_EQ(store->GetInt("k", 0), 7);
+    EXPECT_EQ(store->All(), (Rows{{"k", 7}}));
+
+    EXPECT_FALSE(store->Flush());
+    EXPECT_FALSE(store->Flush());
+    EXPECT_EQ(log_.TakeNew().size(), 2u);
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_EQ(fs::symlink_status(path).type(), typeBefore) << "left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BadPathTest, ::testing::ValuesIn(kBadPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqlitePrefStoreTest, CreatedFilesAreReadableByTheirUserOnly) {
+    // With no umask to help, the modes must come from the store itself.
+    struct UmaskZero {
+        mode_t saved = ::umask(0);
+        ~UmaskZero() { ::umask(saved); }
+    } umaskZero;
+    const std::string path = dir_ + "/a/b/prefs.db";
+    {
+        auto store = Open(path);
+        store->SetInt("k", 1);
+        ASSERT_TRUE(store->Flush());
+        auto mode = [](const std::string& p) {
+            struct stat st {};
+            EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+            return st.st_mode & 07777;
+        };
+        EXPECT_EQ(mode(dir_ + "/a"), 0700u);
+        EXPECT_EQ(mode(dir_ + "/a/b"), 0700u);
+        EXPECT_EQ(mode(path), 0600u);
+        EXPECT_EQ(mode(path + "-wal"), 0600u);
+        EXPECT_EQ(mode(path + "-shm"), 0600u);
+    }
+}
+
+}  // namespace
+}  // namespace kh
