@@ -15,6 +15,16 @@ namespace {
 
 constexpr const char* kMemoryPath = ":memory:";
 
+// Rows per multi-row upsert. SQLite's cost is mostly per statement, so a full save
+// binds this many rows at a time; 32 gets nearly all of the gain.
+constexpr int kBatchRows = 32;
+
+std::string UpsertSql(int rows) {
+    std::string sql = "INSERT INTO prefs (key, value) VALUES (?, ?)";
+    for (int i = 1; i < rows; ++i) sql += ", (?, ?)";
+    return sql + " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+}
+
 bool IsNotAStore(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -156,14 +166,16 @@ SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(std::string& why) {
     // (An in-memory database answers "memory" and ignores both, which is fine.)
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
-    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+    // WITHOUT ROWID: the key is the row's only index, so a write updates one b-tree, not two.
+    rc = sqlite3_exec(db,
+                      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                      "WITHOUT ROWID",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
 
     if ((rc = prepare("BEGIN IMMEDIATE", begin_)) != SQLITE_OK ||
-        (rc = prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                      upsert_)) != SQLITE_OK ||
+        (rc = prepare(UpsertSql(1).c_str(), upsertOne_)) != SQLITE_OK ||
+        (rc = prepare(UpsertSql(kBatchRows).c_str(), upsertMany_)) != SQLITE_OK ||
         (rc = prepare("COMMIT", commit_)) != SQLITE_OK || (rc = prepare("ROLLBACK", rollback_)) != SQLITE_OK) {
         return failed(rc);
     }
@@ -267,7 +279,8 @@ bool SqlitePrefStore::MoveAside(std::string& movedTo, std::string& why) const {
 
 void SqlitePrefStore::Close() {
     begin_.reset();
-    upsert_.reset();
+    upsertOne_.reset();
+    upsertMany_.reset();
     commit_.reset();
     rollback_.reset();
     db_.reset();
@@ -282,18 +295,23 @@ bool SqlitePrefStore::Commit(std::string& why) {
 
     sqlite3* db = db_.get();
     int rc = Run(begin_.get());
-    if (rc == SQLITE_DONE) {
-        for (const auto& [key, value] : pending_) {
-            sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(upsert_.get(), 2, value);
-            if ((rc = sqlite3_step(upsert_.get())) != SQLITE_DONE) break;
-            sqlite3_reset(upsert_.get());
+    auto it = pending_.begin();
+    std::size_t left = pending_.size();
+    while (rc == SQLITE_DONE && left > 0) {
+        const int rows = left >= kBatchRows ? kBatchRows : 1;
+        sqlite3_stmt* upsert = rows == 1 ? upsertOne_.get() : upsertMany_.get();
+        for (int row = 0; row < rows; ++row, ++it) {
+            sqlite3_bind_text(upsert, 2 * row + 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(upsert, 2 * row + 2, it->second);
         }
+        left -= static_cast<std::size_t>(rows);
+        if ((rc = sqlite3_step(upsert)) == SQLITE_DONE) sqlite3_reset(upsert);
     }
     if (rc == SQLITE_DONE) rc = sqlite3_step(commit_.get());
     if (rc != SQLITE_DONE) {
         why = sqlite3_errmsg(db);  // before the resets and rollback replace it
-        sqlite3_reset(upsert_.get());
+        sqlite3_reset(upsertOne_.get());
+        sqlite3_reset(upsertMany_.get());
         sqlite3_reset(commit_.get());
         if (!sqlite3_get_autocommit(db)) Run(rollback_.get());
         return false;

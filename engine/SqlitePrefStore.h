@@ -79,7 +79,7 @@ private:
 
     // Declared before the statements so it is closed after they are finalized.
     std::unique_ptr<sqlite3, DbCloser> db_;
-    StmtPtr begin_, upsert_, commit_, rollback_;
+    StmtPtr begin_, upsertOne_, upsertMany_, commit_, rollback_;
 
     Values committed_;  // what the database holds
     Values pending_;    // written since the last successful commit
