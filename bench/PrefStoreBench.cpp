@@ -1,6 +1,7 @@
 // A save of many keys must cost about what a save of one costs: one transaction and
 // one fsync, not one per key. Compare SaveKeys/256 with SaveKeys/1 (real time: the
-// fsync is spent waiting, not on the CPU).
+// fsync is spent waiting, not on the CPU). SaveKeysOneByOne/256 is what the same
+// keys cost as 256 separate saves, for scale.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -14,7 +15,9 @@
 
 namespace {
 
-void SaveKeys(benchmark::State& state) {
+// Runs `save(store, keys, round)` once per iteration on a fresh store file in /tmp.
+template <typename Save>
+void RunSaves(benchmark::State& state, Save save) {
     char tmpl[] = "/tmp/kh-prefs-bench-XXXXXX";
     if (!::mkdtemp(tmpl)) {
         state.SkipWithError("mkdtemp failed");
@@ -24,18 +27,14 @@ void SaveKeys(benchmark::State& state) {
     kh::ErrorLogBuffer log;
     {
         kh::SqlitePrefStore store(dir + "/prefs.db", log);
-        if (!store.Open()) {
-            state.SkipWithError("cannot open the store");
-            return;
-        }
         std::vector<std::string> keys;
         for (std::int64_t i = 0; i < state.range(0); ++i) keys.push_back("room.object." + std::to_string(i));
+        if (!store.Open()) state.SkipWithError("cannot open the store");
 
         std::int64_t round = 0;
         for (auto _ : state) {
-            ++round;  // a new value each time, so every key is really written
-            for (const auto& key : keys) store.SetInt(key, round);
-            if (!store.Flush()) {
+            // A new value each round, so every key is really written.
+            if (!save(store, keys, ++round)) {
                 state.SkipWithError("save failed");
                 break;
             }
@@ -44,7 +43,26 @@ void SaveKeys(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
+
+void SaveKeys(benchmark::State& state) {
+    RunSaves(state, [](kh::SqlitePrefStore& store, const std::vector<std::string>& keys, std::int64_t round) {
+        for (const auto& key : keys) store.SetInt(key, round);
+        return store.Flush();
+    });
+}
 BENCHMARK(SaveKeys)->Arg(1)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void SaveKeysOneByOne(benchmark::State& state) {
+    RunSaves(state, [](kh::SqlitePrefStore& store, const std::vector<std::string>& keys, std::int64_t round) {
+        bool ok = true;
+        for (const auto& key : keys) {
+            store.SetInt(key, round);
+            ok = store.Flush() && ok;
+        }
+        return ok;
+    });
+}
+BENCHMARK(SaveKeysOneByOne)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

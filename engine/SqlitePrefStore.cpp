@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 namespace kh {
 namespace {
@@ -318,7 +319,9 @@ bool SqlitePrefStore::Commit(std::string& why) {
     }
     sqlite3_reset(commit_.get());
 
-    for (auto& [key, value] : pending_) committed_.insert_or_assign(key, value);
+    // Both maps are sorted, so each key usually lands right at the hint.
+    auto hint = committed_.begin();
+    for (const auto& [key, value] : pending_) hint = std::next(committed_.insert_or_assign(hint, key, value));
     pending_.clear();
     return true;
 }
@@ -365,10 +368,10 @@ void SqlitePrefStore::SetInt(std::string_view key, std::int64_t value) {
         if (auto p = pending_.find(key); p != pending_.end()) pending_.erase(p);
         return;
     }
-    if (auto it = pending_.find(key); it != pending_.end()) {
+    if (auto it = pending_.lower_bound(key); it != pending_.end() && it->first == key) {
         it->second = value;
     } else {
-        pending_.emplace(std::string(key), value);
+        pending_.emplace_hint(it, std::string(key), value);
     }
 }
 

@@ -109,7 +109,7 @@ protected:
 };
 
 TEST_F(SqlitePrefStoreTest, ValuesSurviveReopen) {
-    const Rows expected = {
+    Rows expected = {
         {"", 5},
         {"audio.volume", 7},
         {"max", std::numeric_limits<std::int64_t>::max()},
@@ -119,19 +119,19 @@ TEST_F(SqlitePrefStoreTest, ValuesSurviveReopen) {
         {"zero", 0},
         {"\xC3\xA9tag\xC3\xA8re", 42},
     };
+    // Enough keys that one save mixes multi-row and single-row writes.
+    for (int i = 0; i < 40; ++i) expected.emplace_back("room.item." + std::to_string(i), i - 20);
+    std::sort(expected.begin(), expected.end());
     {
         auto store = Open();
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            store->SetInt(expected[i].first, expected[i].second);
-            if (i == expected.size() / 2) store->CommitPending();  // the per-frame path
-        }
+        for (const auto& [key, value] : expected) store->SetInt(key, value);
         ASSERT_TRUE(store->Flush());
     }
     {
         auto store = Open();
         EXPECT_EQ(store->All(), expected);
-        store->SetInt("audio.volume", 9);  // an update of an existing row
-        ASSERT_TRUE(store->Flush());
+        store->SetInt("audio.volume", 9);  // an update of an existing row, on the per-frame path
+        store->CommitPending();
     }
     auto store = Open();
     EXPECT_EQ(store->GetInt("audio.volume", 0), 9);
@@ -321,7 +321,7 @@ TEST_P(DamagedFileTest, GivesAnEmptyWorkingStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(kDamagedFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SqlitePrefStoreTest, MovingAsideTakesCompanionFilesAndOverwritesNothing) {
     WriteFile(path_, "not a database");
@@ -410,7 +410,7 @@ TEST_P(BadPathTest, RunsFromMemoryAndReportsEverySave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, BadPathTest, ::testing::ValuesIn(kBadPaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SqlitePrefStoreTest, CreatedFilesAreReadableByTheirUserOnly) {
     // With no umask to help, the modes must come from the store itself.

@@ -1,0 +1,56 @@
+// The singleton lookup once found, and the cost of one frame per component step.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/Engine.h"
+#include "game/Game.h"
+#include "game/state/FlagManager.h"
+
+namespace {
+
+kh::EngineOptions Options() {
+    kh::EngineOptions o;
+    o.contentDir = KEYHOLE_CONTENT_DIR;
+    return o;
+}
+
+// A component with a per-frame step that reads one flag through the lookup, as the
+// game's watchers do.
+class Watcher : public kh::Component {
+public:
+    bool seen = false;
+
+protected:
+    void Update() override { seen = FlagManager::Instance().flags[7]; }
+};
+
+void SingletonLookup(benchmark::State& state) {
+    kh::Engine engine(Options());
+    game::RegisterTypes(engine.Types());
+    engine.LoadScene("room1");
+    for (auto _ : state) benchmark::DoNotOptimize(&FlagManager::Instance());
+}
+BENCHMARK(SingletonLookup);
+
+void FrameOfWatchers(benchmark::State& state) {
+    kh::Engine engine(Options());
+    game::RegisterTypes(engine.Types());
+    engine.Types().Type<Watcher>("Watcher");
+    engine.LoadScene("room1");
+    const auto& type = *engine.Types().Find("Watcher");
+    const auto count = state.range(0);
+    for (long i = 0; i < count; ++i) {
+        auto& o = engine.GetWorld().AddRoot(std::make_unique<kh::Object>("w" + std::to_string(i)));
+        kh::World::AddComponent(o, type);
+    }
+    engine.Frame(1.0f / 60);
+    for (auto _ : state) engine.Frame(1.0f / 60);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(FrameOfWatchers)->Arg(300);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Runs one driver script; options for the game may stand on its first line after "#!".
+set -euo pipefail
+keyhole=$1 script=$2
+opts=()
+first=$(head -n 1 "$script")
+if [[ $first == '#!'* ]]; then read -r -a opts <<<"${first#\#!}"; fi
+exec "$keyhole" --headless --script "$script" "${opts[@]}"
