@@ -30,6 +30,9 @@ Engine::~Engine() {
     // Components may reach the engine while they are torn down.
     current = this;
     world_.ClearAll();
+    // What the last frame wrote is committed at its end; this catches writes made
+    // between frames.
+    prefs_->CommitPending();
     current = previous_;
 }
 
