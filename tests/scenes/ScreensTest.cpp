@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/AdmobFooter.h"
+#include "game/ads/AdmobHeader.h"
 #include "game/room/Daiarogu.h"
+#include "game/room/Moves.h"
 #include "game/room/MovesWindow.h"
 #include "game/scenes/FadeManager.h"
 #include "game/scenes/MoveEnd.h"
@@ -246,6 +249,61 @@ TEST(MoveEnd, CoverGoesAfterSixSecondsAndTitleKeepsFlags) {
     EXPECT_TRUE(TakePlayedSoundEffects().empty());
     EXPECT_TRUE(FlagManager::Instance().flags[5]);
     EXPECT_NE(kh::Scenes::FindComponent<MoveEnd>(), nullptr) << "stays until the load";
+}
+
+// Counts what is asked of a banner.
+struct CountingBanner final : kh::BannerView {
+    int hides = 0;
+    void LoadAd(const kh::AdRequest&) override {}
+    void Show() override {}
+    void Hide() override { ++hides; }
+    void Destroy() override {}
+};
+
+struct Banners {
+    Banners() {
+        AdmobHeader::bannerView = kh::BannerHandle(top);
+        AdmobFooter::bannerView = kh::BannerHandle(bottom);
+    }
+    ~Banners() {
+        AdmobHeader::bannerView = {};
+        AdmobFooter::bannerView = {};
+    }
+    std::shared_ptr<CountingBanner> top = std::make_shared<CountingBanner>();
+    std::shared_ptr<CountingBanner> bottom = std::make_shared<CountingBanner>();
+};
+
+TEST(Moves, LeavingTheRoomFadesHidesBannersAndStopsTheRoom) {
+    Banners banners;
+    TestGame g("screens", "room");
+    g.Frame();
+    FlagManager::Instance().flags[5] = true;
+    TakePlayedSoundEffects();
+    g.Tap([&] { CallHandler(g.Find<Moves>(), "GameEnding1"); });
+    EXPECT_TRUE(FadeManager::Instance().IsFading());
+    EXPECT_EQ(TakePlayedSoundEffects(), Sounds{9});
+    EXPECT_EQ(banners.top->hides, 1);
+    EXPECT_EQ(banners.bottom->hides, 1);
+    EXPECT_EQ(kh::Scenes::FindComponent<Moves>(), nullptr) << "no room handler answers during the fade";
+    EXPECT_TRUE(FlagManager::Instance().flags[5]);
+    EXPECT_TRUE(g.engine.Prefs().All().empty()) << "nothing is saved";
+}
+
+TEST(Moves, EndingWithoutBannersStillLeaves) {
+    TestGame g("screens", "room");
+    g.Frame();
+    g.Tap([&] { CallHandler(g.Find<Moves>(), "GameEnding1"); });
+    EXPECT_TRUE(FadeManager::Instance().IsFading());
+    EXPECT_EQ(TakePlayedSoundEffects(), Sounds{9});
+}
+
+TEST(MoveEnd, OnTitleHidesBothBanners) {
+    Banners banners;
+    TestGame g("screens", "ending");
+    g.Frame();
+    g.Tap([&] { g.Find<MoveEnd>().OnTitle(); });
+    EXPECT_EQ(banners.top->hides, 1);
+    EXPECT_EQ(banners.bottom->hides, 1);
 }
 
 // Labels: language x (Korean text given or empty, font size 0 or not).
