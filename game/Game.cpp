@@ -3,7 +3,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/room/Daiarogu.h"
 #include "game/room/Moves.h"
+#include "game/room/MovesWindow.h"
+#include "game/scenes/FadeManager.h"
+#include "game/scenes/MoveEnd.h"
+#include "game/scenes/MovesTitle.h"
+#include "game/scenes/NowNetwork.h"
+#include "game/scenes/TextLocalizer.h"
+#include "game/scenes/load_icon.h"
+#include "game/scenes/nowload.h"
+#include "game/scenes/splashMove.h"
 #include "game/state/FlagManager.h"
 #include "game/state/GdManager.h"
 
@@ -49,6 +59,16 @@ void RegisterTypes(kh::Registry& r) {
     FlagManager::Bind(r);
     GdManager::Bind(r);
     Moves::Bind(r);
+    FadeManager::Bind(r);
+    splashMove::Bind(r);
+    MovesTitle::Bind(r);
+    NowNetwork::Bind(r);
+    nowload::Bind(r);
+    load_icon::Bind(r);
+    MovesWindow::Bind(r);
+    Daiarogu::Bind(r);
+    MoveEnd::Bind(r);
+    TextLocalizer::Bind(r);
 }
 
 void RegisterScriptExtensions(kh::ScriptExtensions& driver) {

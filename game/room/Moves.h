@@ -15,6 +15,8 @@ public:
     void ShowPage(int item, int page);
     // Saves the progress and nothing else.
     void Save();
+    // The way out of the room: fade to the ending, then this controller goes.
+    void GameEnding1();
 
     static void Bind(kh::Registry& r);
 };
