@@ -68,6 +68,12 @@ def badge(code, fill):
             f'<g fill="#000000">{"".join(cells)}</g>\n</svg>\n')
 
 
+SOURCE_NOTE = """The PNG flags are copied from Debian's famfamfam-flag-png package (public domain,
+by Mark James). The SVG badges stand in for the codes that package has no flag for.
+Both are written by tools/gen_countries.py.
+"""
+
+
 def c_string(s):
     return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -108,6 +114,8 @@ def main(root):
             f.write(f"    {{{c_string(code)}, {c_string(name)}, {c_string(picture)}}},\n")
         f.write("};\n\n}  // namespace kh\n")
     missing = [c for c, _, p in rows if p.endswith(".svg")]
+    with open(os.path.join(flags_out, "SOURCE.md"), "w", encoding="utf-8") as f:
+        f.write(SOURCE_NOTE)
     print(f"wrote {out}: {len(rows)} countries, badges for {' '.join(missing)}")
 
 

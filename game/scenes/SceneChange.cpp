@@ -12,6 +12,9 @@ std::vector<SceneChangeCall>& Calls() {
 }  // namespace
 
 void ChangeScene(const std::string& scene, float interval) {
+    // Only tests read these back; a long session keeps just the recent ones.
+    constexpr std::size_t kKept = 64;
+    if (Calls().size() >= kKept) Calls().erase(Calls().begin());
     Calls().push_back({scene, interval, kh::Time::Now()});
     kh::Scenes::Load(scene);
 }
