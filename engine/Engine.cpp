@@ -78,6 +78,7 @@ void Engine::Frame(float dt) {
         input_.pop_front();
         action();
     }
+    ads_.Pump(time_);
     world_.RunSetups();
     world_.RunUpdates();
     world_.AdvanceSlides(dt);
@@ -219,6 +220,7 @@ void RegisterEngineTypes(Registry& registry) {
     Image::Bind(registry);
     Text::Bind(registry);
     Button::Bind(registry);
+    Dropdown::Bind(registry);
 }
 
 }  // namespace kh

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AdNetwork.h"
 #include "engine/ErrorLogBuffer.h"
 #include "engine/HostServices.h"
 #include "engine/World.h"
@@ -44,6 +45,7 @@ public:
     ErrorLogBuffer& Log() { return log_; }
     SqlitePrefStore& Prefs() { return *prefs_; }
     HostServices& Host() { return host_; }
+    AdNetwork& Ads() { return ads_; }
     const EngineOptions& Options() const { return options_; }
 
     // Replaces the current scene with content/scenes/NAME.json now and runs the new
@@ -78,6 +80,7 @@ private:
     ErrorLogBuffer log_;
     Registry registry_;
     HostServices host_;
+    AdNetwork ads_;
     std::unique_ptr<SqlitePrefStore> prefs_;
     World world_;
     std::string scene_;

@@ -3,6 +3,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/ads/AdMaioMovie.h"
+#include "game/ads/AdMovie.h"
+#include "game/ads/AdmobBG.h"
+#include "game/ads/AdmobEND.h"
+#include "game/ads/AdmobFooter.h"
+#include "game/ads/AdmobHeader.h"
+#include "game/consent/Example.h"
+#include "game/consent/gdprSystem.h"
 #include "game/room/Daiarogu.h"
 #include "game/room/Moves.h"
 #include "game/room/MovesWindow.h"
@@ -69,6 +77,14 @@ void RegisterTypes(kh::Registry& r) {
     Daiarogu::Bind(r);
     MoveEnd::Bind(r);
     TextLocalizer::Bind(r);
+    Example::Bind(r);
+    gdprSystem::Bind(r);
+    AdmobHeader::Bind(r);
+    AdmobFooter::Bind(r);
+    AdmobBG::Bind(r);
+    AdmobEND::Bind(r);
+    AdMovie::Bind(r);
+    AdMaioMovie::Bind(r);
 }
 
 void RegisterScriptExtensions(kh::ScriptExtensions& driver) {
