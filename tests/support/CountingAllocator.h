@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <new>
 
+// g++ sees malloc behind operator new once both are inlined and takes the pair for a
+// mismatch; here they are meant to pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace counting {
 inline std::atomic<long long> allocations{0};
 }
