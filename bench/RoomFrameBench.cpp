@@ -24,13 +24,14 @@ void RoomFrame(benchmark::State& state) {
     }
     // Halfway through a game: some items held, some used, some images gone.
     if (state.range(0))
-        for (int f : {1, 2, 3, 4, 6, 10, 80, 81, 21, 24, 105, 107, 110, 118, 120}) FlagManager::Instance().flags[f] = true;
+        for (int f : {1, 2, 3, 4, 6, 10, 80, 81, 21, 24, 105, 107, 110, 118, 120})
+            FlagManager::Instance().flags[f] = true;
     for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60);
 
     const long long before = counting::allocations.load();
     for (auto _ : state) engine.Frame(1.0f / 60);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(counting::allocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(counting::allocations.load() - before),
+                                                        benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(RoomFrame)->Arg(0)->Arg(1)->ArgName("midgame");
 

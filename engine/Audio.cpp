@@ -7,7 +7,9 @@
 namespace kh {
 
 namespace {
-AudioOutput& Output() { return Engine::Current().Audio(); }
+AudioOutput& Output() {
+    return Engine::Current().Audio();
+}
 }  // namespace
 
 AudioSource::~AudioSource() {
@@ -36,7 +38,9 @@ void AudioSource::PlayOneShot(const AudioClip& shot, float volumeScale) {
     Output().PlayOneShot(*this, shot, volume * volumeScale);
 }
 
-bool AudioSource::IsPlaying() const { return playing_ && (loop || Output().StillPlaying(*this)); }
+bool AudioSource::IsPlaying() const {
+    return playing_ && (loop || Output().StillPlaying(*this));
+}
 
 void AudioSource::SetVolume(float v) {
     // A device's volume runs from silent to full; anything else is pinned to that.

@@ -63,10 +63,10 @@ void RegisterTypes(kh::Registry& r) {
     GdManager::Bind(r);
     Moves::Bind(r);
     // Room play and audio.
-    for (auto bind : {&ItemWaku::Bind, &IconShowDel::Bind, &ItemIcon::Bind, &ImageDel::Bind, &MoveAboutItems::Bind,
-                      &Lumobox1Answer::Bind, &Lumobox2Answer::Bind, &Lumobox3Answer::Bind, &Lumobox4Answer::Bind,
-                      &LumoAnime1::Bind, &AudioManager::Bind, &BgmManager::Bind, &SEmizu::Bind, &Se_go::Bind,
-                      &Se_go2::Bind, &EndSystem::Bind})
+    for (auto bind :
+         {&ItemWaku::Bind, &IconShowDel::Bind, &ItemIcon::Bind, &ImageDel::Bind, &MoveAboutItems::Bind,
+          &Lumobox1Answer::Bind, &Lumobox2Answer::Bind, &Lumobox3Answer::Bind, &Lumobox4Answer::Bind, &LumoAnime1::Bind,
+          &AudioManager::Bind, &BgmManager::Bind, &SEmizu::Bind, &Se_go::Bind, &Se_go2::Bind, &EndSystem::Bind})
         bind(r);
 }
 

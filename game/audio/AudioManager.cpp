@@ -11,7 +11,9 @@ void AudioManager::PlaySE(int soundNumber) {
     played_.push_back(soundNumber);
 }
 
-std::vector<int> AudioManager::TakePlayed() { return std::exchange(played_, {}); }
+std::vector<int> AudioManager::TakePlayed() {
+    return std::exchange(played_, {});
+}
 
 std::string AudioManager::Validate() const {
     if (clip.size() < kSoundCount)

@@ -15,14 +15,24 @@ void BgmManager::Start() {
     // The slider starts at the volume the scene gave the music.
     slider3->SetValue(AudioSource_BGM->volume);
     BgmManager& bgm = Instance();
-    if (FlagManager::Instance().flags.at(flag::MusicOff)) bgm.BgmStop();
-    else bgm.BgmPlay();
+    if (FlagManager::Instance().flags.at(flag::MusicOff))
+        bgm.BgmStop();
+    else
+        bgm.BgmPlay();
 }
 
-void BgmManager::BgmPlay() { AudioSource_BGM->Play(); }
-void BgmManager::BgmStop() { AudioSource_BGM->Stop(); }
-void BgmManager::SetVolume(float vol) { AudioSource_BGM->SetVolume(vol); }
-void BgmManager::click_slider() { AudioSource_BGM->SetVolume(slider3->value); }
+void BgmManager::BgmPlay() {
+    AudioSource_BGM->Play();
+}
+void BgmManager::BgmStop() {
+    AudioSource_BGM->Stop();
+}
+void BgmManager::SetVolume(float vol) {
+    AudioSource_BGM->SetVolume(vol);
+}
+void BgmManager::click_slider() {
+    AudioSource_BGM->SetVolume(slider3->value);
+}
 
 void BgmManager::OpenBgmWindow() {
     AudioManager::Instance().PlaySE(kWindowSound);

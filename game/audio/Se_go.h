@@ -8,5 +8,7 @@ public:
 
     void Sego() { AudioManager::Instance().PlaySE(noSE); }
 
-    static void Bind(kh::Registry& r) { r.Type<Se_go>("Se_go").Field("noSE", &Se_go::noSE).Handler("Sego", &Se_go::Sego); }
+    static void Bind(kh::Registry& r) {
+        r.Type<Se_go>("Se_go").Field("noSE", &Se_go::noSE).Handler("Sego", &Se_go::Sego);
+    }
 };

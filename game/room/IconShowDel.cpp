@@ -6,10 +6,9 @@
 #include "game/state/FlagManager.h"
 
 namespace {
-constexpr kh::Ref<kh::Object> IconShowDel::*kIcons[] = {&IconShowDel::Item1, &IconShowDel::Item2, &IconShowDel::Item3,
-                                                        &IconShowDel::Item4, &IconShowDel::Item5, &IconShowDel::Item6,
-                                                        &IconShowDel::Item7, &IconShowDel::Item8, &IconShowDel::Item9,
-                                                        &IconShowDel::Item10};
+constexpr kh::Ref<kh::Object> IconShowDel::*kIcons[] = {
+    &IconShowDel::Item1, &IconShowDel::Item2, &IconShowDel::Item3, &IconShowDel::Item4, &IconShowDel::Item5,
+    &IconShowDel::Item6, &IconShowDel::Item7, &IconShowDel::Item8, &IconShowDel::Item9, &IconShowDel::Item10};
 }  // namespace
 
 void IconShowDel::Update() {
@@ -18,8 +17,8 @@ void IconShowDel::Update() {
 
 void IconShowDel::IconSD(int item) {
     // Each read goes through the lookup: a reset or a new game replaces the store.
-    bool shown = FlagManager::Instance().flags.at(flag::Held(item)) &&
-                 !FlagManager::Instance().flags.at(flag::UsedUp(item));
+    bool shown =
+        FlagManager::Instance().flags.at(flag::Held(item)) && !FlagManager::Instance().flags.at(flag::UsedUp(item));
     (this->*kIcons[item - 1])->SetActive(shown);
 }
 

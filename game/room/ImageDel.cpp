@@ -11,11 +11,8 @@ struct Removal {
     int flag;
 };
 constexpr Removal kRemovals[] = {
-    {&ImageDel::Kesi1, flag::Box2Open},
-    {&ImageDel::Kesi2, flag::Idou08Tapped},
-    {&ImageDel::Kesi3, flag::Item1Used},
-    {&ImageDel::Kesi4, flag::Item6Used},
-    {&ImageDel::Kesi5, flag::Item6Used},
+    {&ImageDel::Kesi1, flag::Box2Open},  {&ImageDel::Kesi2, flag::Idou08Tapped}, {&ImageDel::Kesi3, flag::Item1Used},
+    {&ImageDel::Kesi4, flag::Item6Used}, {&ImageDel::Kesi5, flag::Item6Used},
 };
 }  // namespace
 

@@ -8,7 +8,9 @@ void ItemIcon::ITEM03_1() {
         Icon3_1->SetActive(false);
 }
 
-void ItemIcon::ITEM10_1() { Icon10_1->SetActive(!FlagManager::Instance().flags.at(flag::Item10SecondForm)); }
+void ItemIcon::ITEM10_1() {
+    Icon10_1->SetActive(!FlagManager::Instance().flags.at(flag::Item10SecondForm));
+}
 
 void ItemIcon::Bind(kh::Registry& r) {
     r.Type<ItemIcon>("ItemIcon").Field("Icon3_1", &ItemIcon::Icon3_1).Field("Icon10_1", &ItemIcon::Icon10_1);

@@ -21,16 +21,22 @@ struct Slot {
 constexpr Slot kSlots[] = {{1, -1},        {2, kBarSound}, {3, kBarSound}, {4, kBarSound}, {5, kBarSound},
                            {6, kBarSound}, {7, kBarSound}, {8, kBarSound}, {9, kBarSound}, {10, kBarSound}};
 
-bool Flag(int i) { return FlagManager::Instance().flags.at(static_cast<std::size_t>(i)); }
-void SetFlag(int i, bool v) { FlagManager::Instance().flags.at(static_cast<std::size_t>(i)) = v; }
+bool Flag(int i) {
+    return FlagManager::Instance().flags.at(static_cast<std::size_t>(i));
+}
+void SetFlag(int i, bool v) {
+    FlagManager::Instance().flags.at(static_cast<std::size_t>(i)) = v;
+}
 
-constexpr kh::Ref<kh::Object> ItemWaku::*kFrames[] = {&ItemWaku::Waku1, &ItemWaku::Waku2, &ItemWaku::Waku3, &ItemWaku::Waku4,
-                                                      &ItemWaku::Waku5, &ItemWaku::Waku6, &ItemWaku::Waku7, &ItemWaku::Waku8,
-                                                      &ItemWaku::Waku9, &ItemWaku::Waku10};
+constexpr kh::Ref<kh::Object> ItemWaku::*kFrames[] = {
+    &ItemWaku::Waku1, &ItemWaku::Waku2, &ItemWaku::Waku3, &ItemWaku::Waku4, &ItemWaku::Waku5,
+    &ItemWaku::Waku6, &ItemWaku::Waku7, &ItemWaku::Waku8, &ItemWaku::Waku9, &ItemWaku::Waku10};
 
 }  // namespace
 
-kh::Ref<kh::Object>& ItemWaku::Frame(int item) { return this->*kFrames[item - 1]; }
+kh::Ref<kh::Object>& ItemWaku::Frame(int item) {
+    return this->*kFrames[item - 1];
+}
 
 void ItemWaku::Start() {
     // No selection survives a start of the room, also not one that was saved.
@@ -43,8 +49,10 @@ void ItemWaku::TapSlot(int item) {
     const bool selected = Flag(flag::Selected(item));
     if (!Flag(flag::Held(item)) || Flag(flag::UsedUp(item))) return;
     if (slot.sound >= 0) AudioManager::Instance().PlaySE(slot.sound);
-    if (selected) Deselect(item);
-    else Select(item);
+    if (selected)
+        Deselect(item);
+    else
+        Select(item);
 }
 
 void ItemWaku::Select(int item) {

@@ -57,7 +57,8 @@ protected:
             .Handler("AnswerButton", [](T& self) { self.AnswerButton(); });
         for (int b = 1; b <= 4; ++b)
             type.Handler("PushBotton" + std::to_string(b), [b](T& self) { self.PushBotton(b); });
-        Panels::RegisterViews(type, static_cast<kh::Ref<kh::Object> T::*>(&LumoboxAnswer::PanelRooms), spec.view, spec.view);
+        Panels::RegisterViews(type, static_cast<kh::Ref<kh::Object> T::*>(&LumoboxAnswer::PanelRooms), spec.view,
+                              spec.view);
     }
 
 private:

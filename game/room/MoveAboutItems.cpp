@@ -35,11 +35,14 @@ const std::vector<Rule>& Opener(int item) {
 
 }  // namespace
 
-void MoveAboutItems::OpenItem(int item) { room::Run(Opener(item), Targets{nullptr, &PanelItems, nullptr}); }
+void MoveAboutItems::OpenItem(int item) {
+    room::Run(Opener(item), Targets{nullptr, &PanelItems, nullptr});
+}
 
 void MoveAboutItems::Bind(kh::Registry& r) {
     auto type = r.Type<MoveAboutItems>("MoveAboutItems");
     type.Field("PanelItems", &MoveAboutItems::PanelItems);
-    for (int n = 1; n <= 10; ++n) type.Handler("OpenItem" + std::to_string(n), [n](MoveAboutItems& self) { self.OpenItem(n); });
+    for (int n = 1; n <= 10; ++n)
+        type.Handler("OpenItem" + std::to_string(n), [n](MoveAboutItems& self) { self.OpenItem(n); });
     Panels::RegisterPages(type, &MoveAboutItems::PanelItems);
 }

@@ -24,7 +24,8 @@ const std::vector<Script>& Navigation() {
         {"Idou05lumo", {{{If(Taken(6))}, {View(11)}}, {{IfNot(Taken(6))}, {View(10)}}}},
         {"Idou06lumo", {{{If(Idou08Tapped)}, {View(20)}}, {{IfNot(Idou08Tapped)}, {View(19)}}}},
         {"Idou07lumo", {{{If(Item9Used)}, {Sound(13), View(18)}}, {{IfNot(Item9Used)}, {Sound(13), View(17)}}}},
-        {"Idou08lumo", {{{If(Idou08Tapped)}, {Sound(7)}}, {{IfNot(Idou08Tapped)}, {Sound(7), Sound(15), Set(Idou08Tapped)}}}},
+        {"Idou08lumo",
+         {{{If(Idou08Tapped)}, {Sound(7)}}, {{IfNot(Idou08Tapped)}, {Sound(7), Sound(15), Set(Idou08Tapped)}}}},
         {"Idou09lumo", {{{If(Box2Open)}, {View(15)}}, {{IfNot(Box2Open)}, {View(7)}}}},
         {"Idou10lumo", {{{If(Item3PieceB)}, {View(27), Sound(12)}}, {{IfNot(Item3PieceB)}, {View(26), Sound(12)}}}},
         {"Idou11lumo",
@@ -97,7 +98,8 @@ const std::vector<Script>& Uses() {
         // Two stages: once item 7 is in place the spot only shows it.
         {"Item7use1lumo",
          {{{If(Item7Used)}, {View(40), Sound(20)}},
-          {{If(Selected(7)), If(Taken(7))}, {Set(Item7Used), Sound(4), Set(UsedUp(7)), Clear(Selected(7)), HideFrame(7)}}}},
+          {{If(Selected(7)), If(Taken(7))},
+           {Set(Item7Used), Sound(4), Set(UsedUp(7)), Clear(Selected(7)), HideFrame(7)}}}},
         {"Item8use1lumo",
          {{{If(Selected(8)), If(Taken(8))},
            {Set(Item8Used), Sound(14), View(67), Set(UsedUp(8)), Clear(Selected(8)), HideFrame(8)}}}},
@@ -111,9 +113,15 @@ const std::vector<Script>& Uses() {
 
 }  // namespace
 
-void Moves::ShowView(int view) { Panels::ShowView(PanelRooms, view); }
-void Moves::ShowPage(int item, int page) { Panels::ShowPage(PanelItems, item, page); }
-void Moves::Save() { FlagManager::Instance().SaveFlags(); }
+void Moves::ShowView(int view) {
+    Panels::ShowView(PanelRooms, view);
+}
+void Moves::ShowPage(int item, int page) {
+    Panels::ShowPage(PanelItems, item, page);
+}
+void Moves::Save() {
+    FlagManager::Instance().SaveFlags();
+}
 
 std::array<const kh::Ref<kh::Object>*, 10> Moves::Frames() const {
     return {&Waku1, &Waku2, &Waku3, &Waku4, &Waku5, &Waku6, &Waku7, &Waku8, &Waku9, &Waku10};
@@ -127,9 +135,9 @@ void Moves::Run(const Script& script) {
 void Moves::Bind(kh::Registry& r) {
     auto type = r.Type<Moves>("Moves");
     type.Field("PanelRooms", &Moves::PanelRooms).Field("PanelItems", &Moves::PanelItems).Handler("Save", &Moves::Save);
-    static constexpr kh::Ref<kh::Object> Moves::*kFrames[] = {&Moves::Waku1, &Moves::Waku2, &Moves::Waku3, &Moves::Waku4,
-                                                              &Moves::Waku5, &Moves::Waku6, &Moves::Waku7, &Moves::Waku8,
-                                                              &Moves::Waku9, &Moves::Waku10};
+    static constexpr kh::Ref<kh::Object> Moves::*kFrames[] = {
+        &Moves::Waku1, &Moves::Waku2, &Moves::Waku3, &Moves::Waku4, &Moves::Waku5,
+        &Moves::Waku6, &Moves::Waku7, &Moves::Waku8, &Moves::Waku9, &Moves::Waku10};
     for (int n = 1; n <= 10; ++n) type.Field("Waku" + std::to_string(n), kFrames[n - 1]);
     Panels::RegisterViews(type, &Moves::PanelRooms, 1, Panels::kViewCount);
     Panels::RegisterPages(type, &Moves::PanelItems);

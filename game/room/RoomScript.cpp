@@ -21,11 +21,21 @@ bool Holds(const std::vector<Cond>& when) {
 
 void Perform(const Step& s, const Targets& t) {
     switch (s.op) {
-        case Op::Sound: AudioManager::Instance().PlaySE(s.a); break;
-        case Op::View: Panels::ShowView(Need(t.rooms), s.a); break;
-        case Op::Page: Panels::ShowPage(Need(t.items), s.a, s.b); break;
-        case Op::Set: FlagManager::Instance().flags.at(static_cast<std::size_t>(s.a)) = true; break;
-        case Op::Clear: FlagManager::Instance().flags.at(static_cast<std::size_t>(s.a)) = false; break;
+        case Op::Sound:
+            AudioManager::Instance().PlaySE(s.a);
+            break;
+        case Op::View:
+            Panels::ShowView(Need(t.rooms), s.a);
+            break;
+        case Op::Page:
+            Panels::ShowPage(Need(t.items), s.a, s.b);
+            break;
+        case Op::Set:
+            FlagManager::Instance().flags.at(static_cast<std::size_t>(s.a)) = true;
+            break;
+        case Op::Clear:
+            FlagManager::Instance().flags.at(static_cast<std::size_t>(s.a)) = false;
+            break;
         case Op::HideFrame:
             if (!t.frames) throw kh::NullReference("this component has no selection frames");
             (*(*t.frames)[static_cast<std::size_t>(s.a - 1)])->SetActive(false);

@@ -21,19 +21,35 @@ struct Step {
 };
 
 // Step helpers, named as the tables read.
-constexpr Step Sound(int n) { return {Op::Sound, n}; }
-constexpr Step View(int n) { return {Op::View, n}; }
-constexpr Step Page(int item, int page) { return {Op::Page, item, page}; }
-constexpr Step Set(int flag) { return {Op::Set, flag}; }
-constexpr Step Clear(int flag) { return {Op::Clear, flag}; }
-constexpr Step HideFrame(int item) { return {Op::HideFrame, item}; }
+constexpr Step Sound(int n) {
+    return {Op::Sound, n};
+}
+constexpr Step View(int n) {
+    return {Op::View, n};
+}
+constexpr Step Page(int item, int page) {
+    return {Op::Page, item, page};
+}
+constexpr Step Set(int flag) {
+    return {Op::Set, flag};
+}
+constexpr Step Clear(int flag) {
+    return {Op::Clear, flag};
+}
+constexpr Step HideFrame(int item) {
+    return {Op::HideFrame, item};
+}
 
 struct Cond {
     int flag;
     bool value;
 };
-constexpr Cond If(int flag) { return {flag, true}; }
-constexpr Cond IfNot(int flag) { return {flag, false}; }
+constexpr Cond If(int flag) {
+    return {flag, true};
+}
+constexpr Cond IfNot(int flag) {
+    return {flag, false};
+}
 
 struct Rule {
     std::vector<Cond> when;

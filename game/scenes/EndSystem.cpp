@@ -6,8 +6,10 @@
 void EndSystem::Start() {
     auto* music = GetComponent<kh::AudioSource>();
     if (!music) throw kh::NullReference("EndSystem has no AudioSource beside it");
-    if (FlagManager::Instance().flags.at(flag::MusicOff)) music->Stop();
-    else music->Play();
+    if (FlagManager::Instance().flags.at(flag::MusicOff))
+        music->Stop();
+    else
+        music->Play();
 }
 
 std::string EndSystem::Validate() const {
@@ -15,4 +17,6 @@ std::string EndSystem::Validate() const {
     return {};
 }
 
-void EndSystem::Bind(kh::Registry& r) { r.Type<EndSystem>("EndSystem"); }
+void EndSystem::Bind(kh::Registry& r) {
+    r.Type<EndSystem>("EndSystem");
+}

@@ -11,8 +11,12 @@ namespace {
 
 using Op = kh::RecordingAudio::Op;
 
-kh::RecordingAudio& Output(Room& room) { return dynamic_cast<kh::RecordingAudio&>(room.Engine().Audio()); }
-kh::AudioSource& Source(Room& room, const std::string& path) { return *room.Obj(path).GetComponent<kh::AudioSource>(); }
+kh::RecordingAudio& Output(Room& room) {
+    return dynamic_cast<kh::RecordingAudio&>(room.Engine().Audio());
+}
+kh::AudioSource& Source(Room& room, const std::string& path) {
+    return *room.Obj(path).GetComponent<kh::AudioSource>();
+}
 
 TEST(SoundEffects, PlayAsOneShotsOverTheManagersSource) {
     Room room;

@@ -81,4 +81,6 @@ private:
     bool loaded_ = false;
 };
 
-inline float ViewX(int view) { return -2500.0f * static_cast<float>(view - 1); }
+inline float ViewX(int view) {
+    return -2500.0f * static_cast<float>(view - 1);
+}

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string Waku(int n) { return "Room/Bar/Waku" + std::to_string(n); }
+std::string Waku(int n) {
+    return "Room/Bar/Waku" + std::to_string(n);
+}
 std::string Slot(int n) {
     char b[32];
     std::snprintf(b, sizeof b, "ItemWaku.ITEM%02dwaku", n);
@@ -151,9 +153,9 @@ TEST(CloseUps, OpenAtThePageForTheItemsState) {
         int page;  // the page of that item shown; 0: the panel stays
     };
     const Row rows[] = {
-        {{11, 78}, 1, 1}, {{78}, 1, 0}, {{11}, 1, 0}, {{12, 79}, 2, 1}, {{14, 82}, 4, 1}, {{15, 83}, 5, 1},
-        {{16, 84}, 6, 1}, {{17, 85}, 7, 1}, {{18, 86}, 8, 1}, {{19, 87}, 9, 1},
-        {{13, 80}, 3, 1}, {{13, 81}, 3, 1}, {{13, 80, 81}, 3, 2}, {{80, 81}, 3, 0}, {{13}, 3, 0},
+        {{11, 78}, 1, 1},  {{78}, 1, 0},           {{11}, 1, 0},         {{12, 79}, 2, 1}, {{14, 82}, 4, 1},
+        {{15, 83}, 5, 1},  {{16, 84}, 6, 1},       {{17, 85}, 7, 1},     {{18, 86}, 8, 1}, {{19, 87}, 9, 1},
+        {{13, 80}, 3, 1},  {{13, 81}, 3, 1},       {{13, 80, 81}, 3, 2}, {{80, 81}, 3, 0}, {{13}, 3, 0},
         {{20, 88}, 10, 1}, {{20, 88, 105}, 10, 2}, {{20, 105}, 10, 0},
     };
     for (const Row& r : rows) {
@@ -170,7 +172,8 @@ TEST(CloseUps, OpenAtThePageForTheItemsState) {
 
 // Enters digits on a box by tapping its buttons as often as each needs.
 void Enter(Room& room, int box, std::array<int, 4> digits) {
-    auto* c = dynamic_cast<LumoboxAnswer*>(room.Engine().GetWorld().FindComponentByType("Lumobox" + std::to_string(box) + "Answer"));
+    auto* c = dynamic_cast<LumoboxAnswer*>(
+        room.Engine().GetWorld().FindComponentByType("Lumobox" + std::to_string(box) + "Answer"));
     ASSERT_NE(c, nullptr);
     for (int b = 0; b < 4; ++b) {
         int taps = (digits[static_cast<std::size_t>(b)] - c->buttonNumber[static_cast<std::size_t>(b)] + 10) % 10;
@@ -200,15 +203,9 @@ TEST(Boxes, OpenOnTheirCombinationAndCondition) {
         int view;  // 0: stays
     };
     const Row rows[] = {
-        {3, {7, 1, 2, 9}, {}, {4}, 72},
-        {3, {7, 1, 2, 8}, {}, {5}, 0},
-        {1, {8, 7, 1, 9}, {}, {5}, 0},
-        {1, {8, 7, 1, 9}, {122}, {4}, 33},
-        {1, {8, 7, 1, 9}, {122, 83}, {5}, 0},
-        {2, {9, 6, 5, 8}, {}, {4, 21}, 56},
-        {2, {9, 6, 5, 8}, {107}, {5}, 0},
-        {4, {8, 3, 4, 2}, {}, {5}, 0},
-        {4, {8, 3, 4, 2}, {115}, {4}, 75},
+        {3, {7, 1, 2, 9}, {}, {4}, 72},    {3, {7, 1, 2, 8}, {}, {5}, 0},        {1, {8, 7, 1, 9}, {}, {5}, 0},
+        {1, {8, 7, 1, 9}, {122}, {4}, 33}, {1, {8, 7, 1, 9}, {122, 83}, {5}, 0}, {2, {9, 6, 5, 8}, {}, {4, 21}, 56},
+        {2, {9, 6, 5, 8}, {107}, {5}, 0},  {4, {8, 3, 4, 2}, {}, {5}, 0},        {4, {8, 3, 4, 2}, {115}, {4}, 75},
         {4, {8, 3, 4, 3}, {115}, {5}, 0},
     };
     for (const Row& r : rows) {
@@ -225,7 +222,8 @@ TEST(Boxes, OpenOnTheirCombinationAndCondition) {
             before[107] = before[108] = true;
         }
         EXPECT_EQ(room.Flags(), before);
-        auto* c = dynamic_cast<LumoboxAnswer*>(room.Engine().GetWorld().FindComponentByType("Lumobox" + std::to_string(r.box) + "Answer"));
+        auto* c = dynamic_cast<LumoboxAnswer*>(
+            room.Engine().GetWorld().FindComponentByType("Lumobox" + std::to_string(r.box) + "Answer"));
         EXPECT_EQ(c->buttonNumber, std::vector<int>(r.digits.begin(), r.digits.end())) << "the digits stay";
     }
 }

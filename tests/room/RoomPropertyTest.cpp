@@ -49,14 +49,19 @@ TEST(RandomPlay, KeepsTheFlagMapRules) {
         Room room;
         std::mt19937 rng(seed);
         std::vector<std::vector<std::string>> groups = {
-            HandlersOf(room, "Moves", [](const std::string& n) { return n.starts_with("Idou") || n.starts_with("Item") || n == "LRboxtavi"; }),
+            HandlersOf(room, "Moves",
+                       [](const std::string& n) {
+                           return n.starts_with("Idou") || n.starts_with("Item") || n == "LRboxtavi";
+                       }),
             HandlersOf(room, "ItemWaku", [](const std::string&) { return true; }),
             HandlersOf(room, "MoveAboutItems", [](const std::string& n) { return n.starts_with("OpenItem"); }),
-            HandlersOf(room, "Moves", [](const std::string& n) { return n.starts_with("STAGE") || n.starts_with("ITEM"); }),
+            HandlersOf(room, "Moves",
+                       [](const std::string& n) { return n.starts_with("STAGE") || n.starts_with("ITEM"); }),
             HandlersOf(room, "LumoAnime1", [](const std::string&) { return true; }),
         };
         for (int b = 1; b <= 4; ++b)
-            groups.push_back(HandlersOf(room, "Lumobox" + std::to_string(b) + "Answer", [](const std::string&) { return true; }));
+            groups.push_back(
+                HandlersOf(room, "Lumobox" + std::to_string(b) + "Answer", [](const std::string&) { return true; }));
         const std::vector<int> weights = {40, 30, 8, 4, 3, 4, 4, 4, 4};
         std::discrete_distribution<std::size_t> pickGroup(weights.begin(), weights.end());
         for (int step = 0; step < 3000; ++step) {
