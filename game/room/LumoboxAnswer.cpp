@@ -8,21 +8,21 @@ using namespace room;
 using namespace flag;
 
 // Combinations, conditions and what opening does: game data.
-const LumoboxSpec& Box1Spec() {
-    static const LumoboxSpec s{{8, 7, 1, 9}, {IfNot(Taken(5)), If(View63Reached)}, {Sound(4), View(33)}, 33};
+const LumoboxData& Box1Data() {
+    static const LumoboxData s{{8, 7, 1, 9}, {IfNot(Taken(5)), If(View63Reached)}, {Sound(4), View(33)}, 33};
     return s;
 }
-const LumoboxSpec& Box2Spec() {
-    static const LumoboxSpec s{
+const LumoboxData& Box2Data() {
+    static const LumoboxData s{
         {9, 6, 5, 8}, {IfNot(Box2Open)}, {Sound(4), Sound(21), Set(Box2Open), Set(BedAnimationArmed), View(56)}, 56};
     return s;
 }
-const LumoboxSpec& Box3Spec() {
-    static const LumoboxSpec s{{7, 1, 2, 9}, {}, {Sound(4), View(72)}, 72};
+const LumoboxData& Box3Data() {
+    static const LumoboxData s{{7, 1, 2, 9}, {}, {Sound(4), View(72)}, 72};
     return s;
 }
-const LumoboxSpec& Box4Spec() {
-    static const LumoboxSpec s{{8, 3, 4, 2}, {If(Item7Used)}, {Sound(4), View(75)}, 75};
+const LumoboxData& Box4Data() {
+    static const LumoboxData s{{8, 3, 4, 2}, {If(Item7Used)}, {Sound(4), View(75)}, 75};
     return s;
 }
 
@@ -48,13 +48,13 @@ void LumoboxAnswer::ChangeButtonNumber(int buttonNo) {
 
 void LumoboxAnswer::AnswerButton() {
     bool opens = true;
-    for (std::size_t i = 0; i < 4 && opens; ++i) opens = buttonNumber[i] == spec_.combination[i];
-    if (opens) opens = Holds(spec_.condition);
+    for (std::size_t i = 0; i < 4 && opens; ++i) opens = buttonNumber[i] == data_.combination[i];
+    if (opens) opens = Holds(data_.condition);
     if (!opens) {
         AudioManager::Instance().PlaySE(kRefusedSound);
         return;
     }
-    for (const Step& s : spec_.onOpen) Perform(s, Targets{&PanelRooms, nullptr, nullptr});
+    for (const Step& s : data_.onOpen) Perform(s, Targets{&PanelRooms, nullptr, nullptr});
 }
 
 std::string LumoboxAnswer::Validate() const {

@@ -1,7 +1,7 @@
 #pragma once
 // A combination box: four digit buttons that turn 0..9 and an answer button that
 // opens the box when the digits match and the box's condition holds. The four
-// boxes differ only in their data (LumoboxSpec); each is a thin class of its own.
+// boxes differ only in their data (LumoboxData); each is a thin class of its own.
 #include <array>
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
-struct LumoboxSpec {
+struct LumoboxData {
     std::array<int, 4> combination;
     // Tested in order after the digits.
     std::vector<room::Cond> condition;
@@ -43,12 +43,12 @@ public:
     std::string Validate() const override;
 
 protected:
-    explicit LumoboxAnswer(const LumoboxSpec& spec) : spec_(spec) {}
+    explicit LumoboxAnswer(const LumoboxData& data) : data_(data) {}
     void Start() override;
 
     // Registers the fields and handlers of one box class.
     template <class T>
-    static void BindBox(kh::Registry& r, const char* name, const LumoboxSpec& spec) {
+    static void BindBox(kh::Registry& r, const char* name, const LumoboxData& data) {
         auto type = r.Type<T>(name);
         type.Field("PanelRooms", static_cast<kh::Ref<kh::Object> T::*>(&LumoboxAnswer::PanelRooms))
             .Field("boxButton", static_cast<std::vector<kh::Ref<kh::Object>> T::*>(&LumoboxAnswer::boxButton))
@@ -57,37 +57,37 @@ protected:
             .Handler("AnswerButton", [](T& self) { self.AnswerButton(); });
         for (int b = 1; b <= 4; ++b)
             type.Handler("PushBotton" + std::to_string(b), [b](T& self) { self.PushBotton(b); });
-        Panels::RegisterViews(type, static_cast<kh::Ref<kh::Object> T::*>(&LumoboxAnswer::PanelRooms), spec.view,
-                              spec.view);
+        Panels::RegisterViews(type, static_cast<kh::Ref<kh::Object> T::*>(&LumoboxAnswer::PanelRooms), data.view,
+                              data.view);
     }
 
 private:
-    const LumoboxSpec& spec_;
+    const LumoboxData& data_;
 };
 
 // The four boxes' data, in the order of their numbers.
-const LumoboxSpec& Box1Spec();
-const LumoboxSpec& Box2Spec();
-const LumoboxSpec& Box3Spec();
-const LumoboxSpec& Box4Spec();
+const LumoboxData& Box1Data();
+const LumoboxData& Box2Data();
+const LumoboxData& Box3Data();
+const LumoboxData& Box4Data();
 
 class Lumobox1Answer : public LumoboxAnswer {
 public:
-    Lumobox1Answer() : LumoboxAnswer(Box1Spec()) {}
-    static void Bind(kh::Registry& r) { BindBox<Lumobox1Answer>(r, "Lumobox1Answer", Box1Spec()); }
+    Lumobox1Answer() : LumoboxAnswer(Box1Data()) {}
+    static void Bind(kh::Registry& r) { BindBox<Lumobox1Answer>(r, "Lumobox1Answer", Box1Data()); }
 };
 class Lumobox2Answer : public LumoboxAnswer {
 public:
-    Lumobox2Answer() : LumoboxAnswer(Box2Spec()) {}
-    static void Bind(kh::Registry& r) { BindBox<Lumobox2Answer>(r, "Lumobox2Answer", Box2Spec()); }
+    Lumobox2Answer() : LumoboxAnswer(Box2Data()) {}
+    static void Bind(kh::Registry& r) { BindBox<Lumobox2Answer>(r, "Lumobox2Answer", Box2Data()); }
 };
 class Lumobox3Answer : public LumoboxAnswer {
 public:
-    Lumobox3Answer() : LumoboxAnswer(Box3Spec()) {}
-    static void Bind(kh::Registry& r) { BindBox<Lumobox3Answer>(r, "Lumobox3Answer", Box3Spec()); }
+    Lumobox3Answer() : LumoboxAnswer(Box3Data()) {}
+    static void Bind(kh::Registry& r) { BindBox<Lumobox3Answer>(r, "Lumobox3Answer", Box3Data()); }
 };
 class Lumobox4Answer : public LumoboxAnswer {
 public:
-    Lumobox4Answer() : LumoboxAnswer(Box4Spec()) {}
-    static void Bind(kh::Registry& r) { BindBox<Lumobox4Answer>(r, "Lumobox4Answer", Box4Spec()); }
+    Lumobox4Answer() : LumoboxAnswer(Box4Data()) {}
+    static void Bind(kh::Registry& r) { BindBox<Lumobox4Answer>(r, "Lumobox4Answer", Box4Data()); }
 };
