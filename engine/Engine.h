@@ -45,7 +45,8 @@ public:
     ErrorLogBuffer& Log() { return log_; }
     SqlitePrefStore& Prefs() { return *prefs_; }
     HostServices& Host() { return host_; }
-    // Where audio sources play; a recording output until a front end sets its own.
+    // Where audio sources play; a recording output until a front end sets its own
+    // (before the first scene loads, so that every source plays on the same one).
     AudioOutput& Audio() { return *audio_; }
     void SetAudioOutput(std::unique_ptr<AudioOutput> output) { audio_ = std::move(output); }
     const EngineOptions& Options() const { return options_; }
