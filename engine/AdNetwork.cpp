@@ -239,6 +239,11 @@ void AdNetwork::Pump(double now) {
         if (auto b = w.lock()) b->Fill(s);
     for (auto& w : s.interstitials)
         if (auto i = w.lock()) i->Fill(s);
+    {
+        // Most frames have nothing posted; an empty deque still allocates.
+        std::lock_guard lock(s.postedLock);
+        if (s.posted.empty()) return;
+    }
     std::deque<std::function<void()>> due;
     {
         std::lock_guard lock(s.postedLock);

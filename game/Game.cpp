@@ -22,6 +22,20 @@
 #include "game/scenes/load_icon.h"
 #include "game/scenes/nowload.h"
 #include "game/scenes/splashMove.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/BgmManager.h"
+#include "game/audio/SEmizu.h"
+#include "game/audio/Se_go.h"
+#include "game/audio/Se_go2.h"
+#include "game/room/IconShowDel.h"
+#include "game/room/ImageDel.h"
+#include "game/room/ItemIcon.h"
+#include "game/room/ItemWaku.h"
+#include "game/room/LumoAnime1.h"
+#include "game/room/LumoboxAnswer.h"
+#include "game/room/MoveAboutItems.h"
+#include "game/room/Moves.h"
+#include "game/scenes/EndSystem.h"
 #include "game/state/FlagManager.h"
 #include "game/state/GdManager.h"
 
@@ -85,12 +99,27 @@ void RegisterTypes(kh::Registry& r) {
     AdmobEND::Bind(r);
     AdMovie::Bind(r);
     AdMaioMovie::Bind(r);
+    // Room play and audio.
+    for (auto bind :
+         {&ItemWaku::Bind, &IconShowDel::Bind, &ItemIcon::Bind, &ImageDel::Bind, &MoveAboutItems::Bind,
+          &Lumobox1Answer::Bind, &Lumobox2Answer::Bind, &Lumobox3Answer::Bind, &Lumobox4Answer::Bind, &LumoAnime1::Bind,
+          &AudioManager::Bind, &BgmManager::Bind, &SEmizu::Bind, &Se_go::Bind, &Se_go2::Bind, &EndSystem::Bind})
+        bind(r);
 }
 
 void RegisterScriptExtensions(kh::ScriptExtensions& driver) {
     driver.AddCommand("setflag", [](const auto& a) { SetFlag<FlagManager>(a, "FlagManager"); });
     driver.AddCommand("setgdflag", [](const auto& a) { SetFlag<GdManager>(a, "GdManager"); });
     driver.AddQuery("flags", [](const auto&) { return FlagsJson("flags", FlagsOf<FlagManager>("FlagManager")); });
+    driver.AddQuery("sounds", [](const auto&) {
+        // Sound effects that actually played; none without a manager.
+        std::string out = "{\"sounds\":[";
+        if (auto* audio = kh::Scenes::FindComponent<AudioManager>()) {
+            auto played = audio->TakePlayed();
+            for (std::size_t i = 0; i < played.size(); ++i) out += (i ? "," : "") + std::to_string(played[i]);
+        }
+        return out + "]}";
+    });
     driver.AddQuery("gdflags", [](const auto&) { return FlagsJson("gdflags", FlagsOf<GdManager>("GdManager")); });
 }
 

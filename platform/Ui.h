@@ -87,6 +87,21 @@ private:
     std::vector<Listener> listeners_;
 };
 
+// A slider: a value between minValue and maxValue. A change of the value, by the
+// player or by code, runs onValueChanged with the new value.
+class Slider : public Component {
+public:
+    float value = 0;
+    float minValue = 0;
+    float maxValue = 1;
+    Bindings onValueChanged;
+
+    // Clamps to the range; runs the bindings only when the value changed.
+    void SetValue(float v);
+    std::string Validate() const override;
+    static void Bind(Registry& r);
+};
+
 // Runs each binding with exceptions contained at the handler boundary.
 void RunBindings(const Bindings& bindings, double argument = 0);
 

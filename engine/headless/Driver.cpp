@@ -8,6 +8,7 @@
 
 #include "engine/HitTest.h"
 #include "engine/SqlitePrefStore.h"
+#include "platform/Audio.h"
 #include "platform/Ui.h"
 
 namespace kh {
@@ -163,6 +164,17 @@ void Driver::Execute(const std::vector<std::string>& w, const std::string& line)
         Ref<Component> target(&c);
         engine_.QueueInput([this, target, h, arg] {
             if (Component* t = target.Get()) engine_.GetWorld().Guarded(*t, h->name, [&] { h->call(*t, arg); });
+        });
+        Frame();
+    } else if (cmd == "slide") {
+        Need(w, 3, "slide NAME VALUE");
+        Object& o = FindOne(w[1], true);
+        auto* s = o.GetComponent<Slider>();
+        if (!s) throw CommandError("\"" + w[1] + "\" has no slider");
+        float value = static_cast<float>(ParseNumber(w[2]));
+        Ref<Slider> slider(s);
+        engine_.QueueInput([slider, value] {
+            if (slider) slider->SetValue(value);
         });
         Frame();
     } else if (cmd == "key") {
@@ -326,6 +338,11 @@ json Driver::Describe(const Object& o) {
         j["sprite"] = img->sprite.path;
     }
     if (auto* d = o.GetComponent<Dropdown>()) j["value"] = d->value;
+    if (auto* s = o.GetComponent<Slider>()) j["value"] = s->value;
+    if (auto* a = o.GetComponent<AudioSource>()) {
+        j["playing"] = a->IsPlaying();
+        j["volume"] = a->volume;
+    }
     return j;
 }
 

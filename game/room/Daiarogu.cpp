@@ -1,6 +1,6 @@
 #include "game/room/Daiarogu.h"
 
-#include "game/audio/SoundEffects.h"
+#include "game/audio/AudioManager.h"
 #include "game/scenes/RequiredRefs.h"
 #include "platform/App.h"
 #include "platform/Runtime.h"
@@ -15,7 +15,7 @@ void Daiarogu::Update() {
 void Daiarogu::PushYes() { kh::App().Quit(); }
 
 void Daiarogu::PushNo() {
-    PlaySoundEffect(8);
+    AudioManager::Instance().PlaySE(8);
     kh::Tween::Slide(*end1, {.x = 4500, .time = 0, .isLocal = true});
 }
 

@@ -1,7 +1,7 @@
 #include "game/room/MovesWindow.h"
 
 #include "game/Settings.h"
-#include "game/audio/SoundEffects.h"
+#include "game/audio/AudioManager.h"
 #include "game/scenes/NetworkNotice.h"
 #include "game/scenes/RequiredRefs.h"
 #include "game/state/FlagManager.h"
@@ -39,7 +39,7 @@ constexpr WindowMove kWindowMoves[] = {
 
 void Run(MovesWindow& self, const WindowMove& m) {
     if (m.setFlag != kNoFlag) FlagManager::Instance().flags[static_cast<std::size_t>(m.setFlag)] = true;
-    PlaySoundEffect(kWindowSound);
+    AudioManager::Instance().PlaySE(kWindowSound);
     if (m.hideSeikou) self.seikou->SetActive(false);
     kh::Tween::Slide(*(self.*m.window), {.x = m.x, .time = m.time, .isLocal = true});
 }
@@ -73,7 +73,7 @@ void MovesWindow::Save() {
     // A save that did not reach the disk must not claim success; the store has
     // already written the error line saying why.
     if (!FlagManager::Instance().SaveFlags()) return;
-    PlaySoundEffect(kSavedSound);
+    AudioManager::Instance().PlaySE(kSavedSound);
     seikou->SetActive(true);
 }
 

@@ -1,7 +1,7 @@
 #include "game/scenes/MovesTitle.h"
 
 #include "game/Settings.h"
-#include "game/audio/SoundEffects.h"
+#include "game/audio/AudioManager.h"
 #include "game/scenes/FadeManager.h"
 #include "game/scenes/NetworkNotice.h"
 #include "game/scenes/RequiredRefs.h"
@@ -19,14 +19,14 @@ void MovesTitle::Update() { NetworkNotice::Follow(NetworkWindow); }
 void MovesTitle::NewScene() {
     FadeManager::Instance().LoadLevel("room1", 2);
     FlagManager::Instance().ResetFlags();
-    PlaySoundEffect(2);
+    AudioManager::Instance().PlaySE(2);
     kh::Destroy(*this);
 }
 
 void MovesTitle::LoadScene() {
     FadeManager::Instance().LoadLevel("room1", 2);
     FlagManager::Instance().ResetFlags();
-    PlaySoundEffect(2);
+    AudioManager::Instance().PlaySE(2);
     Load();
     kh::Destroy(*this);
 }

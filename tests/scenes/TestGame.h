@@ -7,13 +7,18 @@
 
 #include "engine/Engine.h"
 #include "game/Game.h"
-#include "game/audio/SoundEffects.h"
+#include "game/audio/AudioManager.h"
+
+// The sound-effect numbers the scene's audio manager played since the last call.
+inline std::vector<int> TakePlayedSoundEffects() {
+    auto* manager = kh::Scenes::FindComponent<AudioManager>();
+    return manager ? manager->TakePlayed() : std::vector<int>{};
+}
 
 struct TestGame {
     explicit TestGame(const std::string& fixture, const std::string& scene, std::string prefs = ":memory:")
         : engine(Options(fixture, std::move(prefs))) {
         game::RegisterTypes(engine.Types());
-        TakePlayedSoundEffects();  // nothing from earlier tests
         std::string error;
         loaded = engine.LoadScene(scene, &error);
         EXPECT_TRUE(loaded) << error;
