@@ -1,6 +1,6 @@
 #include "game/ads/AdmobBG.h"
 
-#include "game/AdSettings.h"
+#include "game/Settings.h"
 #include "game/ads/AdRequests.h"
 #include "game/ads/AdmobFooter.h"
 #include "game/state/FlagManager.h"
@@ -24,7 +24,7 @@ void AdmobBG::GdRequestInterstitial2() { Load(true); }
 
 void AdmobBG::Load(bool nonPersonalised) {
     if (interstitial) interstitial->Destroy();
-    interstitial = kh::Ads::CreateInterstitial(AdSettings::kResumeInterstitialUnit);
+    interstitial = kh::Ads::CreateInterstitial(settings::kResumeInterstitialUnit);
     interstitial->OnAdClosed(*this, [this](kh::InterstitialAd& sender, const kh::AdEventArgs& args) {
         HandleOnAdClosed(sender, args);
     });

@@ -1,6 +1,6 @@
 #include "game/ads/AdmobEND.h"
 
-#include "game/AdSettings.h"
+#include "game/Settings.h"
 #include "game/ads/AdRequests.h"
 #include "game/ads/AdmobFooter.h"
 #include "game/ads/AdmobHeader.h"
@@ -23,7 +23,7 @@ void AdmobEND::GdRequestInterstitial() { Load(true); }
 
 void AdmobEND::Load(bool nonPersonalised) {
     if (interstitial) interstitial->Destroy();
-    interstitial = kh::Ads::CreateInterstitial(AdSettings::kEndingInterstitialUnit);
+    interstitial = kh::Ads::CreateInterstitial(settings::kEndingInterstitialUnit);
     interstitial->LoadAd(AdRequests::Build(nonPersonalised));
 }
 

@@ -3,14 +3,14 @@
 // can hide it.
 #include <string>
 
-#include "game/AdSettings.h"
+#include "game/Settings.h"
 #include "platform/Ads.h"
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
 class AdmobFooter : public kh::Component {
 public:
-    std::string Android_Banner = AdSettings::kBottomBannerUnit;
+    std::string Android_Banner = settings::kBottomBannerUnit;
     // The banner created last by any AdmobFooter; replaced at each set-up, never cleared.
     static inline kh::BannerHandle bannerView;
 

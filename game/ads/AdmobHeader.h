@@ -3,14 +3,14 @@
 // can hide it.
 #include <string>
 
-#include "game/AdSettings.h"
+#include "game/Settings.h"
 #include "platform/Ads.h"
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
 class AdmobHeader : public kh::Component {
 public:
-    std::string Android_Banner = AdSettings::kTopBannerUnit;
+    std::string Android_Banner = settings::kTopBannerUnit;
     // The banner created last by any AdmobHeader; replaced at each set-up, never cleared.
     static inline kh::BannerHandle bannerView;
 

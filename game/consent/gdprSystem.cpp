@@ -1,6 +1,6 @@
 #include "game/consent/gdprSystem.h"
 
-#include "game/consent/PrivacyPolicy.h"
+#include "game/Settings.h"
 #include "game/scenes/FadeManager.h"
 #include "game/state/GdManager.h"
 #include "platform/App.h"
@@ -41,7 +41,7 @@ void gdprSystem::AppNo() { APPEND->SetActive(false); }
 
 void gdprSystem::PrivacyPolicyPUSH() {
     bool japanese = kh::App().SystemLanguage() == kh::Language::Japanese;
-    kh::App().OpenURL(japanese ? PrivacyPolicy::kJapaneseUrl : PrivacyPolicy::kEnglishUrl);
+    kh::App().OpenURL(japanese ? settings::kPrivacyPolicyJa : settings::kPrivacyPolicyEn);
 }
 
 void gdprSystem::Save() { GdManager::Instance().SaveFlags(); }

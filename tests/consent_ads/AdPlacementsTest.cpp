@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/AdSettings.h"
+#include "game/Settings.h"
 #include "game/ads/AdMaioMovie.h"
 #include "game/ads/AdMovie.h"
 #include "game/ads/AdmobBG.h"
@@ -80,7 +80,7 @@ TEST_F(Placements, BannersAreCreatedScreenWideAtTheirEdgeAndShowOnceFilled) {
     EXPECT_EQ(Ops(events), (Strings{"create interstitial", "load interstitial", "create banner top", "load banner top",
                                     "create banner bottom", "load banner bottom"}));
     EXPECT_EQ(events[2].unit, "unit-top");
-    EXPECT_EQ(events[0].unit, AdSettings::kResumeInterstitialUnit);
+    EXPECT_EQ(events[0].unit, settings::kResumeInterstitialUnit);
     EXPECT_FALSE(TopBannerVisible());
     h.Wait(0.5);
     EXPECT_TRUE(TopBannerVisible());

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/consent/Example.h"
-#include "game/consent/PrivacyPolicy.h"
+#include "game/Settings.h"
 #include "game/consent/gdprSystem.h"
 #include "engine/SqlitePrefStore.h"
 #include "platform/Countries.h"
@@ -157,7 +157,7 @@ TEST_F(ConsentScreen, PrivacyPolicyOpensThePageOfTheLanguage) {
         Press(&gdprSystem::PrivacyPolicyPUSH);
         auto urls = h.engine().Host().TakeUrls();
         ASSERT_EQ(urls.size(), 1u);
-        EXPECT_EQ(urls[0], c.japanese ? PrivacyPolicy::kJapaneseUrl : PrivacyPolicy::kEnglishUrl);
+        EXPECT_EQ(urls[0], c.japanese ? settings::kPrivacyPolicyJa : settings::kPrivacyPolicyEn);
     }
 }
 
