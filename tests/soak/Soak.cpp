@@ -145,21 +145,36 @@ private:
                 return framesIn_[a] < framesIn_[b];
             });
             if (least != engine_->CurrentScene() && !Load(least)) return false;
+            last_ = "jump to " + least;
             ++jumps_;
         }
         const int roll = std::uniform_int_distribution<int>(0, 99)(rng_);
         kh::Engine& e = *engine_;
-        if (roll < 55) {
+        if (roll < 50) {
             if (kh::Object* target = ReachableButton()) {
                 kh::Ref<kh::Button> button(target->GetComponent<kh::Button>());
                 e.QueueInput([button] {
                     if (button) kh::RunBindings(button->onClick);
                 });
                 ++taps_;
+                last_ = "tap " + target->Path();
             }
             return Frames(1);
         }
-        if (roll < 65) {
+        if (roll < 70) {
+            // The room's hotspots, whether or not the scene has drawn them yet.
+            if (const kh::HandlerInfo* h = RandomHotspot()) {
+                kh::World& world = e.GetWorld();
+                kh::Ref<kh::Component> target(world.FindComponentByType(h->typeName));
+                e.QueueInput([&world, target, h] {
+                    if (kh::Component* t = target.Get()) world.Guarded(*t, h->name, [&] { h->call(*t, 0); });
+                });
+                ++hotspots_;
+                last_ = "hotspot " + h->typeName + "." + h->name;
+            }
+            return Frames(1);
+        }
+        if (roll < 78) {
             const float x = std::uniform_real_distribution<float>(-540, 540)(rng_);
             const float y = std::uniform_real_distribution<float>(-960, 960)(rng_);
             e.QueueInput([&e, x, y] {
@@ -167,29 +182,48 @@ private:
                     if (auto* b = hit->GetComponent<kh::Button>()) kh::RunBindings(b->onClick);
             });
             ++clicks_;
+            last_ = "tap at " + std::to_string(x) + "," + std::to_string(y);
             return Frames(1);
         }
-        if (roll < 70) {
+        if (roll < 82) {
             e.QueueInput([&e] { e.PressBack(); });
             ++backs_;
+            last_ = "back key";
             return Frames(1);
         }
-        if (roll < 74) {
+        if (roll < 85) {
             online_ = !online_;
             const bool on = online_;
             e.QueueInput([&e, on] { e.Host().SetNetworkOverride(on); });
             ++netToggles_;
+            last_ = on ? "online" : "offline";
             return Frames(1);
         }
-        if (roll < 76) {
+        if (roll < 87) {
             e.QueueInput([&e] { e.SetPaused(true); });
+            last_ = "pause";
             if (!Frames(std::uniform_int_distribution<int>(1, 30)(rng_))) return false;
             e.QueueInput([&e] { e.SetPaused(false); });
+            last_ = "resume";
             ++pauses_;
             return Frames(1);
         }
         // Waiting: fades, delayed calls and animations run on their own.
+        last_ = "wait";
         return Frames(std::uniform_int_distribution<int>(1, 90)(rng_));
+    }
+
+    // A handler that one of the room's hotspots binds, of a component that lives now.
+    const kh::HandlerInfo* RandomHotspot() {
+        std::vector<const kh::HandlerInfo*> live;
+        for (const auto& [type, keep] : kHotspots) {
+            const kh::TypeInfo* info = engine_->Types().Find(type);
+            if (!info || !engine_->GetWorld().FindComponentByType(type)) continue;
+            for (const auto& [name, h] : info->handlers)
+                if (h.arg == kh::ArgKind::None && keep(name)) live.push_back(&h);
+        }
+        if (live.empty()) return nullptr;
+        return live[std::uniform_int_distribution<std::size_t>(0, live.size() - 1)(rng_)];
     }
 
     // A button a player's finger can reach now: shown, on screen, topmost at its
@@ -215,9 +249,14 @@ private:
             engine_->Frame(kDt);
             ++frame_;
             ++framesIn_[engine_->CurrentScene()];
-            const bool entered = loaded_ || before != engine_->CurrentScene();
+            // A scene that play loads comes at the end of a frame, and its set-ups
+            // run in the next one; a jump loads before the frame.
+            const bool loadedInFrame = before != engine_->CurrentScene();
+            const bool entered = loaded_ || loadedInFrame;
+            if (entered) setupsDone_ = !loadedInFrame;
             loaded_ = false;
             if (!Check(entered)) return false;
+            setupsDone_ = true;
             if (engine_->Host().QuitRequested()) {
                 ++quits_;
                 if (!Start()) return false;
@@ -265,9 +304,13 @@ private:
         if (f[flag::Item10SecondForm] && !f[flag::Item3UsedOnItem10]) return Fail("flags[105] without flags[104]") == 0;
         for (int never : {flag::UsedUp(2), flag::UsedUp(6), flag::UsedUp(10), flag::MusicOff})
             if (f[static_cast<std::size_t>(never)]) return Fail("flags[" + std::to_string(never) + "] was set") == 0;
-        if (sceneChanged && scene == "room1") roomFrames_ = 0;
-        if (scene == "room1" && ++roomFrames_ == 1 && world.FindComponentByType("ItemWaku") && selected > 0)
-            return Fail("a selection survived the start of the room") == 0;
+        // The item bar's set-up clears the selection when the room starts.
+        if (sceneChanged) roomStarted_ = false;
+        if (scene == "room1" && !roomStarted_ && setupsDone_) {
+            roomStarted_ = true;
+            if (world.FindComponentByType("ItemWaku") && selected > 0)
+                return Fail("a selection survived the start of the room") == 0;
+        }
 
         // Within one stay in the room nothing resets or loads the flags, so what a
         // game has set stays set. (New game and continue happen on the title.)
@@ -276,6 +319,7 @@ private:
                 if ((*previous_)[static_cast<std::size_t>(i)] && !f[static_cast<std::size_t>(i)])
                     return Fail("flags[" + std::to_string(i) + "] went back to false in play") == 0;
         }
+        for (std::size_t i = 0; i < everSet_.size() && i < f.size(); ++i) everSet_[i] = everSet_[i] || f[i];
         if (scene == "room1") previous_ = f;
         else previous_.reset();
         return Sample();
@@ -293,8 +337,8 @@ private:
     }
 
     int Fail(const std::string& what) {
-        std::fprintf(stderr, "soak: FAILED at frame %ld in scene \"%s\" (seed %u): %s\n", frame_,
-                     engine_ ? engine_->CurrentScene().c_str() : "", o_.seed, what.c_str());
+        std::fprintf(stderr, "soak: FAILED at frame %ld in scene \"%s\" (seed %u), after %s: %s\n", frame_,
+                     engine_ ? engine_->CurrentScene().c_str() : "", o_.seed, last_.c_str(), what.c_str());
         return 1;
     }
 
@@ -303,11 +347,15 @@ private:
         for (const auto& line : engine_->Log().All()) ++lines[line];
         std::printf("soak: %ld frames, seed %u, %zu scenes\n", frame_, o_.seed, scenes_.size());
         for (const auto& s : scenes_) std::printf("  %-10s %ld frames\n", s.c_str(), framesIn_[s]);
-        std::printf("  %ld taps on reachable buttons, %ld taps anywhere, %ld back keys, %ld network changes, %ld pauses, "
+        std::printf("  %ld hotspot handlers, %ld taps on reachable buttons, %ld taps anywhere, %ld back keys, %ld network changes, %ld pauses, "
                     "%ld quits and restarts, %ld urls, %ld scene jumps\n",
-                    taps_, clicks_, backs_, netToggles_, pauses_, quits_, urls_, jumps_);
+                    hotspots_, taps_, clicks_, backs_, netToggles_, pauses_, quits_, urls_, jumps_);
         std::printf("  peak heap %.2f MiB in the first half, %.2f MiB in the second; peak objects %zu and %zu\n",
                     peakFirst_ / 1048576.0, peakSecond_ / 1048576.0, objectsFirst_, objectsSecond_);
+        std::string set;
+        for (std::size_t i = 0; i < everSet_.size(); ++i)
+            if (everSet_[i]) set += (set.empty() ? "" : " ") + std::to_string(i);
+        std::printf("  progress flags ever set: %s\n", set.empty() ? "none" : set.c_str());
         std::printf("  %zu distinct error lines in the last run of the app\n", lines.size());
         for (const auto& [line, count] : lines) std::printf("    %dx %s\n", count, line.c_str());
         // A few percent, and a little room for allocator noise in a tiny heap.
@@ -319,6 +367,19 @@ private:
         return 0;
     }
 
+    using Keep = bool (*)(const std::string&);
+    static bool All(const std::string&) { return true; }
+    inline static const std::vector<std::pair<std::string, Keep>> kHotspots = {
+        {"Moves", [](const std::string& n) { return n.starts_with("Idou") || n.starts_with("Item") || n == "LRboxtavi"; }},
+        {"Moves", [](const std::string& n) { return n.starts_with("STAGE") || n.starts_with("ITEM"); }},
+        {"ItemWaku", [](const std::string& n) { return n.ends_with("waku") || n == "ITEM_CLOSE"; }},
+        {"MoveAboutItems", [](const std::string& n) { return n.starts_with("OpenItem"); }},
+        {"LumoAnime1", All},
+        {"Lumobox1Answer", All},
+        {"Lumobox2Answer", All},
+        {"Lumobox3Answer", All},
+        {"Lumobox4Answer", All},
+    };
     inline static const std::set<std::string> kKeepFirst = {"FlagManager", "GdManager", "FadeManager", "AudioManager"};
 
     Options o_;
@@ -330,13 +391,16 @@ private:
     long frame_ = 0;
     long nextJump_ = kJumpEvery;
     bool loaded_ = false;
+    std::string last_ = "the start";  // the player's latest action, for failure lines
     bool secondHalf_ = false;
     bool online_ = true;
     std::set<std::string> seen_;
     std::optional<std::vector<bool>> previous_;
-    long roomFrames_ = 0;
+    std::vector<bool> everSet_ = std::vector<bool>(flag::kCount, false);
+    bool roomStarted_ = false;  // the room's first frame with its set-ups done was checked
+    bool setupsDone_ = true;    // the scene's set-ups have run
     std::map<std::string, long> framesIn_;
-    long taps_ = 0, clicks_ = 0, backs_ = 0, netToggles_ = 0, pauses_ = 0, quits_ = 0, urls_ = 0, jumps_ = 0, starts_ = 0;
+    long hotspots_ = 0, taps_ = 0, clicks_ = 0, backs_ = 0, netToggles_ = 0, pauses_ = 0, quits_ = 0, urls_ = 0, jumps_ = 0, starts_ = 0;
     std::size_t peakFirst_ = 0, peakSecond_ = 0, objectsFirst_ = 0, objectsSecond_ = 0;
 };
 
