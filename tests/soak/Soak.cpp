@@ -13,6 +13,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -123,7 +124,8 @@ private:
         game::RegisterTypes(engine_->Types());
         engine_->Host().SetOpener([this](const std::string&) { return ++urls_, true; });
         engine_->Host().SetNetworkOverride(online_);
-        seen_.clear();
+        for (std::size_t k = 0; k < kKeepFirst.size(); ++k) keepFirst_[k] = engine_->Types().Find(kKeepFirst[k]);
+        seen_ = {};
         ++starts_;
         return Load(game::kFirstScene);
     }
@@ -271,23 +273,27 @@ private:
         kh::World& world = engine_->GetWorld();
         const std::string& scene = engine_->CurrentScene();
 
-        // Exactly one of each keep-first store once it has appeared.
-        std::map<std::string, int> live;
+        // Exactly one of each keep-first store once it has appeared. One walk of the
+        // tree per frame, types compared by their registry entry.
+        std::array<int, kKeepFirst.size()> live{};
+        std::size_t objects = 0;
         world.ForEachObject([&](kh::Object& o) {
+            ++objects;
             for (const auto& c : o.Components())
-                if (!c->IsDestroyed() && kKeepFirst.contains(c->Type().name)) ++live[c->Type().name];
+                for (std::size_t k = 0; k < keepFirst_.size(); ++k)
+                    if (&c->Type() == keepFirst_[k] && !c->IsDestroyed()) ++live[k];
         });
-        for (const auto& name : kKeepFirst) {
-            const int n = live[name];
-            if (n > 1) return Fail(std::to_string(n) + " live " + name) == 0;
-            if (n == 1) seen_.insert(name);
-            else if (seen_.contains(name)) return Fail("the " + name + " that lived is gone") == 0;
+        for (std::size_t k = 0; k < keepFirst_.size(); ++k) {
+            if (live[k] > 1) return Fail(std::to_string(live[k]) + " live " + kKeepFirst[k]) == 0;
+            if (live[k] == 1) seen_[k] = true;
+            else if (seen_[k]) return Fail(std::string("the ") + kKeepFirst[k] + " that lived is gone") == 0;
         }
+        Sample(objects);
 
         auto* fm = kh::Scenes::FindComponent<FlagManager>();
         if (!fm) {
             previous_.reset();
-            return Sample();
+            return true;
         }
         const std::vector<bool>& f = fm->flags;
         if (f.size() < static_cast<std::size_t>(flag::kCount)) return Fail("the progress store shrank to " + std::to_string(f.size())) == 0;
@@ -319,21 +325,19 @@ private:
                 if ((*previous_)[static_cast<std::size_t>(i)] && !f[static_cast<std::size_t>(i)])
                     return Fail("flags[" + std::to_string(i) + "] went back to false in play") == 0;
         }
-        for (std::size_t i = 0; i < everSet_.size() && i < f.size(); ++i) everSet_[i] = everSet_[i] || f[i];
+        if (frame_ % 64 == 0)  // only for the report
+            for (std::size_t i = 0; i < everSet_.size() && i < f.size(); ++i) everSet_[i] = everSet_[i] || f[i];
         if (scene == "room1") previous_ = f;
         else previous_.reset();
-        return Sample();
+        return true;
     }
 
-    bool Sample() {
+    void Sample(std::size_t objects) {
         const std::size_t heap = HeapInUse();
         std::size_t& peak = secondHalf_ ? peakSecond_ : peakFirst_;
         peak = std::max(peak, heap);
-        std::size_t objects = 0;
-        engine_->GetWorld().ForEachObject([&](kh::Object&) { ++objects; });
         std::size_t& peakObjects = secondHalf_ ? objectsSecond_ : objectsFirst_;
         peakObjects = std::max(peakObjects, objects);
-        return true;
     }
 
     int Fail(const std::string& what) {
@@ -380,7 +384,7 @@ private:
         {"Lumobox3Answer", All},
         {"Lumobox4Answer", All},
     };
-    inline static const std::set<std::string> kKeepFirst = {"FlagManager", "GdManager", "FadeManager", "AudioManager"};
+    static constexpr std::array<const char*, 4> kKeepFirst = {"FlagManager", "GdManager", "FadeManager", "AudioManager"};
 
     Options o_;
     std::mt19937 rng_;
@@ -394,7 +398,8 @@ private:
     std::string last_ = "the start";  // the player's latest action, for failure lines
     bool secondHalf_ = false;
     bool online_ = true;
-    std::set<std::string> seen_;
+    std::array<const kh::TypeInfo*, kKeepFirst.size()> keepFirst_{};  // null: not a type of this build
+    std::array<bool, kKeepFirst.size()> seen_{};
     std::optional<std::vector<bool>> previous_;
     std::vector<bool> everSet_ = std::vector<bool>(flag::kCount, false);
     bool roomStarted_ = false;  // the room's first frame with its set-ups done was checked
