@@ -21,6 +21,16 @@ if [[ $(id -u) -eq 0 ]]; then
   fi
 fi
 
+# Both kinds of save: the room controller's, then the menu's save button, which
+# after a failed save plays no sound and shows no saved notice.
+save_button='
+call Moves.Save
+tap MenuButton
+sounds
+tap SaveButton
+expect sounds {"sounds":[]}
+expect obj seikou {"active":false}'
+
 # After a save that fails, the game must still answer: a view change and its query.
 still_running='
 frames 30
@@ -41,12 +51,12 @@ EOF
   chmod 444 "$prefs"
   out=$("${as_player[@]}" "$keyhole" --headless --scene room1 --prefs "$prefs" --script - <<EOF
 setflag 2 1
-call Moves.Save
+$save_button
 log
 $still_running
 EOF
   )
-  grep -q "save to $prefs failed" <<<"$out" || fail "read-only folder: no failed save in: $out"
+  [[ $(grep -o "save to $prefs failed" <<<"$out" | wc -l) -eq 2 ]] || fail "read-only folder: not two failed saves in: $out"
   grep -q '"scene":"room1"' <<<"$out" || fail "read-only folder: the game stopped: $out"
   [[ $(ls "$dir/ro") == prefs.sqlite3 ]] || fail "read-only folder: files appeared: $(ls "$dir/ro")"
   chmod 755 "$dir/ro"
@@ -61,12 +71,12 @@ fi
 mkdir "$dir/store-is-a-folder"
 out=$("$keyhole" --headless --scene room1 --prefs "$dir/store-is-a-folder" --script - <<EOF
 setflag 2 1
-call Moves.Save
+$save_button
 log
 $still_running
 EOF
 )
-grep -q "save to $dir/store-is-a-folder failed" <<<"$out" || fail "folder as store: no failed save in: $out"
+[[ $(grep -o "save to $dir/store-is-a-folder failed" <<<"$out" | wc -l) -eq 2 ]] || fail "folder as store: not two failed saves in: $out"
 grep -q '"scene":"room1"' <<<"$out" || fail "folder as store: the game stopped: $out"
 [[ -d $dir/store-is-a-folder && -z $(ls -A "$dir/store-is-a-folder") ]] || fail "folder as store: the folder changed"
 [[ -z $(find "$dir" -maxdepth 1 -name 'store-is-a-folder?*') ]] || fail "folder as store: files appeared beside it"
