@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/room/MovesWindow.h"
 #include "game/state/FlagManager.h"
+#include "platform/Ui.h"
 #include "tests/stress/FaultyVfs.h"
 #include "tests/stress/StoreFile.h"
 #include "tests/support/TestEngine.h"
@@ -129,6 +131,40 @@ TEST_F(StorageFault, AFailedSaveIsReportedAndThePreviousOneStaysWhole) {
         EXPECT_TRUE(engine.Log().empty());
     }
     std::printf("storage faults: %zu cases, %d faults injected\n", cases.size(), injected);
+}
+
+// The room's own save button on a disk that is full from the first write on: no
+// saved notice, and a save once the disk has room again shows it.
+TEST_F(StorageFault, TheSaveButtonShowsItsNoticeOnlyForASaveOnDisk) {
+    stress::TempDir dir;
+    test::TestEngine engine(KEYHOLE_CONTENT_DIR, dir / "prefs.db");
+    ASSERT_TRUE(engine->LoadScene("room1"));
+    engine.Frames(2);
+    auto tapSave = [&] {
+        kh::Object* button = engine.World().FindActive("SaveButton");
+        ASSERT_NE(button, nullptr);
+        kh::Ref<kh::Button> b(button->GetComponent<kh::Button>());
+        engine->QueueInput([b] {
+            if (b) kh::RunBindings(b->onClick);
+        });
+        engine.Frames(1);
+    };
+    MovesWindow* window = kh::Scenes::FindComponent<MovesWindow>();
+    ASSERT_NE(window, nullptr);
+    FlagManager::Instance().flags[5] = true;
+
+    FaultyVfs::Arm(FaultyVfs::Op::Write, 1, true, SQLITE_FULL);
+    tapSave();
+    EXPECT_FALSE(window->seikou->ActiveSelf());
+    const auto lines = engine.Log();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("failed"), std::string::npos) << lines[0];
+    EXPECT_TRUE(stress::ReadStore(dir / "prefs.db").rows.empty());
+
+    FaultyVfs::Disarm();
+    tapSave();
+    EXPECT_TRUE(window->seikou->ActiveSelf());
+    EXPECT_EQ(stress::ReadStore(dir / "prefs.db").rows.at("flag005"), 1);
 }
 
 }  // namespace
