@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 
 #include "engine/HitTest.h"
@@ -21,6 +23,17 @@ bool HasRenderNode() {
     return false;
 }
 
+// SDL would fall back to its off-screen driver, which opens a window nobody sees;
+// only real displays count unless SDL_VIDEODRIVER names one.
+void ChooseVideoDrivers() {
+    if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) return;
+    std::string list;
+    if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) list += "wayland,";
+    if (const char* x = std::getenv("DISPLAY"); x && *x) list += "x11,";
+    list += "KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, WindowOptions options, std::string& error) {
@@ -28,6 +41,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, WindowOptions options
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A touch screen sends touches; the mouse events SDL would add for them are dropped below.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    ChooseVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
