@@ -45,6 +45,31 @@ std::uint64_t Bits(float f) {
     return u;
 }
 
+// Marks a texture with no transparent pixel: drawn without blending, the software
+// renderer's per-pixel cost halves.
+int opaqueMark = 0;
+
+bool Opaque(const SDL_Surface* s) {
+    if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format)) return true;
+    if (s->format->BytesPerPixel != 4) return false;
+    const Uint32 mask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+}
+
+void Copy(SDL_Renderer* target, SDL_Texture* t, const SDL_FRect& dst, double angle, Color tint) {
+    Tint(t, tint);
+    const bool opaque = SDL_GetTextureUserData(t) == &opaqueMark && tint.a >= 1;
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // The software renderer's turned copy goes through a rotozoomer even at 0 degrees.
+    if (angle == 0) SDL_RenderCopyF(target, t, nullptr, &dst);
+    else SDL_RenderCopyExF(target, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+}
+
 std::uint64_t HashColor(Color c) { return Mix(Mix(Bits(c.r), Bits(c.g)), Mix(Bits(c.b), Bits(c.a))); }
 
 }  // namespace
@@ -79,7 +104,7 @@ Renderer::Renderer(SDL_Renderer* target, RendererOptions options, ErrorLog& log)
     if (white_) {
         const Uint32 px = 0xffffffffu;
         SDL_UpdateTexture(white_, nullptr, &px, 4);
-        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureUserData(white_, &opaqueMark);
     }
 
     // The widget table: one row per drawn type.
@@ -122,17 +147,71 @@ void Renderer::Draw(const World& world, const std::vector<GuiDraw>& gui, int gui
     view_ = Viewport::Fit(w, h);
     stats_.drawn = stats_.culled = 0;
 
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
-    SDL_RenderClear(target_);
-    // The letterbox bars stay black: nothing of the scene spills into them.
     Rect canvas = view_.ToPixels(kCanvasRect);
+    Clear(world, canvas);
+    // The letterbox bars stay black: nothing of the scene spills into them.
     SDL_Rect clip{static_cast<int>(std::lround(canvas.x)), static_cast<int>(std::lround(canvas.y)),
                   static_cast<int>(std::lround(canvas.w)), static_cast<int>(std::lround(canvas.h))};
     SDL_RenderSetClipRect(target_, &clip);
     for (const auto& root : world.Roots()) DrawObject(*root);
     SDL_RenderSetClipRect(target_, nullptr);
     DrawGui(gui, guiWidth, guiHeight);
+}
+
+namespace {
+// The first object in tree order that draws anything on screen.
+const Object* FirstDrawn(const Object& o, const std::function<bool(const Object&)>& draws) {
+    if (o.IsDestroyed() || !o.ActiveSelf()) return nullptr;
+    if (draws(o)) return &o;
+    for (const auto& child : o.Children())
+        if (const Object* f = FirstDrawn(*child, draws)) return f;
+    return nullptr;
+}
+}  // namespace
+
+void Renderer::Clear(const World& world, const Rect& canvas) {
+    // Clearing is the software renderer's biggest single cost; where the first thing
+    // drawn is an opaque, upright rect it overwrites those pixels anyway.
+    auto draws = [&](const Object& o) {
+        for (const auto& c : o.Components())
+            if (!c->IsDestroyed() && widgets_.contains(std::type_index(typeid(*c))) && typeid(*c) != typeid(Button))
+                return o.WorldRect().Intersects(kCanvasRect);
+        return false;
+    };
+    const Object* first = nullptr;
+    for (const auto& root : world.Roots())
+        if ((first = FirstDrawn(*root, draws))) break;
+    Rect cover{};
+    if (first && first->WorldRotationZ() == 0) {
+        const Image* img = first->GetComponent<Image>();
+        const Rect px = view_.ToPixels(first->WorldRect());
+        bool opaque = img && img->enabled && img->color.a >= 1;
+        if (opaque && img->sprite) {
+            SDL_Texture* t = Picture(img->sprite.path, static_cast<int>(std::lround(px.w)), static_cast<int>(std::lround(px.h)));
+            opaque = t && SDL_GetTextureUserData(t) == &opaqueMark;
+        }
+        if (opaque) {
+            // One pixel in from every edge, so rounding never leaves a stale seam.
+            const float x0 = std::max(px.x, canvas.x) + 1, y0 = std::max(px.y, canvas.y) + 1;
+            const float x1 = std::min(px.x + px.w, canvas.x + canvas.w) - 1, y1 = std::min(px.y + px.h, canvas.y + canvas.h) - 1;
+            if (x1 > x0 && y1 > y0) cover = {std::ceil(x0), std::ceil(y0), std::floor(x1) - std::ceil(x0), std::floor(y1) - std::ceil(y0)};
+        }
+    }
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
+    if (cover.w <= 0 || cover.h <= 0) {
+        SDL_RenderClear(target_);
+        return;
+    }
+    const float W = static_cast<float>(view_.outputWidth), H = static_cast<float>(view_.outputHeight);
+    const SDL_FRect around[] = {
+        {0, 0, W, cover.y},
+        {0, cover.y + cover.h, W, H - cover.y - cover.h},
+        {0, cover.y, cover.x, cover.h},
+        {cover.x + cover.w, cover.y, W - cover.x - cover.w, cover.h},
+    };
+    for (const SDL_FRect& r : around)
+        if (r.w > 0 && r.h > 0) SDL_RenderFillRectF(target_, &r);
 }
 
 void Renderer::DrawObject(const Object& o) {
@@ -208,8 +287,10 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
     }
     SDL_Texture* texture = nullptr;
     std::size_t bytes = 0;
+    bool opaque = false;
     if (surface) {
         texture = SDL_CreateTextureFromSurface(target_, surface);
+        opaque = Opaque(surface);
         bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
         SDL_FreeSurface(surface);
     }
@@ -220,6 +301,7 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (opaque) SDL_SetTextureUserData(texture, &opaqueMark);
     ++stats_.pictureLoads;
     return cache_.Insert(key, texture, bytes);
 }
@@ -229,16 +311,12 @@ void Renderer::DrawPicture(const std::string& path, const Rect& px, double angle
     if (w < 1 || h < 1 || w > kMaxPixels || h > kMaxPixels || tint.a <= 0) return;
     SDL_Texture* t = Picture(path, w, h);
     if (!t) return;
-    Tint(t, tint);
-    SDL_FRect dst = ToF(px);
-    SDL_RenderCopyExF(target_, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    Copy(target_, t, ToF(px), angle, tint);
 }
 
 void Renderer::DrawSolid(const Rect& px, double angle, Color color) {
     if (!white_ || px.w <= 0 || px.h <= 0 || color.a <= 0) return;
-    Tint(white_, color);
-    SDL_FRect dst = ToF(px);
-    SDL_RenderCopyExF(target_, white_, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    Copy(target_, white_, ToF(px), angle, color);
 }
 
 TTF_Font* Renderer::Font(int pixelSize) {

@@ -101,6 +101,7 @@ public:
     SDL_Renderer* Target() const { return target_; }
 
 private:
+    void Clear(const World& world, const Rect& canvas);
     void DrawObject(const Object& o);
     void DrawGui(const std::vector<GuiDraw>& gui, int guiWidth, int guiHeight);
     SDL_Texture* Picture(const std::string& path, int w, int h);
