@@ -94,6 +94,17 @@ TEST(Renderer, LetterboxesTheCanvasInAWideOutput) {
     ExpectNear(wide.Pixel(210 + 135, 240), {255, 0, 0, 255}, 3, "svg shifted by the bar");
 }
 
+TEST(Renderer, NothingStaleShowsWhenTheFirstOpaqueRectShrinks) {
+    Scene s("picture");
+    Shot shot(s);  // the full-screen backdrop covered everything: the clear was skipped
+    kh::Object* backdrop = s.engine.GetWorld().FindActive("Backdrop");
+    backdrop->SetSize({540, 960});
+    shot.canvas.Draw(s.engine);
+    ExpectNear(shot.canvas.Pixel(20, 20), {0, 0, 0, 255}, 0, "uncovered corner cleared");
+    ExpectNear(shot.canvas.Pixel(270, 480), {0, 0, 255, 255}, 0, "shrunk backdrop");
+    ExpectNear(shot.canvas.Pixel(270 + 136, 480), {0, 0, 0, 255}, 0, "just outside its edge");
+}
+
 // Ink (dark pixels) of one band of the text fixture, as a bitmap.
 std::vector<bool> Ink(const kh::SoftwareCanvas& c, int x0, int y0, int w, int h) {
     std::vector<bool> ink;

@@ -79,6 +79,22 @@ TEST(SdlWindow, ATapOnTheButtonShowsInTheWindow) {
     t.Frames(2);
     EXPECT_EQ(t.recorder->taps, 1);
     EXPECT_EQ(t.PixelAt(0.5f, 0.5f), 0x00ff00ffu);
+
+    // A finger lifted on the button is a tap too (SDL's mouse copy of it is not a second one).
+    SDL_Event f{};
+    f.type = SDL_FINGERUP;
+    f.tfinger.touchId = 1;
+    f.tfinger.x = 0.5f, f.tfinger.y = 0.5f;
+    f.tfinger.windowID = SDL_GetWindowID(t.window->Handle());
+    t.Push(f);
+    SDL_Event copy{};
+    copy.type = SDL_MOUSEBUTTONUP;
+    copy.button.which = SDL_TOUCH_MOUSEID;
+    copy.button.button = SDL_BUTTON_LEFT;
+    copy.button.x = 270, copy.button.y = 480;
+    t.Push(copy);
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->taps, 2);
 }
 
 TEST(SdlWindow, PresentsOnlyWhenTheFrameChanged) {
