@@ -47,11 +47,12 @@ int RunHeadless(const Options& o, std::istream& script) {
 }
 
 int RunWindow(const Options& o) {
+    // Made first so that it outlives every component that may ask it.
+    kh::NetworkProbe network;
     kh::Engine engine(EngineOptionsFrom(o, false));
     engine.Host().SetPlatform(o.platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android);
     if (o.lang) engine.Host().SetLanguageCode(*o.lang);
     engine.Host().SetOpener(kh::OpenUrlWithXdgOpen);
-    kh::NetworkProbe network;
     engine.Host().SetNetworkProbe([&network] { return network.Reachable(); });
     game::RegisterTypes(engine.Types());
 

@@ -70,6 +70,9 @@ TEST(Renderer, PicturesAndColoursInTreeOrder) {
         {"inactive object not drawn", 135, 720, {0, 0, 255, 255}},
         {"disabled image not drawn", 405, 720, {0, 0, 255, 255}},
         {"backdrop", 20, 480, {0, 0, 255, 255}},
+        {"turned square: centre", 270, 480, {255, 255, 0, 255}},
+        {"turned square: a corner of its upright rect", 270 - 45, 480 - 45, {0, 0, 255, 255}},
+        {"turned square: its tip", 270 + 65, 480, {255, 255, 0, 255}},
     };
     for (const Case& c : cases) ExpectNear(shot.canvas.Pixel(c.x, c.y), c.want, 3, c.what);
     EXPECT_TRUE(s.engine.Log().All().empty());
@@ -101,7 +104,7 @@ TEST(Renderer, NothingStaleShowsWhenTheFirstOpaqueRectShrinks) {
     backdrop->SetSize({540, 960});
     shot.canvas.Draw(s.engine);
     ExpectNear(shot.canvas.Pixel(20, 20), {0, 0, 0, 255}, 0, "uncovered corner cleared");
-    ExpectNear(shot.canvas.Pixel(270, 480), {0, 0, 255, 255}, 0, "shrunk backdrop");
+    ExpectNear(shot.canvas.Pixel(300, 580), {0, 0, 255, 255}, 0, "shrunk backdrop");
     ExpectNear(shot.canvas.Pixel(270 + 136, 480), {0, 0, 0, 255}, 0, "just outside its edge");
 }
 
@@ -132,7 +135,12 @@ TEST(Renderer, TextInLatinJapaneseAndKorean) {
     // Missing glyphs would draw the same box for every character.
     EXPECT_GT(Differ(jaA, jaB), 300);
     EXPECT_GT(Differ(koA, koB), 300);
-    EXPECT_EQ(Count(Ink(shot.canvas, 0, 560, 540, 400)), 0) << "ink below the labels";
+    // Left- and right-aligned labels keep to their side of the 500-pixel-wide rect.
+    EXPECT_GT(Count(Ink(shot.canvas, 20, 650, 100, 60)), 50);
+    EXPECT_EQ(Count(Ink(shot.canvas, 420, 650, 100, 60)), 0);
+    EXPECT_EQ(Count(Ink(shot.canvas, 20, 750, 100, 60)), 0);
+    EXPECT_GT(Count(Ink(shot.canvas, 420, 750, 100, 60)), 50);
+    EXPECT_EQ(Count(Ink(shot.canvas, 0, 850, 540, 110)), 0) << "ink below the labels";
     // Drawing again reuses the rendered labels.
     auto renders = shot.canvas.Drawer()->Stats().textRenders;
     shot.canvas.Draw(s.engine);
