@@ -97,6 +97,31 @@ TEST(SdlWindow, ATapOnTheButtonShowsInTheWindow) {
     EXPECT_EQ(t.recorder->taps, 2);
 }
 
+TEST(SdlWindow, TapsFollowTheLetterboxOfAResizedWindow) {
+    Window t;
+    ASSERT_TRUE(t.window);
+    SDL_SetWindowSize(t.window->Handle(), 960, 960);  // canvas 540 wide, bars of 210 either side
+    t.Frames(5);
+    int w = 0, h = 0;
+    t.window->ReadPixels(w, h);
+    ASSERT_EQ(w, 960);
+    t.Click(300, 480);  // the switch spans canvas x -200..200: window x 380..580
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->taps, 0);
+    t.Click(400, 480);
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->taps, 1);
+    EXPECT_EQ(t.PixelAt(0.5f, 0.5f), 0x00ff00ffu);
+    EXPECT_EQ(t.PixelAt(0.1f, 0.5f), 0x000000ffu);
+
+    t.Key(SDLK_F11);
+    t.Frames(2);
+    EXPECT_TRUE(SDL_GetWindowFlags(t.window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    t.Key(SDLK_F11);
+    t.Frames(2);
+    EXPECT_FALSE(SDL_GetWindowFlags(t.window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 TEST(SdlWindow, PresentsOnlyWhenTheFrameChanged) {
     Window t;
     ASSERT_TRUE(t.window);
