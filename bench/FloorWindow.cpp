@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     }
     SDL_Window* w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, gpu ? SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC : SDL_RENDERER_SOFTWARE)
+    SDL_Renderer* r = w ? SDL_CreateRenderer(
+                              w, -1, gpu ? SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC : SDL_RENDERER_SOFTWARE)
                         : nullptr;
     if (!r) {
         std::fprintf(stderr, "floor: %s\n", SDL_GetError());
@@ -48,8 +49,10 @@ int main(int argc, char** argv) {
         }
         due += period;
         const std::uint64_t now = SDL_GetPerformanceCounter();
-        if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / freq));
-        else due = now;
+        if (now < due)
+            SDL_Delay(static_cast<Uint32>((due - now) * 1000 / freq));
+        else
+            due = now;
     }
     const double cpuMs = (bench::CpuSeconds() - cpuStart) * 1000.0 / double(frames > 1 ? frames - 1 : 1);
     bench::Report("floor", "clear-and-present", info.name, firstMs, cpuMs, frames, frames, bench::PeakMiB());

@@ -23,10 +23,12 @@ inline double PeakMiB() {
 
 using Clock = std::chrono::steady_clock;
 
-inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+inline double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
-inline void Report(const char* program, const char* mode, const char* backend, double firstFrameMs, double cpuMsPerFrame,
-                   long frames, long presented, double peakMiB) {
+inline void Report(const char* program, const char* mode, const char* backend, double firstFrameMs,
+                   double cpuMsPerFrame, long frames, long presented, double peakMiB) {
     std::printf(
         "{\"program\":\"%s\",\"mode\":\"%s\",\"backend\":\"%s\",\"first_frame_ms\":%.1f,\"cpu_ms_per_frame\":%.3f,"
         "\"frames\":%ld,\"presented\":%ld,\"peak_mib\":%.1f}\n",

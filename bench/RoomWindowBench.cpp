@@ -52,10 +52,10 @@ std::string View(int i, const char* kind) {
       << "'/></linearGradient></defs><rect width='1080' height='1440' fill='url(#g)'/>";
     for (int k = 0; k < 12; ++k)
         s << "<rect x='" << (k * 83 + i * 7) % 900 << "' y='" << (k * 131 + i * 11) % 1200 << "' width='" << 60 + k * 9
-          << "' height='" << 40 + (k * 13 + i) % 120 << "' fill='#" << std::hex << (0x332211 * (k + 1) + i * 0x10101) % 0xffffff
-          << std::dec << "' stroke='#000' stroke-width='3'/>";
-    s << "<circle cx='540' cy='720' r='" << 100 + i % 200 << "' fill='none' stroke='#eee' stroke-width='8'/><!--" << kind
-      << i << "--></svg>";
+          << "' height='" << 40 + (k * 13 + i) % 120 << "' fill='#" << std::hex
+          << (0x332211 * (k + 1) + i * 0x10101) % 0xffffff << std::dec << "' stroke='#000' stroke-width='3'/>";
+    s << "<circle cx='540' cy='720' r='" << 100 + i % 200 << "' fill='none' stroke='#eee' stroke-width='8'/><!--"
+      << kind << i << "--></svg>";
     return s.str();
 }
 
@@ -76,8 +76,8 @@ fs::path WriteContent() {
     }
     for (int i = 0; i < 10; ++i) {
         std::ofstream(dir / "pictures" / ("icon" + std::to_string(i) + ".svg"))
-            << "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><circle cx='50' cy='50' r='" << 20 + 3 * i
-            << "' fill='#c84'/></svg>";
+            << "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><circle cx='50' cy='50' r='"
+            << 20 + 3 * i << "' fill='#c84'/></svg>";
         icons << (i ? "," : "") << R"({"name":"Item)" << i + 1 << R"(","position":[)" << -486 + 108 * i
               << R"(,-760],"size":[100,100],"components":[{"type":"Image","sprite":"icon)" << i
               << R"(.svg"},{"type":"Button"}]})";

@@ -15,9 +15,13 @@ namespace kh {
 
 namespace {
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-SDL_FRect ToF(const Rect& r) { return SDL_FRect{r.x, r.y, r.w, r.h}; }
+SDL_FRect ToF(const Rect& r) {
+    return SDL_FRect{r.x, r.y, r.w, r.h};
+}
 
 void Tint(SDL_Texture* t, Color c) {
     SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
@@ -27,7 +31,8 @@ void Tint(SDL_Texture* t, Color c) {
 bool IsSvg(const std::string& path) {
     if (path.size() < 4) return false;
     std::string ext = path.substr(path.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     return ext == ".svg";
 }
 
@@ -54,7 +59,8 @@ bool Opaque(const SDL_Surface* s) {
     if (s->format->BytesPerPixel != 4) return false;
     const Uint32 mask = s->format->Amask;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
         for (int x = 0; x < s->w; ++x)
             if ((row[x] & mask) != mask) return false;
     }
@@ -66,11 +72,15 @@ void Copy(SDL_Renderer* target, SDL_Texture* t, const SDL_FRect& dst, double ang
     const bool opaque = SDL_GetTextureUserData(t) == &opaqueMark && tint.a >= 1;
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // The software renderer's turned copy goes through a rotozoomer even at 0 degrees.
-    if (angle == 0) SDL_RenderCopyF(target, t, nullptr, &dst);
-    else SDL_RenderCopyExF(target, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    if (angle == 0)
+        SDL_RenderCopyF(target, t, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(target, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
 }
 
-std::uint64_t HashColor(Color c) { return Mix(Mix(Bits(c.r), Bits(c.g)), Mix(Bits(c.b), Bits(c.a))); }
+std::uint64_t HashColor(Color c) {
+    return Mix(Mix(Bits(c.r), Bits(c.g)), Mix(Bits(c.b), Bits(c.a)));
+}
 
 }  // namespace
 
@@ -78,7 +88,8 @@ Viewport Viewport::Fit(int outputWidth, int outputHeight) {
     Viewport v;
     v.outputWidth = outputWidth;
     v.outputHeight = outputHeight;
-    v.scale = std::min(static_cast<float>(outputWidth) / kCanvasWidth, static_cast<float>(outputHeight) / kCanvasHeight);
+    v.scale =
+        std::min(static_cast<float>(outputWidth) / kCanvasWidth, static_cast<float>(outputHeight) / kCanvasHeight);
     if (!(v.scale > 0)) v.scale = 1e-6f;
     v.offsetX = (static_cast<float>(outputWidth) - kCanvasWidth * v.scale) / 2;
     v.offsetY = (static_cast<float>(outputHeight) - kCanvasHeight * v.scale) / 2;
@@ -86,8 +97,8 @@ Viewport Viewport::Fit(int outputWidth, int outputHeight) {
 }
 
 Rect Viewport::ToPixels(const Rect& c) const {
-    return {offsetX + (c.x + kCanvasWidth / 2) * scale, offsetY + (kCanvasHeight / 2 - (c.y + c.h)) * scale, c.w * scale,
-            c.h * scale};
+    return {offsetX + (c.x + kCanvasWidth / 2) * scale, offsetY + (kCanvasHeight / 2 - (c.y + c.h)) * scale,
+            c.w * scale, c.h * scale};
 }
 
 Vec2 Viewport::ToCanvas(float px, float py) const {
@@ -111,22 +122,24 @@ Renderer::Renderer(SDL_Renderer* target, RendererOptions options, ErrorLog& log)
     AddWidget<Image>(
         [](Renderer& r, const Image& img, const DrawContext& ctx) {
             if (!img.enabled) return;
-            if (img.sprite) r.DrawPicture(img.sprite.path, ctx.pixels, ctx.angle, img.color);
-            else r.DrawSolid(ctx.pixels, ctx.angle, img.color);
+            if (img.sprite)
+                r.DrawPicture(img.sprite.path, ctx.pixels, ctx.angle, img.color);
+            else
+                r.DrawSolid(ctx.pixels, ctx.angle, img.color);
         },
         [](const Image& img) {
             return Mix(Mix(std::hash<std::string>{}(img.sprite.path), HashColor(img.color)), img.enabled);
         });
-    AddWidget<Text>(
-        [](Renderer& r, const Text& t, const DrawContext& ctx) {
-            r.DrawText(t.text, t.fontSize, t.color, t.align, ctx.pixels);
-        },
-        [](const Text& t) {
-            return Mix(Mix(Mix(std::hash<std::string>{}(t.text), static_cast<std::uint64_t>(t.fontSize)), HashColor(t.color)),
-                       std::hash<std::string>{}(t.align));
-        });
+    AddWidget<Text>([](Renderer& r, const Text& t,
+                       const DrawContext& ctx) { r.DrawText(t.text, t.fontSize, t.color, t.align, ctx.pixels); },
+                    [](const Text& t) {
+                        return Mix(Mix(Mix(std::hash<std::string>{}(t.text), static_cast<std::uint64_t>(t.fontSize)),
+                                       HashColor(t.color)),
+                                   std::hash<std::string>{}(t.align));
+                    });
     // A button only catches taps; what it looks like is its Image.
-    AddWidget<Button>([](Renderer&, const Button&, const DrawContext&) {}, [](const Button&) { return std::uint64_t{0}; });
+    AddWidget<Button>([](Renderer&, const Button&, const DrawContext&) {},
+                      [](const Button&) { return std::uint64_t{0}; });
 }
 
 Renderer::~Renderer() {
@@ -187,14 +200,17 @@ void Renderer::Clear(const World& world, const Rect& canvas) {
         const Rect px = view_.ToPixels(first->WorldRect());
         bool opaque = img && img->enabled && img->color.a >= 1;
         if (opaque && img->sprite) {
-            SDL_Texture* t = Picture(img->sprite.path, static_cast<int>(std::lround(px.w)), static_cast<int>(std::lround(px.h)));
+            SDL_Texture* t =
+                Picture(img->sprite.path, static_cast<int>(std::lround(px.w)), static_cast<int>(std::lround(px.h)));
             opaque = t && SDL_GetTextureUserData(t) == &opaqueMark;
         }
         if (opaque) {
             // One pixel in from every edge, so rounding never leaves a stale seam.
             const float x0 = std::max(px.x, canvas.x) + 1, y0 = std::max(px.y, canvas.y) + 1;
-            const float x1 = std::min(px.x + px.w, canvas.x + canvas.w) - 1, y1 = std::min(px.y + px.h, canvas.y + canvas.h) - 1;
-            if (x1 > x0 && y1 > y0) cover = {std::ceil(x0), std::ceil(y0), std::floor(x1) - std::ceil(x0), std::floor(y1) - std::ceil(y0)};
+            const float x1 = std::min(px.x + px.w, canvas.x + canvas.w) - 1,
+                        y1 = std::min(px.y + px.h, canvas.y + canvas.h) - 1;
+            if (x1 > x0 && y1 > y0)
+                cover = {std::ceil(x0), std::ceil(y0), std::floor(x1) - std::ceil(x0), std::floor(y1) - std::ceil(y0)};
         }
     }
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
@@ -346,7 +362,7 @@ void Renderer::DrawText(const std::string& text, int fontSize, Color color, cons
     if (!t && !cache_.Contains(key)) {
         TTF_Font* font = Font(size);
         if (!font) return;
-        TTF_SetFontWrappedAlign(font, align == "left" ? TTF_WRAPPED_ALIGN_LEFT
+        TTF_SetFontWrappedAlign(font, align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
                                       : align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
                                                          : TTF_WRAPPED_ALIGN_CENTER);
         // Rendered white and tinted when drawn, so a colour change costs no new raster.
@@ -358,16 +374,19 @@ void Renderer::DrawText(const std::string& text, int fontSize, Color color, cons
             bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
             SDL_FreeSurface(s);
         }
-        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        else ErrorOnce("text " + text, "cannot draw text \"" + text + "\": " + TTF_GetError());
+        if (t)
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        else
+            ErrorOnce("text " + text, "cannot draw text \"" + text + "\": " + TTF_GetError());
         ++stats_.textRenders;
         cache_.Insert(key, t, bytes);
     }
     if (!t) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-    float x = align == "left" ? px.x : align == "right" ? px.x + px.w - static_cast<float>(tw)
-                                                        : px.x + (px.w - static_cast<float>(tw)) / 2;
+    float x = align == "left"    ? px.x
+              : align == "right" ? px.x + px.w - static_cast<float>(tw)
+                                 : px.x + (px.w - static_cast<float>(tw)) / 2;
     float y = px.y + (px.h - static_cast<float>(th)) / 2;
     Tint(t, color);
     SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(tw), static_cast<float>(th)};
@@ -396,7 +415,9 @@ SDL_Texture* Renderer::GuiTexture(const Texture2D& tex) {
         for (int x = 0; x < tex.Width(); ++x) {
             // Texture rows count from the bottom; the screen's from the top.
             Color c = tex.GetPixel(x, tex.Height() - 1 - y);
-            Uint8* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(tex.Width()) + static_cast<std::size_t>(x)) * 4];
+            Uint8* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(tex.Width()) +
+                              static_cast<std::size_t>(x)) *
+                             4];
             p[0] = Byte(c.r), p[1] = Byte(c.g), p[2] = Byte(c.b), p[3] = Byte(c.a);
         }
     SDL_UpdateTexture(e.texture, nullptr, rgba.data(), tex.Width() * 4);

@@ -56,8 +56,8 @@ struct DrawContext {
 };
 
 struct RenderStats {
-    int drawn = 0;   // objects that drew something
-    int culled = 0;  // visible objects left out because they lie off screen
+    int drawn = 0;                 // objects that drew something
+    int culled = 0;                // visible objects left out because they lie off screen
     std::size_t pictureLoads = 0;  // pictures rasterised since the renderer started
     std::size_t textRenders = 0;
 };

@@ -1,10 +1,10 @@
 #include "engine/UrlOpener.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <thread>
 #include <vector>
 

@@ -10,6 +10,8 @@ namespace kh {
 // The child is reaped by a small detached thread so none is left a zombie.
 bool OpenWithProgram(const std::string& program, const std::string& url);
 
-inline bool OpenUrlWithXdgOpen(const std::string& url) { return OpenWithProgram("xdg-open", url); }
+inline bool OpenUrlWithXdgOpen(const std::string& url) {
+    return OpenWithProgram("xdg-open", url);
+}
 
 }  // namespace kh

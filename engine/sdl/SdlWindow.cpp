@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 #include <filesystem>
+#include <string>
 
 #include "engine/HitTest.h"
 #include "platform/Ui.h"
@@ -53,7 +53,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, WindowOptions options
         error = SDL_GetError();
         return nullptr;
     }
-    if (!software) w->target_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!software)
+        w->target_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->target_) w->target_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->target_) {
         error = SDL_GetError();
@@ -98,7 +99,8 @@ bool SdlWindow::Step(float dt) {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     if (dt < 0) {
         dt = frames_ == 0 ? 1.0f / static_cast<float>(refreshHz_)
-                          : static_cast<float>(static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+                          : static_cast<float>(static_cast<double>(now - lastTick_) /
+                                               static_cast<double>(SDL_GetPerformanceFrequency()));
         // A stall (a dragged window, a debugger) must not throw the game's clock ahead.
         dt = std::clamp(dt, 0.0f, 0.1f);
     }
@@ -130,7 +132,8 @@ bool SdlWindow::DrawIfChanged() {
 
 std::vector<std::uint32_t> SdlWindow::ReadPixels(int& width, int& height) {
     SDL_GetRendererOutputSize(target_, &width, &height);
-    renderer_->Draw(engine_.GetWorld(), engine_.GuiDraws(), engine_.Options().screenWidth, engine_.Options().screenHeight);
+    renderer_->Draw(engine_.GetWorld(), engine_.GuiDraws(), engine_.Options().screenWidth,
+                    engine_.Options().screenHeight);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     SDL_RenderReadPixels(target_, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), width * 4);
     SDL_RenderPresent(target_);
@@ -162,17 +165,28 @@ void SdlWindow::SetPausedOnce(bool paused) {
 
 void SdlWindow::OnEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: closed_ = true; break;
+        case SDL_QUIT:
+            closed_ = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED: SetPausedOnce(true); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetPausedOnce(true);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: SetPausedOnce(false); break;
-                case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    SetPausedOnce(false);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    closed_ = true;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_EXPOSED: dirty_ = true; break;
-                default: break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    dirty_ = true;
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_KEYDOWN:
@@ -199,7 +213,8 @@ void SdlWindow::OnEvent(const SDL_Event& e) {
             Tap(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -23,7 +23,9 @@ const fs::path kFixtures = KEYHOLE_TEST_FIXTURES "/render";
 struct Rgba {
     int r, g, b, a;
 };
-Rgba Split(std::uint32_t p) { return {int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)}; }
+Rgba Split(std::uint32_t p) {
+    return {int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+}
 
 void ExpectNear(std::uint32_t pixel, Rgba want, int tolerance, const char* where) {
     Rgba got = Split(pixel);
@@ -116,7 +118,9 @@ std::vector<bool> Ink(const kh::SoftwareCanvas& c, int x0, int y0, int w, int h)
     return ink;
 }
 
-int Count(const std::vector<bool>& v) { return int(std::count(v.begin(), v.end(), true)); }
+int Count(const std::vector<bool>& v) {
+    return int(std::count(v.begin(), v.end(), true));
+}
 int Differ(const std::vector<bool>& a, const std::vector<bool>& b) {
     int n = 0;
     for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
@@ -151,7 +155,8 @@ TEST(Renderer, GuiPassDrawsTheFadeAtHalfOpacityOverEverything) {
     Scene s("fade");
     Shot shot(s);
     ASSERT_EQ(s.engine.GuiDraws().size(), 1u);
-    for (auto [x, y] : {std::pair{0, 0}, {270, 480}, {539, 959}}) ExpectNear(shot.canvas.Pixel(x, y), {128, 128, 128, 255}, 3, "fade");
+    for (auto [x, y] : {std::pair{0, 0}, {270, 480}, {539, 959}})
+        ExpectNear(shot.canvas.Pixel(x, y), {128, 128, 128, 255}, 3, "fade");
 }
 
 TEST(TextureCache, EvictsTheLeastRecentlyUsedWithinItsBudget) {
@@ -191,7 +196,8 @@ fs::path WriteRoom() {
         views << (i ? "," : "") << R"({"name":"V)" << i << R"(","position":[)" << 2500 * i
               << R"(,0],"size":[1080,1920],"components":[{"type":"Image","sprite":"v)" << i << R"(.svg"}]})";
     }
-    std::ofstream(dir / "scenes" / "room.json") << R"({"objects":[{"name":"PanelRooms","children":[)" << views.str() << "]}]}";
+    std::ofstream(dir / "scenes" / "room.json")
+        << R"({"objects":[{"name":"PanelRooms","children":[)" << views.str() << "]}]}";
     return dir;
 }
 
@@ -200,7 +206,8 @@ TEST(Renderer, MemoryFollowsTheScreenNotTheNumberOfPictures) {
     {
         Scene s("room", room);
         const std::size_t budget = 3 * 540 * 960 * 4;  // three views' worth
-        kh::SoftwareCanvas canvas(540, 960, kh::RendererOptions{.contentDir = room, .textureBudget = budget}, s.engine.Log());
+        kh::SoftwareCanvas canvas(540, 960, kh::RendererOptions{.contentDir = room, .textureBudget = budget},
+                                  s.engine.Log());
         kh::Object* panel = s.engine.GetWorld().FindActive("PanelRooms");
         ASSERT_TRUE(panel);
         for (int i = 0; i < 120; ++i) {

@@ -18,7 +18,8 @@ struct Window {
         Recorder::Bind(engine.Types());
         HalfFade::Bind(engine.Types());
         std::string error;
-        window = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}}, error);
+        window = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}},
+                                     error);
         if (!window) return;
         EXPECT_TRUE(engine.LoadScene("button", &error)) << error;
         recorder = kh::Scenes::FindComponent<Recorder>();
@@ -177,7 +178,8 @@ TEST(SdlWindow, ClosingTheWindowOrQuittingEndsTheLoop) {
 TEST(SdlWindow, StopsAfterTheGivenNumberOfFrames) {
     kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_TEST_FIXTURES "/render"});
     std::string error;
-    auto w = kh::SdlWindow::Open(engine, kh::WindowOptions{.frames = 5, .renderer = {.contentDir = engine.Options().contentDir}}, error);
+    auto w = kh::SdlWindow::Open(
+        engine, kh::WindowOptions{.frames = 5, .renderer = {.contentDir = engine.Options().contentDir}}, error);
     ASSERT_TRUE(w) << error;
     ASSERT_TRUE(engine.LoadScene("picture", &error)) << error;
     w->Run();
