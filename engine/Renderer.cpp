@@ -69,7 +69,8 @@ bool Opaque(const SDL_Surface* s) {
 
 void Copy(SDL_Renderer* target, SDL_Texture* t, const SDL_FRect& dst, double angle, Color tint) {
     Tint(t, tint);
-    const bool opaque = SDL_GetTextureUserData(t) == &opaqueMark && tint.a >= 1;
+    // Turned, even an opaque picture leaves corners for what lies under it to show in.
+    const bool opaque = SDL_GetTextureUserData(t) == &opaqueMark && tint.a >= 1 && angle == 0;
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // The software renderer's turned copy goes through a rotozoomer even at 0 degrees.
     if (angle == 0)
