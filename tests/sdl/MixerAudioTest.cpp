@@ -28,9 +28,7 @@ struct Game {
         std::string error;
         EXPECT_TRUE(engine.LoadScene("audio", &error)) << error;
     }
-    kh::AudioSource& Source(const char* name) {
-        return *kh::Scenes::FindActive(name)->GetComponent<kh::AudioSource>();
-    }
+    kh::AudioSource& Source(const char* name) { return *kh::Scenes::FindActive(name)->GetComponent<kh::AudioSource>(); }
     kh::MixerAudio& Mixer() { return dynamic_cast<kh::MixerAudio&>(*audio); }
     int Channel(const char* name) { return Mixer().ChannelOf(Source(name)); }
 };
@@ -39,8 +37,10 @@ struct Game {
 bool EndsWithin(const kh::AudioSource& s, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (s.IsPlaying())
-        if (std::chrono::steady_clock::now() > until) return false;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return true;
 }
 
