@@ -2,13 +2,14 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/Options.h"
-#include "engine/Engine.h"
 #include "engine/NetworkProbe.h"
 #include "engine/UrlOpener.h"
-#include "engine/headless/Driver.h"
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/SdlWindow.h"
+
+#include "app/Options.h"
+#include "engine/Engine.h"
+#include "engine/headless/Driver.h"
 #include "game/Game.h"
 
 #ifndef KEYHOLE_CONTENT_DIR
