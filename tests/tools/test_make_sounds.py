@@ -29,7 +29,7 @@ class CheckerTest(unittest.TestCase):
         self.assertEqual(ms.faults_of("water_loop.wav", sine(12.0, 45, fade=False)), [])
 
     def test_faults_are_caught(self):
-        cut = sine(12.0, 45, fade=False)[:-137]  # stops mid-period: a step at the seam
+        cut = sine(12.0, 45, fade=False)[:-137]  # stops mid-wave, far from silence
         cases = [
             ("clipped", "se01.wav", sine(0.3, 440, peak_db=0.0), "peaks at"),
             ("too quiet", "se03.wav", sine(0.3, 440, peak_db=-9.0), "peaks at"),
