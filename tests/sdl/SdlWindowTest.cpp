@@ -13,11 +13,11 @@ struct Window {
     kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_TEST_FIXTURES "/render"}};
     std::unique_ptr<kh::SdlWindow> window;
     Recorder* recorder = nullptr;
+    std::string error;  // why the window did not open
 
     Window() {
         Recorder::Bind(engine.Types());
         HalfFade::Bind(engine.Types());
-        std::string error;
         window = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}},
                                      error);
         if (!window) return;
@@ -100,7 +100,7 @@ TEST(SdlWindow, ATapOnTheButtonShowsInTheWindow) {
 
 TEST(SdlWindow, TapsFollowTheLetterboxOfAResizedWindow) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     SDL_SetWindowSize(t.window->Handle(), 960, 960);  // canvas 540 wide, bars of 210 either side
     t.Frames(5);
     int w = 0, h = 0;
@@ -125,7 +125,7 @@ TEST(SdlWindow, TapsFollowTheLetterboxOfAResizedWindow) {
 
 TEST(SdlWindow, PresentsOnlyWhenTheFrameChanged) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     const auto presented = t.window->Presented();
     t.Frames(30);
     EXPECT_EQ(t.window->Presented(), presented) << "a still screen is not presented again";
@@ -136,7 +136,7 @@ TEST(SdlWindow, PresentsOnlyWhenTheFrameChanged) {
 
 TEST(SdlWindow, EscapeAndTheMouseBackButtonAreTheBackKey) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     t.Key(SDLK_ESCAPE);
     t.Frames(2);
     EXPECT_EQ(t.recorder->backs, 1);
@@ -148,7 +148,7 @@ TEST(SdlWindow, EscapeAndTheMouseBackButtonAreTheBackKey) {
 
 TEST(SdlWindow, FocusLossPausesOnceAndFocusResumes) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     t.recorder->pauses.clear();  // the real focus events of opening the window
     t.WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     t.WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
@@ -162,15 +162,17 @@ TEST(SdlWindow, FocusLossPausesOnceAndFocusResumes) {
 }
 
 TEST(SdlWindow, ClosingTheWindowOrQuittingEndsTheLoop) {
-    Window t;
-    ASSERT_TRUE(t.window);
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    t.Push(e);
-    EXPECT_FALSE(t.window->Step(1.0f / 60));
-
+    {
+        Window t;
+        ASSERT_TRUE(t.window) << t.error;
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        t.Push(e);
+        EXPECT_FALSE(t.window->Step(1.0f / 60));
+    }
+    // One window at a time, as the app has it.
     Window q;
-    ASSERT_TRUE(q.window);
+    ASSERT_TRUE(q.window) << q.error;
     q.engine.Host().Quit();
     EXPECT_FALSE(q.window->Step(1.0f / 60));
 }
