@@ -9,6 +9,16 @@
 
 namespace {
 
+// The app opens one window per process, over one connection to the display. These
+// tests open many in a row: keeping the video subsystem up for the whole program
+// keeps that one connection, instead of reconnecting to a loaded X server each time.
+class OneDisplayConnection : public ::testing::Environment {
+public:
+    void SetUp() override { SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+};
+const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new OneDisplayConnection);
+
 struct Window {
     kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_TEST_FIXTURES "/render"}};
     std::unique_ptr<kh::SdlWindow> window;
