@@ -148,10 +148,8 @@ void Driver::Execute(const std::vector<std::string>& w, const std::string& line)
     } else if (cmd == "click") {
         Need(w, 3, "click X Y");
         float x = static_cast<float>(ParseNumber(w[1])), y = static_cast<float>(ParseNumber(w[2]));
-        engine_.QueueInput([this, x, y] {
-            if (Object* hit = HitTest(engine_.GetWorld(), x, y))
-                if (auto* b = hit->GetComponent<Button>()) RunBindings(b->onClick);
-        });
+        // As a finger would: an ad cover, a banner or an open list comes first.
+        engine_.QueueInput([this, x, y] { engine_.GetPointer().Tap({x, y}); });
         Frame();
     } else if (cmd == "call") {
         if (w.size() != 2 && w.size() != 3) throw CommandError("usage: call Type.Handler [INT]");
