@@ -40,9 +40,8 @@ void Outline(Renderer& r, const Rect& px, float width, Color c) {
 void DownArrow(Renderer& r, const Rect& px, Color c) {
     const SDL_Color col{static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255), static_cast<Uint8>(c.b * 255),
                         static_cast<Uint8>(c.a * 255)};
-    const SDL_Vertex v[3] = {{{px.x, px.y}, col, {0, 0}},
-                             {{px.x + px.w, px.y}, col, {0, 0}},
-                             {{px.x + px.w / 2, px.y + px.h}, col, {0, 0}}};
+    const SDL_Vertex v[3] = {
+        {{px.x, px.y}, col, {0, 0}}, {{px.x + px.w, px.y}, col, {0, 0}}, {{px.x + px.w / 2, px.y + px.h}, col, {0, 0}}};
     SDL_SetRenderDrawBlendMode(r.Target(), SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r.Target(), nullptr, v, 3, nullptr, 0);
 }
@@ -147,7 +146,8 @@ void DrawCover(Renderer& r, const std::string& kind) {
 }
 
 std::uint64_t AdState(const AdScreen& ads) {
-    std::uint64_t h = ads.cover ? Mix(std::hash<std::string>{}(ads.cover->first), static_cast<std::uint64_t>(ads.cover->second)) : 0;
+    std::uint64_t h =
+        ads.cover ? Mix(std::hash<std::string>{}(ads.cover->first), static_cast<std::uint64_t>(ads.cover->second)) : 0;
     for (const auto& b : ads.banners)
         if (b.visible) h = Mix(h, static_cast<std::uint64_t>(b.id) * 2 + (b.position == AdPosition::Top));
     return h;
@@ -156,9 +156,8 @@ std::uint64_t AdState(const AdScreen& ads) {
 }  // namespace
 
 void AddControlWidgets(Renderer& renderer) {
-    renderer.AddWidget<Slider>(DrawSlider, [](const Slider& s) {
-        return Mix(Mix(Bits(s.value), Bits(s.minValue)), Bits(s.maxValue));
-    });
+    renderer.AddWidget<Slider>(
+        DrawSlider, [](const Slider& s) { return Mix(Mix(Bits(s.value), Bits(s.minValue)), Bits(s.maxValue)); });
     renderer.AddWidget<Dropdown>(DrawCaptionBox, [](const Dropdown&) { return std::uint64_t{1}; });
 }
 

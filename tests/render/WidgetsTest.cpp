@@ -33,8 +33,8 @@ struct Widgets {
         std::string error;
         EXPECT_TRUE(engine.LoadScene(scene, &error)) << error;
         engine.Frame(1.0f / 60);
-        canvas = std::make_unique<kh::SoftwareCanvas>(540, 960, kh::RendererOptions{.contentDir = kFixtures},
-                                                      engine.Log());
+        canvas =
+            std::make_unique<kh::SoftwareCanvas>(540, 960, kh::RendererOptions{.contentDir = kFixtures}, engine.Log());
         EXPECT_TRUE(canvas->Ok());
     }
     kh::Pointer& pointer() { return engine.GetPointer(); }
@@ -128,12 +128,9 @@ TEST(Widgets, DropdownListOpensOverTheSceneScrollsAndChooses) {
         float x, y;
         Rgb want;
     } open[] = {
-        {"row 0 picture", -326, 590, kRed},
-        {"row 1 picture", -326, 480, kGreen},
-        {"the selected row", 350, 590, kSelected},
-        {"an odd row's stripe", 350, 480, kStripe},
-        {"over the switch", 100, -600, kStripe},
-        {"over the slider", 100, 200, kWhite},
+        {"row 0 picture", -326, 590, kRed},        {"row 1 picture", -326, 480, kGreen},
+        {"the selected row", 350, 590, kSelected}, {"an odd row's stripe", 350, 480, kStripe},
+        {"over the switch", 100, -600, kStripe},   {"over the slider", 100, 200, kWhite},
     };
     for (const Case& c : open) ExpectColour(w.At(c.x, c.y), c.want, c.what);
     EXPECT_GT(w.Ink(-253, 570, 200, 40), 20) << "row 0's text";
