@@ -158,7 +158,8 @@ void Driver::Execute(const std::vector<std::string>& w, const std::string& line)
         // Pressed, moved and lifted over three frames, as a finger would.
         engine_.QueueInput([this, from] { engine_.GetPointer().Press(from); });
         Frame();
-        engine_.QueueInput([this, from, to] { engine_.GetPointer().Move({(from.x + to.x) / 2, (from.y + to.y) / 2}); });
+        const Vec2 mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
+        engine_.QueueInput([this, mid] { engine_.GetPointer().Move(mid); });
         Frame();
         engine_.QueueInput([this, to] { engine_.GetPointer().Release(to); });
         Frame();
