@@ -13,12 +13,12 @@ struct Window {
     kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_TEST_FIXTURES "/render"}};
     std::unique_ptr<kh::SdlWindow> window;
     Recorder* recorder = nullptr;
+    std::string error;  // why the window did not open
 
     explicit Window(const char* scene = "button") {
         Recorder::Bind(engine.Types());
         HalfFade::Bind(engine.Types());
         ValueLog::Bind(engine.Types());
-        std::string error;
         window = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}},
                                      error);
         if (!window) return;
@@ -116,7 +116,7 @@ TEST(SdlWindow, ATapOnTheButtonShowsInTheWindow) {
 
 TEST(SdlWindow, TapsFollowTheLetterboxOfAResizedWindow) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     SDL_SetWindowSize(t.window->Handle(), 960, 960);  // canvas 540 wide, bars of 210 either side
     t.Frames(5);
     int w = 0, h = 0;
@@ -142,7 +142,7 @@ TEST(SdlWindow, TapsFollowTheLetterboxOfAResizedWindow) {
 // The "widgets" scene at 540 x 960: canvas (x, y) is window point ((x + 540) / 2, (960 - y) / 2).
 TEST(SdlWindow, DragsTheSliderScrollsTheListAndLetsTheAdCoverTakeTaps) {
     Window t("widgets");
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     auto* slider = kh::Scenes::FindComponent<kh::Slider>();
     t.Mouse(SDL_MOUSEBUTTONDOWN, 175, 380);  // the handle, at a quarter
     t.Mouse(SDL_MOUSEMOTION, 270, 380);
@@ -191,7 +191,7 @@ TEST(SdlWindow, DragsTheSliderScrollsTheListAndLetsTheAdCoverTakeTaps) {
 
 TEST(SdlWindow, PresentsOnlyWhenTheFrameChanged) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     const auto presented = t.window->Presented();
     t.Frames(30);
     EXPECT_EQ(t.window->Presented(), presented) << "a still screen is not presented again";
@@ -202,7 +202,7 @@ TEST(SdlWindow, PresentsOnlyWhenTheFrameChanged) {
 
 TEST(SdlWindow, EscapeAndTheMouseBackButtonAreTheBackKey) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     t.Key(SDLK_ESCAPE);
     t.Frames(2);
     EXPECT_EQ(t.recorder->backs, 1);
@@ -214,7 +214,7 @@ TEST(SdlWindow, EscapeAndTheMouseBackButtonAreTheBackKey) {
 
 TEST(SdlWindow, FocusLossPausesOnceAndFocusResumes) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     t.recorder->pauses.clear();  // the real focus events of opening the window
     t.WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     t.WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
@@ -229,14 +229,14 @@ TEST(SdlWindow, FocusLossPausesOnceAndFocusResumes) {
 
 TEST(SdlWindow, ClosingTheWindowOrQuittingEndsTheLoop) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     SDL_Event e{};
     e.type = SDL_QUIT;
     t.Push(e);
     EXPECT_FALSE(t.window->Step(1.0f / 60));
 
     Window q;
-    ASSERT_TRUE(q.window);
+    ASSERT_TRUE(q.window) << q.error;
     q.engine.Host().Quit();
     EXPECT_FALSE(q.window->Step(1.0f / 60));
 }
