@@ -174,6 +174,40 @@ TEST(Widgets, DropdownListOpensOverTheSceneScrollsAndChooses) {
     EXPECT_TRUE(w.engine.Log().All().empty()) << w.engine.Log().All().front();
 }
 
+TEST(Widgets, DropdownListOpensWhereTheRoomIs) {
+    Widgets w("widgets");
+    auto* dd = kh::Scenes::FindComponent<kh::Dropdown>();
+    kh::Object& box = dd->Owner();
+    struct Case {
+        const char* what;
+        float y;
+        int options;
+        kh::Rect want;
+    } cases[] = {
+        {"a short list fits below", 700, 3, {-400, 315, 800, 330}},
+        {"a long one fills the room below", 700, 30, {-400, -940, 800, 1585}},
+        {"near the bottom it opens above", -800, 30, {-400, -745, 800, 1685}},
+        {"a short one near the bottom still opens above", -800, 3, {-400, -745, 800, 330}},
+    };
+    for (const Case& c : cases) {
+        dd->ClearOptions();
+        dd->AddOptions(std::vector<kh::Dropdown::OptionData>(static_cast<std::size_t>(c.options), {"x", {}}));
+        box.SetWorldPosition({0, c.y, 0});
+        const kh::Rect got = kh::DropdownList::Of(*dd, 0).box;
+        EXPECT_FLOAT_EQ(got.y, c.want.y) << c.what;
+        EXPECT_FLOAT_EQ(got.h, c.want.h) << c.what;
+    }
+    // Opened above, the rows still run top-down; above the last there is none.
+    w.Tap(0, -800);
+    ASSERT_TRUE(w.pointer().OpenList());
+    EXPECT_EQ(w.pointer().OpenList()->RowAt(0, -470), 0);
+    EXPECT_EQ(w.pointer().OpenList()->RowAt(0, -700), 2);
+    EXPECT_EQ(w.pointer().OpenList()->RowAt(0, -300), std::nullopt);
+    w.Tap(0, -300);
+    EXPECT_EQ(dd->value, 0);
+    EXPECT_FALSE(w.pointer().OpenList());
+}
+
 // The switch of "button" is a red 400 x 400 square in the middle.
 TEST(Widgets, BannerStripAndCoverWithItsCloseControl) {
     Widgets w("button");
