@@ -10,6 +10,7 @@
 
 #include "engine/HitTest.h"
 #include "engine/PictureLoader.h"
+#include "engine/WidgetDrawing.h"
 #include "platform/Ui.h"
 
 namespace kh {
@@ -142,6 +143,7 @@ Renderer::Renderer(SDL_Renderer* target, RendererOptions options, ErrorLog& log)
     // A button only catches taps; what it looks like is its Image.
     AddWidget<Button>([](Renderer&, const Button&, const DrawContext&) {},
                       [](const Button&) { return std::uint64_t{0}; });
+    AddControlWidgets(*this);
 }
 
 Renderer::~Renderer() {
@@ -169,6 +171,7 @@ void Renderer::Draw(const World& world, const std::vector<GuiDraw>& gui, int gui
                   static_cast<int>(std::lround(canvas.w)), static_cast<int>(std::lround(canvas.h))};
     SDL_RenderSetClipRect(target_, &clip);
     for (const auto& root : world.Roots()) DrawObject(*root);
+    if (overlay_) overlay_(*this);
     SDL_RenderSetClipRect(target_, nullptr);
     DrawGui(gui, guiWidth, guiHeight);
 }
@@ -279,6 +282,7 @@ void Renderer::Hash(const Object& o, std::uint64_t& h) const {
 std::uint64_t Renderer::Signature(const World& world, const std::vector<GuiDraw>& gui) const {
     std::uint64_t h = 0;
     for (const auto& root : world.Roots()) Hash(*root, h);
+    if (overlayState_) h = Mix(h, overlayState_());
     for (const GuiDraw& d : gui) {
         h = Mix(h, Mix(Mix(Bits(d.rect.x), Bits(d.rect.y)), Mix(Bits(d.rect.w), Bits(d.rect.h))));
         h = Mix(h, HashColor(d.color));
