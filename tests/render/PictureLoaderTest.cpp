@@ -66,7 +66,13 @@ const PictureCase kPictures[] = {
     {"SvgThatIsNotXml", std::string(5000, '<'), true, 32, 32, ""},
 };
 
-class PictureLoaderTest : public ::testing::TestWithParam<PictureCase> {};
+class PictureLoaderTest : public ::testing::TestWithParam<PictureCase> {
+protected:
+    // As the game does: SDL started around the decoding, so that what SDL keeps per
+    // thread (the decoders' error text) is freed again by SDL_Quit.
+    static void SetUpTestSuite() { SDL_Init(0); }
+    static void TearDownTestSuite() { SDL_Quit(); }
+};
 
 TEST_P(PictureLoaderTest, DecodesOrRefusesWithAReason) {
     const PictureCase& c = GetParam();
@@ -91,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PictureLoaderTest, ::testing::ValuesIn(kPictu
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PictureLoader, FilesOverTheSizeLimitAreNotRead) {
+    SDL_Init(0);
     std::string why;
     kh::PictureLimits small;
     small.maxFileBytes = 100;
@@ -101,6 +108,7 @@ TEST(PictureLoader, FilesOverTheSizeLimitAreNotRead) {
     SDL_Surface* s = kh::LoadPicture(kFlagPng, false, 0, 0, why);
     ASSERT_NE(s, nullptr) << why;
     SDL_FreeSurface(s);
+    SDL_Quit();
 }
 
 }  // namespace
