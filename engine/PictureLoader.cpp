@@ -17,8 +17,8 @@ std::uint32_t BigEndian32(const unsigned char* p) {
 
 bool AreaWithin(std::int64_t w, std::int64_t h, const PictureLimits& limits, std::string& why) {
     if (w < 1 || h < 1 || w > limits.maxArea / h) {
-        why = std::to_string(w) + " x " + std::to_string(h) + " pixels is beyond the " + std::to_string(limits.maxArea) +
-              "-pixel limit";
+        why = std::to_string(w) + " x " + std::to_string(h) + " pixels is beyond the " +
+              std::to_string(limits.maxArea) + "-pixel limit";
         return false;
     }
     return true;
@@ -43,7 +43,8 @@ bool PngChunksWithin(std::string_view bytes, std::string& why) {
 
 }  // namespace
 
-SDL_Surface* DecodePicture(std::string_view bytes, bool svg, int w, int h, std::string& why, const PictureLimits& limits) {
+SDL_Surface* DecodePicture(std::string_view bytes, bool svg, int w, int h, std::string& why,
+                           const PictureLimits& limits) {
     if (bytes.size() > limits.maxFileBytes) {
         why = "larger than " + std::to_string(limits.maxFileBytes) + " bytes";
         return nullptr;

@@ -19,7 +19,9 @@ struct HostileScene {
     std::string text;
     Expect expect;
 };
-void PrintTo(const HostileScene& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileScene& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string Repeat(const std::string& s, int n) {
     std::string out;
@@ -27,7 +29,9 @@ std::string Repeat(const std::string& s, int n) {
     return out;
 }
 
-std::string Objects(const std::string& inner) { return R"({"objects":[)" + inner + "]}"; }
+std::string Objects(const std::string& inner) {
+    return R"({"objects":[)" + inner + "]}";
+}
 
 const HostileScene kHostileScenes[] = {
     {"Empty", "", Expect::Refused},
@@ -47,16 +51,19 @@ const HostileScene kHostileScenes[] = {
     {"NegativeZeroAndTinyNumbers", Objects(R"({"name":"a","position":[-0.0,4.9e-324,0],"rotation":-0})"), Expect::Runs},
     {"ManySiblingsOfOneName", Objects(Repeat(R"({"name":"x"},)", 20000) + R"({"name":"x"})"), Expect::Runs},
     {"ButtonBoundToItself",
-     Objects(R"({"name":"b","components":[{"type":"Moves"},{"type":"Button","onClick":[{"target":"b","handler":"Moves.Save"}]}]})"),
+     Objects(
+         R"({"name":"b","components":[{"type":"Moves"},{"type":"Button","onClick":[{"target":"b","handler":"Moves.Save"}]}]})"),
      Expect::Runs},
-    {"TwoStoresInOneScene", Objects(R"({"name":"s1","components":[{"type":"FlagManager"}]},)"
-                                    R"({"name":"s2","components":[{"type":"FlagManager"},{"type":"GdManager"}]})"),
+    {"TwoStoresInOneScene",
+     Objects(R"({"name":"s1","components":[{"type":"FlagManager"}]},)"
+             R"({"name":"s2","components":[{"type":"FlagManager"},{"type":"GdManager"}]})"),
      Expect::Runs},
     // A scene may set a store's length; an empty one must not be indexed past its end.
-    {"EmptyFlagStore", Objects(R"({"name":"s","components":[{"type":"FlagManager","flags":[]},{"type":"GdManager","flags":[]}]})"),
+    {"EmptyFlagStore",
+     Objects(R"({"name":"s","components":[{"type":"FlagManager","flags":[]},{"type":"GdManager","flags":[]}]})"),
      Expect::Runs},
-    {"HugeFlagStore", Objects(R"({"name":"s","components":[{"type":"FlagManager","flags":[)" + Repeat("true,", 99999) +
-                              "true]}]}"),
+    {"HugeFlagStore",
+     Objects(R"({"name":"s","components":[{"type":"FlagManager","flags":[)" + Repeat("true,", 99999) + "true]}]}"),
      Expect::Runs},
 };
 
@@ -74,7 +81,9 @@ void Check(const std::string& text, const HostileScene* known) {
 
 class HostileSceneTest : public ::testing::TestWithParam<HostileScene> {};
 
-TEST_P(HostileSceneTest, IsRefusedOrRuns) { Check(GetParam().text, &GetParam()); }
+TEST_P(HostileSceneTest, IsRefusedOrRuns) {
+    Check(GetParam().text, &GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Scenes, HostileSceneTest, ::testing::ValuesIn(kHostileScenes),
                          [](const auto& p) { return std::string(p.param.name); });
@@ -82,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, HostileSceneTest, ::testing::ValuesIn(kHostileS
 // Inputs the fuzzer saved (tools/fuzz.sh writes them to build/fuzz/crashes/): each
 // file copied to tests/fuzz/regressions/scene_loader/ is replayed here for good.
 TEST(HostileSceneFiles, EveryFoundInputIsRefusedOrRuns) {
-    const std::filesystem::path dir = std::filesystem::path(KEYHOLE_FIXTURES).parent_path() / "fuzz/regressions/scene_loader";
+    const std::filesystem::path dir =
+        std::filesystem::path(KEYHOLE_FIXTURES).parent_path() / "fuzz/regressions/scene_loader";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) continue;
         SCOPED_TRACE(entry.path().string());

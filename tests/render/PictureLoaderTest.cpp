@@ -1,7 +1,5 @@
 // Picture files as outside input: sizes and areas checked before decoding, only
 // PNG and SVG decoded, and every refusal says why.
-#include "engine/PictureLoader.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,8 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+
+#include "engine/PictureLoader.h"
 
 namespace {
 
@@ -35,7 +35,9 @@ struct PictureCase {
     int w, h;
     const char* refusal;  // null: decodes
 };
-void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string NestedSvg(int levels) {
     std::string s = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)";

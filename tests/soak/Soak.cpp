@@ -143,9 +143,8 @@ private:
         // then the player is put in the scene seen least, as a --scene start would.
         if (frame_ >= nextJump_) {
             nextJump_ += kJumpEvery;
-            const std::string& least = *std::min_element(scenes_.begin(), scenes_.end(), [&](auto& a, auto& b) {
-                return framesIn_[a] < framesIn_[b];
-            });
+            const std::string& least = *std::min_element(scenes_.begin(), scenes_.end(),
+                                                         [&](auto& a, auto& b) { return framesIn_[a] < framesIn_[b]; });
             if (least != engine_->CurrentScene() && !Load(least)) return false;
             last_ = "jump to " + least;
             ++jumps_;
@@ -285,8 +284,10 @@ private:
         });
         for (std::size_t k = 0; k < keepFirst_.size(); ++k) {
             if (live[k] > 1) return Fail(std::to_string(live[k]) + " live " + kKeepFirst[k]) == 0;
-            if (live[k] == 1) seen_[k] = true;
-            else if (seen_[k]) return Fail(std::string("the ") + kKeepFirst[k] + " that lived is gone") == 0;
+            if (live[k] == 1)
+                seen_[k] = true;
+            else if (seen_[k])
+                return Fail(std::string("the ") + kKeepFirst[k] + " that lived is gone") == 0;
         }
         Sample(objects);
 
@@ -296,7 +297,8 @@ private:
             return true;
         }
         const std::vector<bool>& f = fm->flags;
-        if (f.size() < static_cast<std::size_t>(flag::kCount)) return Fail("the progress store shrank to " + std::to_string(f.size())) == 0;
+        if (f.size() < static_cast<std::size_t>(flag::kCount))
+            return Fail("the progress store shrank to " + std::to_string(f.size())) == 0;
 
         int selected = 0;
         for (int item = 1; item <= 10; ++item) {
@@ -306,7 +308,8 @@ private:
                 return Fail("item " + std::to_string(item) + " is selected but not held or already used up") == 0;
         }
         if (selected > 1) return Fail(std::to_string(selected) + " items selected at once") == 0;
-        if (f[3] != (f[flag::Item3PieceA] || f[flag::Item3PieceB])) return Fail("flags[3] does not match the pieces of item 3") == 0;
+        if (f[3] != (f[flag::Item3PieceA] || f[flag::Item3PieceB]))
+            return Fail("flags[3] does not match the pieces of item 3") == 0;
         if (f[flag::Item10SecondForm] && !f[flag::Item3UsedOnItem10]) return Fail("flags[105] without flags[104]") == 0;
         for (int never : {flag::UsedUp(2), flag::UsedUp(6), flag::UsedUp(10), flag::MusicOff})
             if (f[static_cast<std::size_t>(never)]) return Fail("flags[" + std::to_string(never) + "] was set") == 0;
@@ -327,8 +330,10 @@ private:
         }
         if (frame_ % 64 == 0)  // only for the report
             for (std::size_t i = 0; i < everSet_.size() && i < f.size(); ++i) everSet_[i] = everSet_[i] || f[i];
-        if (scene == "room1") previous_ = f;
-        else previous_.reset();
+        if (scene == "room1")
+            previous_ = f;
+        else
+            previous_.reset();
         return true;
     }
 
@@ -351,9 +356,11 @@ private:
         for (const auto& line : engine_->Log().All()) ++lines[line];
         std::printf("soak: %ld frames, seed %u, %zu scenes\n", frame_, o_.seed, scenes_.size());
         for (const auto& s : scenes_) std::printf("  %-10s %ld frames\n", s.c_str(), framesIn_[s]);
-        std::printf("  %ld hotspot handlers, %ld taps on reachable buttons, %ld taps anywhere, %ld back keys, %ld network changes, %ld pauses, "
-                    "%ld quits and restarts, %ld urls, %ld scene jumps\n",
-                    hotspots_, taps_, clicks_, backs_, netToggles_, pauses_, quits_, urls_, jumps_);
+        std::printf(
+            "  %ld hotspot handlers, %ld taps on reachable buttons, %ld taps anywhere, %ld back keys, %ld network "
+            "changes, %ld pauses, "
+            "%ld quits and restarts, %ld urls, %ld scene jumps\n",
+            hotspots_, taps_, clicks_, backs_, netToggles_, pauses_, quits_, urls_, jumps_);
         std::printf("  peak heap %.2f MiB in the first half, %.2f MiB in the second; peak objects %zu and %zu\n",
                     peakFirst_ / 1048576.0, peakSecond_ / 1048576.0, objectsFirst_, objectsSecond_);
         std::string set;
@@ -364,7 +371,8 @@ private:
         for (const auto& [line, count] : lines) std::printf("    %dx %s\n", count, line.c_str());
         // A few percent, and a little room for allocator noise in a tiny heap.
         if (peakSecond_ > peakFirst_ + peakFirst_ / 20 + (256u << 10))
-            return Fail("memory grew: peak heap " + std::to_string(peakFirst_) + " then " + std::to_string(peakSecond_));
+            return Fail("memory grew: peak heap " + std::to_string(peakFirst_) + " then " +
+                        std::to_string(peakSecond_));
         if (objectsSecond_ > objectsFirst_ + objectsFirst_ / 20 + 16)
             return Fail("objects grew: " + std::to_string(objectsFirst_) + " then " + std::to_string(objectsSecond_));
         std::printf("soak: every check held\n");
@@ -374,7 +382,8 @@ private:
     using Keep = bool (*)(const std::string&);
     static bool All(const std::string&) { return true; }
     inline static const std::vector<std::pair<std::string, Keep>> kHotspots = {
-        {"Moves", [](const std::string& n) { return n.starts_with("Idou") || n.starts_with("Item") || n == "LRboxtavi"; }},
+        {"Moves",
+         [](const std::string& n) { return n.starts_with("Idou") || n.starts_with("Item") || n == "LRboxtavi"; }},
         {"Moves", [](const std::string& n) { return n.starts_with("STAGE") || n.starts_with("ITEM"); }},
         {"ItemWaku", [](const std::string& n) { return n.ends_with("waku") || n == "ITEM_CLOSE"; }},
         {"MoveAboutItems", [](const std::string& n) { return n.starts_with("OpenItem"); }},
@@ -384,7 +393,8 @@ private:
         {"Lumobox3Answer", All},
         {"Lumobox4Answer", All},
     };
-    static constexpr std::array<const char*, 4> kKeepFirst = {"FlagManager", "GdManager", "FadeManager", "AudioManager"};
+    static constexpr std::array<const char*, 4> kKeepFirst = {"FlagManager", "GdManager", "FadeManager",
+                                                              "AudioManager"};
 
     Options o_;
     std::mt19937 rng_;
@@ -405,7 +415,8 @@ private:
     bool roomStarted_ = false;  // the room's first frame with its set-ups done was checked
     bool setupsDone_ = true;    // the scene's set-ups have run
     std::map<std::string, long> framesIn_;
-    long hotspots_ = 0, taps_ = 0, clicks_ = 0, backs_ = 0, netToggles_ = 0, pauses_ = 0, quits_ = 0, urls_ = 0, jumps_ = 0, starts_ = 0;
+    long hotspots_ = 0, taps_ = 0, clicks_ = 0, backs_ = 0, netToggles_ = 0, pauses_ = 0, quits_ = 0, urls_ = 0,
+         jumps_ = 0, starts_ = 0;
     std::size_t peakFirst_ = 0, peakSecond_ = 0, objectsFirst_ = 0, objectsSecond_ = 0;
 };
 
@@ -416,11 +427,16 @@ std::optional<Options> Parse(int argc, char** argv) {
         if (i + 1 >= argc) return std::nullopt;
         const char* v = argv[++i];
         char* end = nullptr;
-        if (a == "--frames") o.frames = std::strtol(v, &end, 10);
-        else if (a == "--seed") o.seed = static_cast<unsigned>(std::strtoul(v, &end, 10));
-        else if (a == "--content") o.content = v;
-        else if (a == "--prefs") o.prefs = v;
-        else return std::nullopt;
+        if (a == "--frames")
+            o.frames = std::strtol(v, &end, 10);
+        else if (a == "--seed")
+            o.seed = static_cast<unsigned>(std::strtoul(v, &end, 10));
+        else if (a == "--content")
+            o.content = v;
+        else if (a == "--prefs")
+            o.prefs = v;
+        else
+            return std::nullopt;
         if (end && (*end || o.frames < 0)) return std::nullopt;
     }
     return o;

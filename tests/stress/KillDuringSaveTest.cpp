@@ -30,7 +30,8 @@ void WriteScript(const std::string& path) {
     std::ofstream out(path);
     for (int k = 1; k <= kSavesPerScript; ++k) {
         const auto flags = stress::State(static_cast<std::uint64_t>(k));
-        for (int i = 0; i < 256; ++i) out << "setflag " << i << ' ' << (flags[static_cast<std::size_t>(i)] ? 1 : 0) << '\n';
+        for (int i = 0; i < 256; ++i)
+            out << "setflag " << i << ' ' << (flags[static_cast<std::size_t>(i)] ? 1 : 0) << '\n';
         out << "call Moves.Save\ntime\n";
     }
 }
@@ -61,8 +62,8 @@ TEST(KillDuringSave, EveryKillLeavesOneWholeSaveAndKeepsTheLastReportedOne) {
     stress::TempDir dir;
     const std::string prefs = dir / "prefs.sqlite3", script = dir / "saves.khs", err = dir / "stderr.txt";
     WriteScript(script);
-    const std::vector<std::string> argv = {KEYHOLE_BINARY, "--headless", "--scene", "room1",
-                                           "--prefs", prefs, "--script", script};
+    const std::vector<std::string> argv = {KEYHOLE_BINARY, "--headless", "--scene",  "room1",
+                                           "--prefs",      prefs,        "--script", script};
 
     int found = 0;  // the save the store held after the previous kill
     int aheadOfReport = 0, killedRightAfterReport = 0, maxReported = 0;
@@ -96,16 +97,18 @@ TEST(KillDuringSave, EveryKillLeavesOneWholeSaveAndKeepsTheLastReportedOne) {
         ASSERT_TRUE(store.opened);
         ASSERT_EQ(store.integrity, "ok");
         // Reported save n is kept; n + 1 may have reached the disk before its report.
-        const int now = reported > 0 ? Identify(store.rows, {reported, reported + 1}) : Identify(store.rows, {found, 1});
-        ASSERT_NE(now, -1) << "the store holds no whole save it may hold (" << store.rows.size() << " rows, " << reported
-                           << " saves reported)";
+        const int now =
+            reported > 0 ? Identify(store.rows, {reported, reported + 1}) : Identify(store.rows, {found, 1});
+        ASSERT_NE(now, -1) << "the store holds no whole save it may hold (" << store.rows.size() << " rows, "
+                           << reported << " saves reported)";
         ASSERT_TRUE(now != 0 || found == 0) << "a save that was on disk is gone";
         if (reported > 0 && now == reported + 1) ++aheadOfReport;
         found = now;
     }
-    std::printf("kills %ld (seed %u): %d right after a report, %d with a save on disk before its report, "
-                "up to %d saves per run\n",
-                kills, seed, killedRightAfterReport, aheadOfReport, maxReported);
+    std::printf(
+        "kills %ld (seed %u): %d right after a report, %d with a save on disk before its report, "
+        "up to %d saves per run\n",
+        kills, seed, killedRightAfterReport, aheadOfReport, maxReported);
 }
 
 }  // namespace

@@ -21,9 +21,13 @@ using stress::FaultyVfs;
 const auto kStateA = stress::State(1);
 const auto kStateB = stress::State(2);
 
-void SetState(FlagManager& fm, const std::array<bool, 256>& state) { fm.flags.assign(state.begin(), state.end()); }
+void SetState(FlagManager& fm, const std::array<bool, 256>& state) {
+    fm.flags.assign(state.begin(), state.end());
+}
 
-std::vector<bool> AsVector(const std::array<bool, 256>& state) { return std::vector<bool>(state.begin(), state.end()); }
+std::vector<bool> AsVector(const std::array<bool, 256>& state) {
+    return std::vector<bool>(state.begin(), state.end());
+}
 
 // What is on disk, as seen past the faulty layer.
 stress::Rows OnDisk(const std::string& path) {
