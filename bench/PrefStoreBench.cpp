@@ -52,6 +52,16 @@ void SaveKeys(benchmark::State& state) {
 }
 BENCHMARK(SaveKeys)->Arg(1)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// What a save in play looks like: all 256 flags are written, a few of them changed
+// since the last save; unchanged values cost nothing.
+void SaveKeysFewChanged(benchmark::State& state) {
+    RunSaves(state, [](kh::SqlitePrefStore& store, const std::vector<std::string>& keys, std::int64_t round) {
+        for (std::size_t i = 0; i < keys.size(); ++i) store.SetInt(keys[i], i < 4 ? round : 0);
+        return store.Flush();
+    });
+}
+BENCHMARK(SaveKeysFewChanged)->Arg(256)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 void SaveKeysOneByOne(benchmark::State& state) {
     RunSaves(state, [](kh::SqlitePrefStore& store, const std::vector<std::string>& keys, std::int64_t round) {
         bool ok = true;

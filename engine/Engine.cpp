@@ -1,11 +1,13 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "engine/SceneLoader.h"
 #include "engine/SqlitePrefStore.h"
 #include "platform/App.h"
+#include "platform/Audio.h"
 #include "platform/Gui.h"
 #include "platform/PrefStore.h"
 #include "platform/Runtime.h"
@@ -30,6 +32,9 @@ Engine::~Engine() {
     // Components may reach the engine while they are torn down.
     current = this;
     world_.ClearAll();
+    // What the last frame wrote is committed at its end; this catches writes made
+    // between frames.
+    prefs_->CommitPending();
     current = previous_;
 }
 
@@ -75,6 +80,7 @@ void Engine::Frame(float dt) {
         input_.pop_front();
         action();
     }
+    ads_.Pump(time_);
     world_.RunSetups();
     world_.RunUpdates();
     world_.AdvanceSlides(dt);
@@ -212,10 +218,34 @@ void Text::Bind(Registry& r) {
 
 void Button::Bind(Registry& r) { r.Type<Button>("Button").Field("onClick", &Button::onClick); }
 
+void Slider::SetValue(float v) {
+    v = std::clamp(v, minValue, maxValue);
+    if (v == value) return;
+    value = v;
+    RunBindings(onValueChanged, value);
+}
+
+std::string Slider::Validate() const {
+    if (!(minValue <= maxValue)) return "minValue is above maxValue";
+    if (value < minValue || value > maxValue) return "value lies outside minValue..maxValue";
+    return {};
+}
+
+void Slider::Bind(Registry& r) {
+    r.Type<Slider>("Slider")
+        .Field("value", &Slider::value)
+        .Field("minValue", &Slider::minValue)
+        .Field("maxValue", &Slider::maxValue)
+        .Field("onValueChanged", &Slider::onValueChanged);
+}
+
 void RegisterEngineTypes(Registry& registry) {
     Image::Bind(registry);
     Text::Bind(registry);
     Button::Bind(registry);
+    Dropdown::Bind(registry);
+    Slider::Bind(registry);
+    AudioSource::Bind(registry);
 }
 
 }  // namespace kh

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/AdNetwork.h"
+#include "engine/AudioOutput.h"
 #include "engine/ErrorLogBuffer.h"
 #include "engine/HostServices.h"
 #include "engine/World.h"
@@ -44,6 +46,11 @@ public:
     ErrorLogBuffer& Log() { return log_; }
     SqlitePrefStore& Prefs() { return *prefs_; }
     HostServices& Host() { return host_; }
+    AdNetwork& Ads() { return ads_; }
+    // Where audio sources play; a recording output until a front end sets its own
+    // (before the first scene loads, so that every source plays on the same one).
+    AudioOutput& Audio() { return *audio_; }
+    void SetAudioOutput(std::unique_ptr<AudioOutput> output) { audio_ = std::move(output); }
     const EngineOptions& Options() const { return options_; }
 
     // Replaces the current scene with content/scenes/NAME.json now and runs the new
@@ -78,7 +85,10 @@ private:
     ErrorLogBuffer log_;
     Registry registry_;
     HostServices host_;
+    AdNetwork ads_;
     std::unique_ptr<SqlitePrefStore> prefs_;
+    // Outlives the world: sources release themselves as they are destroyed.
+    std::unique_ptr<AudioOutput> audio_ = std::make_unique<RecordingAudio>();
     World world_;
     std::string scene_;
     std::optional<std::string> requestedLoad_;

@@ -130,44 +130,20 @@ private:
                 *static_cast<Vec2*>(at) = {n[0], n[1]};
                 break;
             }
-            case FieldKind::BoolList: {
-                auto& out = *static_cast<std::vector<bool>*>(at);
-                out.clear();
-                for (std::size_t i = 0; i < Array(v, where).size(); ++i) out.push_back(Bool(v[i], where + "/" + std::to_string(i)));
-                break;
-            }
-            case FieldKind::IntList: {
-                auto& out = *static_cast<std::vector<int>*>(at);
-                out.clear();
-                for (std::size_t i = 0; i < Array(v, where).size(); ++i) out.push_back(Int(v[i], where + "/" + std::to_string(i)));
-                break;
-            }
-            case FieldKind::FloatList: {
-                auto& out = *static_cast<std::vector<float>*>(at);
-                out.clear();
-                for (std::size_t i = 0; i < Array(v, where).size(); ++i) out.push_back(Number(v[i], where + "/" + std::to_string(i)));
-                break;
-            }
-            case FieldKind::StringList: {
-                auto& out = *static_cast<std::vector<std::string>*>(at);
-                out.clear();
-                for (std::size_t i = 0; i < Array(v, where).size(); ++i) out.push_back(String(v[i], where + "/" + std::to_string(i)));
-                break;
-            }
+            case FieldKind::BoolList: ReadList(v, where, *static_cast<std::vector<bool>*>(at), Bool); break;
+            case FieldKind::IntList: ReadList(v, where, *static_cast<std::vector<int>*>(at), Int); break;
+            case FieldKind::FloatList: ReadList(v, where, *static_cast<std::vector<float>*>(at), Number); break;
+            case FieldKind::StringList: ReadList(v, where, *static_cast<std::vector<std::string>*>(at), String); break;
             case FieldKind::Sprite: static_cast<Sprite*>(at)->path = Asset(v, where, "pictures"); break;
-            case FieldKind::SpriteList: {
-                auto& out = *static_cast<std::vector<Sprite>*>(at);
-                out.clear();
-                for (std::size_t i = 0; i < Array(v, where).size(); ++i) out.push_back(Sprite{Asset(v[i], where + "/" + std::to_string(i), "pictures")});
+            case FieldKind::SpriteList:
+                ReadList(v, where, *static_cast<std::vector<Sprite>*>(at),
+                         [this](const json& e, const std::string& w) { return Sprite{Asset(e, w, "pictures")}; });
                 break;
-            }
             case FieldKind::Clip: static_cast<AudioClip*>(at)->path = Asset(v, where, "sounds"); break;
-            case FieldKind::ClipList: {
-                auto& out = *static_cast<std::vector<AudioClip>*>(at);
-                out.clear();
-                for (std::size_t i = 0; i < Array(v, where).size(); ++i) out.push_back(AudioClip{Asset(v[i], where + "/" + std::to_string(i), "sounds")});
+            case FieldKind::ClipList:
+                ReadList(v, where, *static_cast<std::vector<AudioClip>*>(at),
+                         [this](const json& e, const std::string& w) { return AudioClip{Asset(e, w, "sounds")}; });
                 break;
-            }
             case FieldKind::ObjectRef: {
                 auto* out = static_cast<Ref<Object>*>(at);
                 if (v.is_null()) { *out = nullptr; break; }
@@ -246,6 +222,12 @@ private:
         return path;
     }
 
+    template <class T, class Read>
+    static void ReadList(const json& v, const std::string& where, std::vector<T>& out, Read read) {
+        out.clear();
+        const json& list = Array(v, where);
+        for (std::size_t i = 0; i < list.size(); ++i) out.push_back(read(list[i], where + "/" + std::to_string(i)));
+    }
     static const json& Array(const json& v, const std::string& where) {
         if (!v.is_array()) Fail(where, "must be an array");
         return v;

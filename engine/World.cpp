@@ -121,22 +121,22 @@ void World::RunSetups() {
     }
 }
 
-void World::RunUpdates() {
+template <class Step>
+void World::ForEachStarted(std::string_view what, Step step) {
     const auto& order = Ordered();
     for (std::size_t i = 0; i < order.size(); ++i) {
         Component* c = order[i];
         if (!c->started_ || c->IsDestroyed() || !c->owner_->ActiveInHierarchy()) continue;
-        Guarded(*c, "Update", [c] { c->Update(); });
+        Guarded(*c, what, [&] { step(*c); });
     }
 }
 
+void World::RunUpdates() {
+    ForEachStarted("Update", [](Component& c) { c.Update(); });
+}
+
 void World::RunGui() {
-    const auto& order = Ordered();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        Component* c = order[i];
-        if (!c->started_ || c->IsDestroyed() || !c->owner_->ActiveInHierarchy()) continue;
-        Guarded(*c, "OnGUI", [c] { c->OnGUI(); });
-    }
+    ForEachStarted("OnGUI", [](Component& c) { c.OnGUI(); });
 }
 
 void World::NotifyPause(bool paused) {

@@ -115,6 +115,9 @@ private:
     };
 
     const std::vector<Component*>& Ordered() const;
+    // Runs `step` for every started, live component on an active object, in order.
+    template <class Step>
+    void ForEachStarted(std::string_view what, Step step);
     void Report(const Component& c, std::string_view what, std::string_view message);
     void MarkDestroyed(Object& object);
     static float XOf(const Object& o, bool local);

@@ -3,7 +3,39 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/ads/AdMaioMovie.h"
+#include "game/ads/AdMovie.h"
+#include "game/ads/AdmobBG.h"
+#include "game/ads/AdmobEND.h"
+#include "game/ads/AdmobFooter.h"
+#include "game/ads/AdmobHeader.h"
+#include "game/consent/Example.h"
+#include "game/consent/gdprSystem.h"
+#include "game/room/Daiarogu.h"
 #include "game/room/Moves.h"
+#include "game/room/MovesWindow.h"
+#include "game/scenes/FadeManager.h"
+#include "game/scenes/MoveEnd.h"
+#include "game/scenes/MovesTitle.h"
+#include "game/scenes/NowNetwork.h"
+#include "game/scenes/TextLocalizer.h"
+#include "game/scenes/load_icon.h"
+#include "game/scenes/nowload.h"
+#include "game/scenes/splashMove.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/BgmManager.h"
+#include "game/audio/SEmizu.h"
+#include "game/audio/Se_go.h"
+#include "game/audio/Se_go2.h"
+#include "game/room/IconShowDel.h"
+#include "game/room/ImageDel.h"
+#include "game/room/ItemIcon.h"
+#include "game/room/ItemWaku.h"
+#include "game/room/LumoAnime1.h"
+#include "game/room/LumoboxAnswer.h"
+#include "game/room/MoveAboutItems.h"
+#include "game/room/Moves.h"
+#include "game/scenes/EndSystem.h"
 #include "game/state/FlagManager.h"
 #include "game/state/GdManager.h"
 
@@ -49,12 +81,45 @@ void RegisterTypes(kh::Registry& r) {
     FlagManager::Bind(r);
     GdManager::Bind(r);
     Moves::Bind(r);
+    FadeManager::Bind(r);
+    splashMove::Bind(r);
+    MovesTitle::Bind(r);
+    NowNetwork::Bind(r);
+    nowload::Bind(r);
+    load_icon::Bind(r);
+    MovesWindow::Bind(r);
+    Daiarogu::Bind(r);
+    MoveEnd::Bind(r);
+    TextLocalizer::Bind(r);
+    Example::Bind(r);
+    gdprSystem::Bind(r);
+    AdmobHeader::Bind(r);
+    AdmobFooter::Bind(r);
+    AdmobBG::Bind(r);
+    AdmobEND::Bind(r);
+    AdMovie::Bind(r);
+    AdMaioMovie::Bind(r);
+    // Room play and audio.
+    for (auto bind :
+         {&ItemWaku::Bind, &IconShowDel::Bind, &ItemIcon::Bind, &ImageDel::Bind, &MoveAboutItems::Bind,
+          &Lumobox1Answer::Bind, &Lumobox2Answer::Bind, &Lumobox3Answer::Bind, &Lumobox4Answer::Bind, &LumoAnime1::Bind,
+          &AudioManager::Bind, &BgmManager::Bind, &SEmizu::Bind, &Se_go::Bind, &Se_go2::Bind, &EndSystem::Bind})
+        bind(r);
 }
 
 void RegisterScriptExtensions(kh::ScriptExtensions& driver) {
     driver.AddCommand("setflag", [](const auto& a) { SetFlag<FlagManager>(a, "FlagManager"); });
     driver.AddCommand("setgdflag", [](const auto& a) { SetFlag<GdManager>(a, "GdManager"); });
     driver.AddQuery("flags", [](const auto&) { return FlagsJson("flags", FlagsOf<FlagManager>("FlagManager")); });
+    driver.AddQuery("sounds", [](const auto&) {
+        // Sound effects that actually played; none without a manager.
+        std::string out = "{\"sounds\":[";
+        if (auto* audio = kh::Scenes::FindComponent<AudioManager>()) {
+            auto played = audio->TakePlayed();
+            for (std::size_t i = 0; i < played.size(); ++i) out += (i ? "," : "") + std::to_string(played[i]);
+        }
+        return out + "]}";
+    });
     driver.AddQuery("gdflags", [](const auto&) { return FlagsJson("gdflags", FlagsOf<GdManager>("GdManager")); });
 }
 

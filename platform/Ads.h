@@ -2,14 +2,20 @@
 // The mobile advertising SDK as the game sees it: banners and interstitials, and
 // requests with extra key/value pairs. The engine serves it with a simulated local
 // ad network.
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace kh {
 
+class Component;
+
 enum class AdPosition { Top, Bottom };
+// Screen-wide: as wide as the screen, the height chosen by the network.
+enum class AdSize { SmartBanner };
 
 struct AdRequest {
     std::vector<std::pair<std::string, std::string>> extras;
@@ -48,5 +54,28 @@ public:
 private:
     std::shared_ptr<BannerView> banner_;
 };
+
+// The arguments of an advertising event; the game's handlers take them and use none.
+struct AdEventArgs {};
+
+// A full-screen advertisement: loaded by a request, shown once, closed by the player.
+class InterstitialAd {
+public:
+    using ClosedHandler = std::function<void(InterstitialAd& sender, const AdEventArgs& args)>;
+    virtual ~InterstitialAd() = default;
+    virtual void LoadAd(const AdRequest& request) = 0;
+    virtual bool IsLoaded() const = 0;
+    // Shows it over everything when it is loaded; otherwise nothing happens.
+    virtual void Show() = 0;
+    virtual void Destroy() = 0;
+    // `handler` hears the closed event for as long as `owner` lives. The event
+    // reaches the game on the engine's thread, in the input phase of a frame.
+    virtual void OnAdClosed(const Component& owner, ClosedHandler handler) = 0;
+};
+
+namespace Ads {
+std::shared_ptr<BannerView> CreateBanner(std::string_view unitId, AdSize size, AdPosition position);
+std::shared_ptr<InterstitialAd> CreateInterstitial(std::string_view unitId);
+}  // namespace Ads
 
 }  // namespace kh

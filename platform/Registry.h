@@ -104,8 +104,10 @@ class TypeBuilder {
 public:
     TypeBuilder(Registry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
 
-    template <class M>
-    TypeBuilder& Field(std::string name, M T::*member) {
+    // The member may belong to a base class of T.
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& Field(std::string name, M B::*member) {
         FieldInfo f;
         f.name = std::move(name);
         if constexpr (IsComponentRef<M>::value) {
@@ -127,14 +129,20 @@ public:
         return *this;
     }
 
-    TypeBuilder& Handler(std::string name, void (T::*method)()) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& Handler(std::string name, void (B::*method)()) {
         return Add(std::move(name), ArgKind::None, [method](Component& c, double) { (static_cast<T&>(c).*method)(); });
     }
-    TypeBuilder& Handler(std::string name, void (T::*method)(int)) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& Handler(std::string name, void (B::*method)(int)) {
         return Add(std::move(name), ArgKind::Int,
                    [method](Component& c, double v) { (static_cast<T&>(c).*method)(static_cast<int>(v)); });
     }
-    TypeBuilder& Handler(std::string name, void (T::*method)(float)) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& Handler(std::string name, void (B::*method)(float)) {
         return Add(std::move(name), ArgKind::Float,
                    [method](Component& c, double v) { (static_cast<T&>(c).*method)(static_cast<float>(v)); });
     }
@@ -144,7 +152,9 @@ public:
         return Add(std::move(name), ArgKind::None, [fn = std::move(fn)](Component& c, double) { fn(static_cast<T&>(c)); });
     }
 
-    TypeBuilder& Delayed(std::string name, void (T::*method)()) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& Delayed(std::string name, void (B::*method)()) {
         if (!info_.delayed.emplace(name, [method](Component& c) { (static_cast<T&>(c).*method)(); }).second)
             throw ProgrammerError(info_.name + "." + name + " is registered twice");
         return *this;

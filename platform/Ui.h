@@ -1,7 +1,10 @@
 #pragma once
 // The UI widgets that scene data puts on objects. They are plain components whose
 // state the renderer and the input system read.
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
@@ -36,6 +39,66 @@ public:
 class Button : public Component {
 public:
     Bindings onClick;
+    static void Bind(Registry& r);
+};
+
+// A drop-down list of options with text and picture. The caption label (and
+// picture, when set) shows the selected option; picking another option runs the
+// scene's bindings and the listeners with the option's number.
+class Dropdown : public Component {
+public:
+    struct OptionData {
+        std::string text;
+        Sprite image;
+    };
+
+    // The number of the selected option; the scene may set the starting one.
+    int value = 0;
+    Ref<Text> captionText;
+    Ref<Image> captionImage;
+    // Handlers taking an int, called with the number of the option picked.
+    Bindings onValueChanged;
+
+    const std::vector<OptionData>& Options() const { return options_; }
+    // Keeps `value`, so a starting value set by the scene survives a refill.
+    void ClearOptions();
+    void AddOptions(std::vector<OptionData> more);
+    // Picks option `index` as the player would: the caption follows, and the
+    // bindings and listeners run when the value changed. Throws std::out_of_range
+    // for a number with no option.
+    void SetValue(int index);
+    // `fn` runs on every change for as long as `owner` lives.
+    void AddListener(const Component& owner, std::function<void(int)> fn);
+    // Shows the selected option's text (and picture) in the caption.
+    void RefreshShownValue();
+
+    static void Bind(Registry& r);
+
+protected:
+    void Start() override { RefreshShownValue(); }
+
+private:
+    struct Listener {
+        const Component* owner;
+        std::shared_ptr<LifeToken> life;
+        std::function<void(int)> fn;
+    };
+    std::vector<OptionData> options_;
+    std::vector<Listener> listeners_;
+};
+
+// A slider: a value between minValue and maxValue. A change of the value, by the
+// player or by code, runs onValueChanged with the new value.
+class Slider : public Component {
+public:
+    float value = 0;
+    float minValue = 0;
+    float maxValue = 1;
+    Bindings onValueChanged;
+
+    // Clamps to the range; runs the bindings only when the value changed.
+    void SetValue(float v);
+    std::string Validate() const override;
     static void Bind(Registry& r);
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/HitTest.h"
 #include "engine/SqlitePrefStore.h"
+#include "platform/Audio.h"
 #include "platform/Ui.h"
 
 namespace kh {
@@ -114,7 +115,7 @@ int Driver::Run(std::istream& script) {
 void Driver::Frame() { engine_.Frame(dt_); }
 
 bool Driver::IsQuery(const std::string& w) const {
-    static const char* const builtIn[] = {"scene", "obj", "field", "owner", "buttons", "urls", "log", "prefs", "fade", "time", "app"};
+    static const char* const builtIn[] = {"scene", "obj", "field", "owner", "buttons", "urls", "log", "prefs", "fade", "time", "app", "ads"};
     for (const char* q : builtIn)
         if (w == q) return true;
     return queries_.contains(w);
@@ -165,6 +166,17 @@ void Driver::Execute(const std::vector<std::string>& w, const std::string& line)
             if (Component* t = target.Get()) engine_.GetWorld().Guarded(*t, h->name, [&] { h->call(*t, arg); });
         });
         Frame();
+    } else if (cmd == "slide") {
+        Need(w, 3, "slide NAME VALUE");
+        Object& o = FindOne(w[1], true);
+        auto* s = o.GetComponent<Slider>();
+        if (!s) throw CommandError("\"" + w[1] + "\" has no slider");
+        float value = static_cast<float>(ParseNumber(w[2]));
+        Ref<Slider> slider(s);
+        engine_.QueueInput([slider, value] {
+            if (slider) slider->SetValue(value);
+        });
+        Frame();
     } else if (cmd == "key") {
         Need(w, 2, "key back");
         if (w[1] != "back") throw CommandError("unknown key " + w[1]);
@@ -180,6 +192,23 @@ void Driver::Execute(const std::vector<std::string>& w, const std::string& line)
         Need(w, 1, "pause | resume");
         bool paused = cmd == "pause";
         engine_.QueueInput([this, paused] { engine_.SetPaused(paused); });
+        Frame();
+    } else if (cmd == "select") {
+        Need(w, 3, "select NAME INDEX");
+        Object& o = FindOne(w[1], true);
+        auto* d = o.GetComponent<Dropdown>();
+        if (!d) throw CommandError("\"" + w[1] + "\" has no drop-down");
+        long long index = ParseInteger(w[2]);
+        if (index < 0 || static_cast<std::size_t>(index) >= d->Options().size())
+            throw CommandError("\"" + w[1] + "\" has no option " + w[2]);
+        Ref<Dropdown> dropdown(d);
+        engine_.QueueInput([this, dropdown, index] {
+            if (Dropdown* dd = dropdown.Get())
+                engine_.GetWorld().Guarded(*dd, "select", [&] { dd->SetValue(static_cast<int>(index)); });
+        });
+        Frame();
+    } else if ((cmd == "ads" && w.size() > 1) || cmd == "video") {
+        AdsCommand(w);
         Frame();
     } else if (cmd == "setpref") {
         Need(w, 3, "setpref KEY INT");
@@ -257,6 +286,10 @@ json Driver::Query(const std::vector<std::string>& w) {
         const auto& draws = engine_.GuiDraws();
         return {{"fading", !draws.empty()}, {"alpha", draws.empty() ? 0.0f : draws.back().color.a}};
     }
+    if (q == "ads") {
+        Need(w, 1, "ads");
+        return {{"ads", AdEvents()}};
+    }
     if (q == "time") return {{"time", engine_.Now()}, {"frame", engine_.FrameCount()}};
     if (q == "app") {
         auto& h = engine_.Host();
@@ -303,6 +336,12 @@ json Driver::Describe(const Object& o) {
     if (auto* img = o.GetComponent<Image>()) {
         j["image"] = img->enabled;
         j["sprite"] = img->sprite.path;
+    }
+    if (auto* d = o.GetComponent<Dropdown>()) j["value"] = d->value;
+    if (auto* s = o.GetComponent<Slider>()) j["value"] = s->value;
+    if (auto* a = o.GetComponent<AudioSource>()) {
+        j["playing"] = a->IsPlaying();
+        j["volume"] = a->volume;
     }
     return j;
 }
@@ -357,6 +396,50 @@ json Driver::FieldValue(Component& c, const FieldInfo& f) {
         }
     }
     return nullptr;
+}
+
+void Driver::AdsCommand(const std::vector<std::string>& w) {
+    AdNetwork& ads = engine_.Ads();
+    auto onOff = [](const std::string& s, const char* usage) {
+        if (s != "on" && s != "off") throw CommandError(std::string("usage: ") + usage);
+        return s == "on";
+    };
+    if (w[0] == "video") {
+        if (w.size() != 3 || w[1] != "ready") throw CommandError("usage: video ready on|off");
+        bool ready = onOff(w[2], "video ready on|off");
+        engine_.QueueInput([&ads, ready] { ads.SetVideoReady(ready); });
+    } else if (w[1] == "fill") {
+        Need(w, 3, "ads fill on|off");
+        bool fill = onOff(w[2], "ads fill on|off");
+        engine_.QueueInput([&ads, fill] { ads.SetFill(fill); });
+    } else if (w[1] == "latency") {
+        Need(w, 3, "ads latency S");
+        double s = ParseNumber(w[2]);
+        if (s < 0) throw CommandError("ads latency S needs S >= 0");
+        engine_.QueueInput([&ads, s] { ads.SetLatency(s); });
+    } else if (w[1] == "close") {
+        Need(w, 2, "ads close");
+        if (!ads.Screen().cover) throw CommandError("ads close: no interstitial or video is shown");
+        engine_.QueueInput([&ads] { ads.CloseShown(); });
+    } else {
+        throw CommandError("usage: ads [fill on|off | latency S | close]");
+    }
+}
+
+json Driver::AdEvents() {
+    json list = json::array();
+    for (auto& e : engine_.Ads().TakeEvents()) {
+        json j = {{"op", e.op}, {"kind", e.kind}, {"id", e.id}};
+        if (!e.unit.empty()) j["unit"] = e.unit;
+        if (e.position) j["position"] = *e.position;
+        if (e.extras) {
+            json extras = json::object();
+            for (auto& [k, v] : *e.extras) extras[k] = v;
+            j["extras"] = extras;
+        }
+        list.push_back(j);
+    }
+    return list;
 }
 
 json Driver::Buttons() {

@@ -39,6 +39,8 @@ private:
     Component& FindComponent(const std::string& typeName);
     nlohmann::ordered_json FieldValue(Component& c, const FieldInfo& f);
     nlohmann::ordered_json Buttons();
+    void AdsCommand(const std::vector<std::string>& words);
+    nlohmann::ordered_json AdEvents();
 
     Engine& engine_;
     float dt_;

@@ -1,21 +1,10 @@
 #pragma once
 // The 256 progress flags of the room, shared by every scene for the life of the app.
-#include <vector>
-
 #include "game/state/FlagIndex.h"
-#include "game/state/SceneSingleton.h"
+#include "game/state/FlagStoreComponent.h"
 
-class FlagManager : public SceneSingleton<FlagManager> {
+class FlagManager : public FlagStoreComponent<FlagManager, flag::kCount> {
 public:
-    std::vector<bool> flags = std::vector<bool>(flag::kCount, false);
-
-    void ResetFlags();
-    // Durable when it returns true; see FlagStore::Save.
-    bool SaveFlags();
-    void LoadFlags();
-
-    static void Bind(kh::Registry& r);
-
-protected:
-    void Awake() override { KeepFirst(Duplicate::DestroyObject); }
+    static constexpr const char* kKeyPrefix = "flag";
+    static void Bind(kh::Registry& r) { r.Type<FlagManager>("FlagManager").Field("flags", &FlagManager::flags); }
 };

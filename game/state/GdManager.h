@@ -1,21 +1,11 @@
 #pragma once
 // The two consent flags: the consent screen was completed, and the player accepted
 // non-personalised advertising.
-#include <vector>
-
 #include "game/state/FlagIndex.h"
-#include "game/state/SceneSingleton.h"
+#include "game/state/FlagStoreComponent.h"
 
-class GdManager : public SceneSingleton<GdManager> {
+class GdManager : public FlagStoreComponent<GdManager, gdflag::kCount> {
 public:
-    std::vector<bool> flags = std::vector<bool>(gdflag::kCount, false);
-
-    void ResetFlags();
-    bool SaveFlags();
-    void LoadFlags();
-
-    static void Bind(kh::Registry& r);
-
-protected:
-    void Awake() override { KeepFirst(Duplicate::DestroyObject); }
+    static constexpr const char* kKeyPrefix = "gd";
+    static void Bind(kh::Registry& r) { r.Type<GdManager>("GdManager").Field("flags", &GdManager::flags); }
 };

@@ -1,0 +1,40 @@
+// One frame of the room: the icon, alternate-icon and image watchers reading their
+// flags through the store's lookup, plus the rest of the engine's frame. The
+// counter `allocs/frame` must read 0.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "game/Game.h"
+#include "game/state/FlagManager.h"
+#include "tests/support/CountingAllocator.h"
+
+namespace {
+
+void RoomFrame(benchmark::State& state) {
+    kh::EngineOptions options;
+    options.contentDir = KEYHOLE_ROOM_FIXTURE;
+    kh::Engine engine(options);
+    game::RegisterTypes(engine.Types());
+    std::string error;
+    if (!engine.LoadScene("room", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // Halfway through a game: some items held, some used, some images gone.
+    if (state.range(0))
+        for (int f : {1, 2, 3, 4, 6, 10, 80, 81, 21, 24, 105, 107, 110, 118, 120})
+            FlagManager::Instance().flags[f] = true;
+    for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60);
+
+    const long long before = counting::allocations.load();
+    for (auto _ : state) engine.Frame(1.0f / 60);
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(counting::allocations.load() - before),
+                                                        benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(RoomFrame)->Arg(0)->Arg(1)->ArgName("midgame");
+
+}  // namespace
+
+BENCHMARK_MAIN();

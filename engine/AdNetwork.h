@@ -1,0 +1,75 @@
+#pragma once
+// The simulated local ad network behind platform/Ads.h and platform/VideoAds.h.
+// Requests fill after a latency (or never, when fill is off); a loaded banner shows
+// a strip at its edge, an interstitial or a video covers the screen until closed.
+// Every operation is recorded for the driver's `ads` query. Events the SDK reports
+// are queued (from any thread) and delivered in the input phase of a frame.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Ads.h"
+
+namespace kh {
+
+struct AdEvent {
+    std::string op;    // create, load, show, hide, destroy, loaded, closed
+    std::string kind;  // banner, interstitial, video
+    int id = 0;
+    std::string unit;
+    std::optional<std::string> position;  // banners: top or bottom
+    std::optional<std::vector<std::pair<std::string, std::string>>> extras;  // loads
+};
+
+// What a renderer draws of the ads, and what a close control closes.
+struct AdScreen {
+    struct Banner {
+        int id;
+        AdPosition position;
+        bool loaded;
+        bool visible;  // loaded and not hidden: the strip is drawn
+    };
+    std::vector<Banner> banners;
+    // The covering placeholder on top, if any: its kind and instance.
+    std::optional<std::pair<std::string, int>> cover;
+};
+
+class AdNetwork {
+public:
+    AdNetwork();
+    ~AdNetwork();
+    AdNetwork(const AdNetwork&) = delete;
+    AdNetwork& operator=(const AdNetwork&) = delete;
+
+    std::shared_ptr<BannerView> CreateBanner(std::string_view unitId, AdPosition position);
+    std::shared_ptr<InterstitialAd> CreateInterstitial(std::string_view unitId);
+    bool VideoReady() const;
+    void ShowVideo();
+
+    // Settings of the simulation; they apply to requests made afterwards.
+    void SetFill(bool fill);
+    void SetLatency(double seconds);
+    void SetVideoReady(bool ready);
+
+    // The player closes the interstitial or video on top; false when none covers
+    // the screen. The closed event follows in the next delivery.
+    bool CloseShown();
+    // The input phase: fills requests that are due, then delivers queued events.
+    void Pump(double now);
+    // Safe from any thread: an event of the SDK for the engine's thread.
+    void Post(std::function<void()> event);
+
+    AdScreen Screen() const;
+    std::vector<AdEvent> TakeEvents();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace kh

@@ -1,0 +1,14 @@
+#include "game/ads/AdMaioMovie.h"
+
+#include "game/ads/AdmobFooter.h"
+#include "game/state/FlagManager.h"
+#include "platform/VideoAds.h"
+
+void AdMaioMovie::MoviePlay() {
+    if (!kh::VideoAds::IsReady()) return;
+    AdmobFooter::bannerView.Hide();
+    FlagManager::Instance().flags[flag::VideoStarted] = true;
+    kh::VideoAds::Show();
+}
+
+void AdMaioMovie::Bind(kh::Registry& r) { r.Type<AdMaioMovie>("AdMaioMovie").Handler("MoviePlay", &AdMaioMovie::MoviePlay); }

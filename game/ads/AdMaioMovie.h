@@ -1,0 +1,11 @@
+#pragma once
+// A video advertisement the player starts, with the bottom banner out of its way.
+#include "platform/Component.h"
+#include "platform/Registry.h"
+
+class AdMaioMovie : public kh::Component {
+public:
+    void MoviePlay();
+
+    static void Bind(kh::Registry& r);
+};

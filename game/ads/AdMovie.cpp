@@ -1,0 +1,21 @@
+#include "game/ads/AdMovie.h"
+
+#include "game/ads/AdmobFooter.h"
+#include "game/state/FlagManager.h"
+#include "platform/VideoAds.h"
+
+void AdMovie::MoviePlay() {
+    if (!kh::VideoAds::IsReady()) return;
+    FlagManager::Instance().flags[flag::VideoStarted] = true;
+    kh::VideoAds::Show();
+}
+
+void AdMovie::MoviePlayEnding() {
+    if (!kh::VideoAds::IsReady()) return;
+    AdmobFooter::bannerView.Hide();
+    kh::VideoAds::Show();
+}
+
+void AdMovie::Bind(kh::Registry& r) {
+    r.Type<AdMovie>("AdMovie").Handler("MoviePlay", &AdMovie::MoviePlay).Handler("MoviePlayEnding", &AdMovie::MoviePlayEnding);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// A video advertisement the player starts.
+#include "platform/Component.h"
+#include "platform/Registry.h"
+
+class AdMovie : public kh::Component {
+public:
+    void MoviePlay();
+    // From the ending: the bottom banner makes way, and no return interstitial is held back.
+    void MoviePlayEnding();
+
+    static void Bind(kh::Registry& r);
+};

@@ -1,0 +1,21 @@
+#pragma once
+// Fills the consent screen's country list and shows the picked country's flag and
+// its name with its code.
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Registry.h"
+#include "platform/Ui.h"
+
+class Example : public kh::Component {
+public:
+    kh::Ref<kh::Image> Flag;
+    kh::Ref<kh::Text> CountryName;
+    kh::Ref<kh::Dropdown> CountryList;
+
+    void OnCountriesListChange(int flagIndex);
+
+    static void Bind(kh::Registry& r);
+
+protected:
+    void Start() override;
+};

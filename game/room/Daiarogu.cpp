@@ -1,0 +1,29 @@
+#include "game/room/Daiarogu.h"
+
+#include "game/audio/AudioManager.h"
+#include "game/scenes/RequiredRefs.h"
+#include "platform/App.h"
+#include "platform/Runtime.h"
+#include "platform/Tween.h"
+
+void Daiarogu::Update() {
+    if (kh::App().CurrentPlatform() != kh::Platform::Android || !kh::Input::BackKeyDown()) return;
+    kh::Tween::Slide(*end1, {.x = 0, .time = 0, .isLocal = true});
+}
+
+// Quits at once; progress not saved by the player is gone.
+void Daiarogu::PushYes() { kh::App().Quit(); }
+
+void Daiarogu::PushNo() {
+    AudioManager::Instance().PlaySE(8);
+    kh::Tween::Slide(*end1, {.x = 4500, .time = 0, .isLocal = true});
+}
+
+void Daiarogu::Bind(kh::Registry& r) {
+    r.Type<Daiarogu>("Daiarogu")
+        .Field("end1", &Daiarogu::end1)
+        .Handler("PushYes", &Daiarogu::PushYes)
+        .Handler("PushNo", &Daiarogu::PushNo);
+}
+
+std::string Daiarogu::Validate() const { return MissingRefs({{"end1", &end1}}); }

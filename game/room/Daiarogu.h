@@ -1,0 +1,23 @@
+#pragma once
+// The quit dialog: the Android back key opens it; yes quits, no closes it.
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Ref.h"
+#include "platform/Registry.h"
+
+class Daiarogu : public kh::Component {
+public:
+    kh::Ref<kh::Object> end1;
+
+    void PushYes();
+    void PushNo();
+
+    std::string Validate() const override;
+
+    static void Bind(kh::Registry& r);
+
+protected:
+    void Update() override;
+};

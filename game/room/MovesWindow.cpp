@@ -1,0 +1,98 @@
+#include "game/room/MovesWindow.h"
+
+#include "game/Settings.h"
+#include "game/audio/AudioManager.h"
+#include "game/scenes/NetworkNotice.h"
+#include "game/scenes/RequiredRefs.h"
+#include "game/state/FlagManager.h"
+#include "platform/App.h"
+#include "platform/Tween.h"
+
+namespace {
+
+constexpr int kWindowSound = 8;
+constexpr int kSavedSound = 0;
+constexpr int kNoFlag = -1;
+
+// One row per window handler, run in this order: set the flag, play the window
+// sound, hide the saved notice, slide the window.
+struct WindowMove {
+    const char* handler;
+    int setFlag;
+    bool hideSeikou;
+    kh::Ref<kh::Object> MovesWindow::*window;
+    float x;
+    float time;
+};
+
+constexpr WindowMove kWindowMoves[] = {
+    {"OpenHowtoplay", kNoFlag, false, &MovesWindow::Howto, 0, 1},
+    {"CloseHowtoplay", flag::HowtoClosed, false, &MovesWindow::Howto, -3000, 3},
+    {"CloseStory", flag::StoryClosed, false, &MovesWindow::storywindow, -7500, 0},
+    {"MenuOpen", kNoFlag, false, &MovesWindow::Mneuwindow, 0, 1},
+    {"MenuClose", kNoFlag, true, &MovesWindow::Mneuwindow, 3000, 3},
+    {"SNSOpen", kNoFlag, false, &MovesWindow::SNSwindow, 0, 1},
+    {"SNSClose", kNoFlag, true, &MovesWindow::SNSwindow, -6500, 3},
+    {"HINTOpen", kNoFlag, false, &MovesWindow::HINTwindow, 0, 1},
+    {"HINTClose", kNoFlag, false, &MovesWindow::HINTwindow, -9000, 3},
+};
+
+void Run(MovesWindow& self, const WindowMove& m) {
+    if (m.setFlag != kNoFlag) FlagManager::Instance().flags[static_cast<std::size_t>(m.setFlag)] = true;
+    AudioManager::Instance().PlaySE(kWindowSound);
+    if (m.hideSeikou) self.seikou->SetActive(false);
+    kh::Tween::Slide(*(self.*m.window), {.x = m.x, .time = m.time, .isLocal = true});
+}
+
+// The link buttons: no sound, every window stays where it is.
+struct Link {
+    const char* handler;
+    const char* url;
+};
+
+constexpr Link kLinks[] = {
+    {"OnBBSgoto", settings::kBulletinBoard}, {"FollowTwitter", settings::kTwitter},
+    {"FollowFacebook", settings::kFacebook}, {"GamesApp", settings::kGamesList},
+    {"HintYoutube", settings::kHintVideo},
+};
+
+}  // namespace
+
+void MovesWindow::Start() {
+    NetworkWindow->SetActive(false);
+    seikou->SetActive(false);
+    const auto& flags = FlagManager::Instance().flags;
+    // Shown on entry until the player has closed them once (and saved).
+    if (!flags[flag::HowtoClosed]) kh::Tween::Slide(*Howto, {.x = 0, .time = 1, .isLocal = true});
+    if (!flags[flag::StoryClosed]) kh::Tween::Slide(*storywindow, {.x = 0, .time = 0, .isLocal = true});
+}
+
+void MovesWindow::Update() { NetworkNotice::Follow(NetworkWindow); }
+
+void MovesWindow::Save() {
+    // A save that did not reach the disk must not claim success; the store has
+    // already written the error line saying why.
+    if (!FlagManager::Instance().SaveFlags()) return;
+    AudioManager::Instance().PlaySE(kSavedSound);
+    seikou->SetActive(true);
+}
+
+void MovesWindow::Bind(kh::Registry& r) {
+    auto type = r.Type<MovesWindow>("MovesWindow");
+    type.Field("storywindow", &MovesWindow::storywindow)
+        .Field("seikou", &MovesWindow::seikou)
+        .Field("Howto", &MovesWindow::Howto)
+        .Field("Mneuwindow", &MovesWindow::Mneuwindow)
+        .Field("NetworkWindow", &MovesWindow::NetworkWindow)
+        .Field("SNSwindow", &MovesWindow::SNSwindow)
+        .Field("HINTwindow", &MovesWindow::HINTwindow)
+        .Handler("Save", &MovesWindow::Save);
+    for (const WindowMove& m : kWindowMoves) type.Handler(m.handler, [&m](MovesWindow& self) { Run(self, m); });
+    for (const Link& l : kLinks) type.Handler(l.handler, [url = l.url](MovesWindow&) { kh::App().OpenURL(url); });
+}
+
+std::string MovesWindow::Validate() const {
+    return MissingRefs({{"storywindow", &storywindow}, {"seikou", &seikou}, {"Howto", &Howto},
+                        {"Mneuwindow", &Mneuwindow}, {"NetworkWindow", &NetworkWindow},
+                        {"SNSwindow", &SNSwindow}, {"HINTwindow", &HINTwindow}});
+}

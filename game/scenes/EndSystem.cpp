@@ -1,0 +1,22 @@
+#include "game/scenes/EndSystem.h"
+
+#include "game/state/FlagManager.h"
+#include "platform/Audio.h"
+
+void EndSystem::Start() {
+    auto* music = GetComponent<kh::AudioSource>();
+    if (!music) throw kh::NullReference("EndSystem has no AudioSource beside it");
+    if (FlagManager::Instance().flags.at(flag::MusicOff))
+        music->Stop();
+    else
+        music->Play();
+}
+
+std::string EndSystem::Validate() const {
+    if (!GetComponent<kh::AudioSource>()) return "EndSystem needs an AudioSource on the same object";
+    return {};
+}
+
+void EndSystem::Bind(kh::Registry& r) {
+    r.Type<EndSystem>("EndSystem");
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Blinks the image "on1" while the device is offline.
+#include "platform/Component.h"
+#include "platform/Registry.h"
+
+class NowNetwork : public kh::Component {
+public:
+    float interval = 1;
+
+    static void Bind(kh::Registry& r);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    float nextTime = 0;
+};

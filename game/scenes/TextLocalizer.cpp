@@ -1,0 +1,35 @@
+#include "game/scenes/TextLocalizer.h"
+
+#include "platform/App.h"
+#include "platform/Ui.h"
+
+namespace {
+
+// A font size of 0 keeps the label's own size.
+void Apply(kh::Text& label, const std::string& text, int fontSize) {
+    label.text = text;
+    if (fontSize != 0) label.fontSize = fontSize;
+}
+
+}  // namespace
+
+void TextLocalizer::Start() {
+    kh::Text* label = GetComponent<kh::Text>();
+    if (!label) throw kh::NullReference("no text label on this object");
+    // Asked once: a language change shows after the scene is loaded again.
+    const kh::Language language = kh::App().SystemLanguage();
+    if (language == kh::Language::Korean) Apply(*label, koreanText, koreanFontSize);
+    if (language == kh::Language::Japanese) Apply(*label, JapaneseText, JapaneseFontSize);
+}
+
+void TextLocalizer::Bind(kh::Registry& r) {
+    r.Type<TextLocalizer>("TextLocalizer")
+        .Field("JapaneseText", &TextLocalizer::JapaneseText)
+        .Field("JapaneseFontSize", &TextLocalizer::JapaneseFontSize)
+        .Field("koreanText", &TextLocalizer::koreanText)
+        .Field("koreanFontSize", &TextLocalizer::koreanFontSize);
+}
+
+std::string TextLocalizer::Validate() const {
+    return GetComponent<kh::Text>() ? std::string() : "needs a Text on its own object";
+}

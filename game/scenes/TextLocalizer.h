@@ -1,0 +1,22 @@
+#pragma once
+// Swaps a label's text (and, when given, its font size) for the Japanese or Korean
+// version on devices in those languages; other languages keep the scene's label.
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Registry.h"
+
+class TextLocalizer : public kh::Component {
+public:
+    std::string JapaneseText;
+    int JapaneseFontSize = 0;
+    std::string koreanText;
+    int koreanFontSize = 0;
+
+    std::string Validate() const override;
+
+    static void Bind(kh::Registry& r);
+
+protected:
+    void Start() override;
+};

@@ -1,0 +1,348 @@
+// The title, room windows, quit dialog, ending and labels on small fixture scenes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "game/ads/AdmobFooter.h"
+#include "game/ads/AdmobHeader.h"
+#include "game/room/Daiarogu.h"
+#include "game/room/Moves.h"
+#include "game/room/MovesWindow.h"
+#include "game/scenes/FadeManager.h"
+#include "game/scenes/MoveEnd.h"
+#include "game/scenes/MovesTitle.h"
+#include "game/state/FlagManager.h"
+#include "engine/SqlitePrefStore.h"
+#include "platform/PrefStore.h"
+#include "platform/Registry.h"
+#include "platform/Ui.h"
+#include "tests/scenes/TestGame.h"
+
+namespace {
+
+using Sounds = std::vector<int>;
+
+void CallHandler(kh::Component& c, const std::string& name) {
+    const kh::HandlerInfo* h = c.Type().Handler(name);
+    ASSERT_NE(h, nullptr) << name;
+    h->call(c, 0);
+}
+
+TEST(Title, FirstSceneChangeRemovesTheController) {
+    TestGame g("screens", "title");
+    g.Frame();
+    MovesTitle& title = g.Find<MovesTitle>();
+    FlagManager::Instance().flags[5] = true;
+    g.Tap([&] { CallHandler(title, "NewScene"); });
+    EXPECT_EQ(TakePlayedSoundEffects(), Sounds{2});
+    EXPECT_FALSE(FlagManager::Instance().flags[5]);
+    EXPECT_EQ(kh::Scenes::FindComponent<MovesTitle>(), nullptr);
+    // A tap on another of its buttons in the same fade reaches nothing.
+    g.engine.Prefs().SetInt("flag005", 1);
+    g.Tap([&] { kh::RunBindings(g.Obj("Continue").GetComponent<kh::Button>()->onClick); });
+    EXPECT_TRUE(TakePlayedSoundEffects().empty());
+    EXPECT_FALSE(FlagManager::Instance().flags[5]);
+    EXPECT_EQ(g.engine.GetWorld().RoutineCount(), 1u);
+}
+
+TEST(Title, BlinkerAndLoadingImage) {
+    TestGame g("screens", "title");
+    g.engine.Host().SetNetworkOverride(false);
+    g.Frame();
+    // Del_time 0: hidden in the first frame with a positive frame time.
+    EXPECT_FALSE(g.Obj("NowLoading").ActiveSelf());
+    auto on1 = [&] { return g.Obj("on1").GetComponent<kh::Image>()->enabled; };
+    // The frames in which "on1" changed over `frames` frames.
+    auto toggles = [&](int frames) {
+        std::vector<int> at;
+        for (int i = 1; i <= frames; ++i) {
+            const bool before = on1();
+            g.Frame();
+            if (on1() != before) at.push_back(i);
+        }
+        return at;
+    };
+    // Offline: once a second (50 frames), the first as soon as the clock passes set-up.
+    EXPECT_EQ(toggles(160), (std::vector<int>{1, 51, 101, 151}));
+    // Online: the image keeps its state and nextTime stays put...
+    g.engine.Host().SetNetworkOverride(true);
+    const bool kept = on1();
+    EXPECT_TRUE(toggles(150).empty());
+    EXPECT_EQ(on1(), kept);
+    // ...so back offline it toggles every frame until nextTime has caught up with
+    // the clock (it lags about 2.2 s here), then at the normal pace.
+    g.engine.Host().SetNetworkOverride(false);
+    auto catchUp = toggles(60);
+    ASSERT_EQ(catchUp.size(), 4u);
+    EXPECT_EQ(std::vector<int>(catchUp.begin(), catchUp.begin() + 3), (std::vector<int>{1, 2, 3}));
+    EXPECT_GE(catchUp[3] - catchUp[2], 30);
+}
+
+TEST(Title, IconTurnsEightyDegreesASecond) {
+    TestGame g("screens", "title");
+    g.Frames(225);  // 4.5 s at 0.02 s
+    EXPECT_NEAR(g.Obj("Icon").WorldRotationZ(), 360.0f, 0.05f);
+}
+
+// Every window handler: flag, sound, the saved notice, and where and how fast the
+// window goes.
+struct WindowCase {
+    const char* handler;
+    const char* window;
+    float start;
+    float target;
+    float time;
+    int flagSet;
+    bool hidesSeikou;
+};
+
+class WindowHandlers : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(WindowHandlers, SlideAndSideEffects) {
+    const WindowCase& c = GetParam();
+    TestGame g("screens", "room");
+    FlagManager::Instance().flags[147] = FlagManager::Instance().flags[148] = true;  // no slides at set-up
+    g.Frame();
+    kh::Object& seikou = g.Obj("seikou");
+    seikou.SetActive(true);
+    kh::Object& window = g.Obj(c.window);
+    window.SetLocalPosition({c.start, 7, 3});
+    if (c.flagSet >= 0) FlagManager::Instance().flags[static_cast<std::size_t>(c.flagSet)] = false;
+    TakePlayedSoundEffects();
+
+    g.Tap([&] { CallHandler(g.Find<MovesWindow>(), c.handler); });
+    EXPECT_EQ(TakePlayedSoundEffects(), Sounds{8});
+    EXPECT_EQ(seikou.ActiveSelf(), !c.hidesSeikou);
+    if (c.flagSet >= 0) {
+        EXPECT_TRUE(FlagManager::Instance().flags[static_cast<std::size_t>(c.flagSet)]);
+    }
+    if (c.time > 0) {
+        g.Seconds(c.time / 2);
+        const float x = window.LocalPosition().x;
+        EXPECT_NE(x, c.target) << "still sliding half-way";
+        EXPECT_NEAR(x, kh::Tween::Ease(c.start, c.target, 0.5f), std::abs(c.target - c.start) * 0.02f);
+        g.Seconds(c.time / 2);
+    }
+    EXPECT_EQ(window.LocalPosition(), (kh::Vec3{c.target, 7, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MovesWindow, WindowHandlers,
+    ::testing::Values(WindowCase{"OpenHowtoplay", "Howto", -3000, 0, 1, -1, false},
+                      WindowCase{"CloseHowtoplay", "Howto", 0, -3000, 3, 148, false},
+                      WindowCase{"CloseStory", "storywindow", 0, -7500, 0, 147, false},
+                      WindowCase{"MenuOpen", "Mneuwindow", 3000, 0, 1, -1, false},
+                      WindowCase{"MenuClose", "Mneuwindow", 0, 3000, 3, -1, true},
+                      WindowCase{"SNSOpen", "SNSwindow", -6500, 0, 1, -1, false},
+                      WindowCase{"SNSClose", "SNSwindow", 0, -6500, 3, -1, true},
+                      WindowCase{"HINTOpen", "HINTwindow", -9000, 0, 1, -1, false},
+                      WindowCase{"HINTClose", "HINTwindow", 0, -9000, 3, -1, false}),
+    [](const auto& param) { return std::string(param.param.handler); });
+
+TEST(MovesWindow, LinksOpenTheirPagesAndMoveNothing) {
+    TestGame g("screens", "room");
+    g.Frames(60);
+    TakePlayedSoundEffects();
+    const kh::Vec3 menu = g.Obj("Mneuwindow").LocalPosition();
+    for (const char* h : {"OnBBSgoto", "FollowTwitter", "FollowFacebook", "GamesApp", "HintYoutube"})
+        g.Tap([&] { CallHandler(g.Find<MovesWindow>(), h); });
+    auto urls = g.engine.Host().TakeUrls();
+    ASSERT_EQ(urls.size(), 5u);
+    for (const auto& u : urls) EXPECT_TRUE(u.starts_with("https://")) << u;
+    EXPECT_TRUE(TakePlayedSoundEffects().empty());
+    EXPECT_EQ(g.Obj("Mneuwindow").LocalPosition(), menu);
+}
+
+TEST(MovesWindow, SetUpShowsWhatWasNeverClosed) {
+    TestGame g("screens", "room");
+    g.Frame();
+    EXPECT_FALSE(g.Obj("NetworkWindow").ActiveSelf());
+    EXPECT_FALSE(g.Obj("seikou").ActiveSelf());
+    EXPECT_EQ(g.Obj("storywindow").LocalPosition().x, 0);
+    g.Seconds(1);
+    EXPECT_EQ(g.Obj("Howto").LocalPosition().x, 0);
+}
+
+TEST(MovesWindow, SaveShowsTheNoticeOnceOnDisk) {
+    const auto dir = std::filesystem::temp_directory_path() / ("keyhole-save-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        TestGame g("screens", "room", (dir / "prefs.sqlite3").string());
+        g.Frame();
+        FlagManager::Instance().flags[200] = true;
+        g.engine.Host().SetNetworkOverride(false);
+        g.Frame();
+        TakePlayedSoundEffects();
+        g.Tap([&] { g.Find<MovesWindow>().Save(); });
+        EXPECT_EQ(TakePlayedSoundEffects(), Sounds{0});
+        EXPECT_TRUE(g.Obj("seikou").ActiveSelf());
+        auto all = g.engine.Prefs().All();
+        EXPECT_EQ(all.size(), 256u);
+        EXPECT_EQ(g.engine.Prefs().GetInt("flag000", -1), 1) << "the network flag as it was";
+        EXPECT_EQ(g.engine.Prefs().GetInt("flag200", -1), 1);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(MovesWindow, FailedSaveClaimsNothing) {
+    // A store whose folder is a plain file cannot be opened: every save fails.
+    const auto blocker = std::filesystem::temp_directory_path() / ("keyhole-blocker-" + std::to_string(::getpid()));
+    { std::ofstream(blocker) << "not a folder"; }
+    TestGame g("screens", "room", (blocker / "prefs.sqlite3").string());
+    g.Frame();
+    g.engine.Log().TakeNew();
+    TakePlayedSoundEffects();
+    g.Tap([&] { g.Find<MovesWindow>().Save(); });
+    EXPECT_TRUE(TakePlayedSoundEffects().empty());
+    EXPECT_FALSE(g.Obj("seikou").ActiveSelf());
+    EXPECT_FALSE(g.engine.Log().TakeNew().empty()) << "the store says why";
+    std::filesystem::remove(blocker);
+}
+
+TEST(Daiarogu, BackKeyOnlyOnAndroid) {
+    for (kh::Platform p : {kh::Platform::Android, kh::Platform::Desktop}) {
+        SCOPED_TRACE(p == kh::Platform::Android ? "android" : "desktop");
+        TestGame g("screens", "room");
+        g.engine.Host().SetPlatform(p);
+        g.Frame();
+        TakePlayedSoundEffects();
+        g.Tap([&] { g.engine.PressBack(); });
+        g.Frame();
+        EXPECT_EQ(g.Obj("end1").LocalPosition().x, p == kh::Platform::Android ? 0 : 4500);
+        EXPECT_TRUE(TakePlayedSoundEffects().empty());
+    }
+}
+
+TEST(Daiarogu, NoClosesYesQuits) {
+    TestGame g("screens", "room");
+    g.Frame();
+    g.Tap([&] { g.engine.PressBack(); });
+    g.Frame();
+    TakePlayedSoundEffects();
+    g.Tap([&] { g.Find<Daiarogu>().PushNo(); });
+    g.Frame();
+    EXPECT_EQ(g.Obj("end1").LocalPosition().x, 4500);
+    EXPECT_EQ(TakePlayedSoundEffects(), Sounds{8});
+    g.Tap([&] { g.Find<Daiarogu>().PushYes(); });
+    EXPECT_TRUE(g.engine.Host().QuitRequested());
+    EXPECT_TRUE(TakePlayedSoundEffects().empty());
+    EXPECT_TRUE(g.engine.Prefs().All().empty()) << "nothing saved on the way out";
+}
+
+TEST(MoveEnd, CoverGoesAfterSixSecondsAndTitleKeepsFlags) {
+    TestGame g("screens", "ending");
+    g.Frame();
+    kh::Ref<kh::Object> cover(&g.Obj("Cover1"));
+    g.Seconds(5.9);
+    EXPECT_TRUE(cover);
+    g.Seconds(0.2);
+    EXPECT_FALSE(cover);
+    FlagManager::Instance().flags[5] = true;
+    TakePlayedSoundEffects();
+    g.Tap([&] { g.Find<MoveEnd>().OnTitle(); });
+    EXPECT_TRUE(FadeManager::Instance().IsFading());
+    EXPECT_TRUE(TakePlayedSoundEffects().empty());
+    EXPECT_TRUE(FlagManager::Instance().flags[5]);
+    EXPECT_NE(kh::Scenes::FindComponent<MoveEnd>(), nullptr) << "stays until the load";
+}
+
+// Counts what is asked of a banner.
+struct CountingBanner final : kh::BannerView {
+    int hides = 0;
+    void LoadAd(const kh::AdRequest&) override {}
+    void Show() override {}
+    void Hide() override { ++hides; }
+    void Destroy() override {}
+};
+
+struct Banners {
+    Banners() {
+        AdmobHeader::bannerView = kh::BannerHandle(top);
+        AdmobFooter::bannerView = kh::BannerHandle(bottom);
+    }
+    ~Banners() {
+        AdmobHeader::bannerView = {};
+        AdmobFooter::bannerView = {};
+    }
+    std::shared_ptr<CountingBanner> top = std::make_shared<CountingBanner>();
+    std::shared_ptr<CountingBanner> bottom = std::make_shared<CountingBanner>();
+};
+
+TEST(Moves, LeavingTheRoomFadesHidesBannersAndStopsTheRoom) {
+    Banners banners;
+    TestGame g("screens", "room");
+    g.Frame();
+    FlagManager::Instance().flags[5] = true;
+    TakePlayedSoundEffects();
+    g.Tap([&] { CallHandler(g.Find<Moves>(), "GameEnding1"); });
+    EXPECT_TRUE(FadeManager::Instance().IsFading());
+    EXPECT_EQ(TakePlayedSoundEffects(), Sounds{9});
+    EXPECT_EQ(banners.top->hides, 1);
+    EXPECT_EQ(banners.bottom->hides, 1);
+    EXPECT_EQ(kh::Scenes::FindComponent<Moves>(), nullptr) << "no room handler answers during the fade";
+    EXPECT_TRUE(FlagManager::Instance().flags[5]);
+    EXPECT_TRUE(g.engine.Prefs().All().empty()) << "nothing is saved";
+}
+
+TEST(Moves, EndingWithoutBannersStillLeaves) {
+    TestGame g("screens", "room");
+    g.Frame();
+    g.Tap([&] { CallHandler(g.Find<Moves>(), "GameEnding1"); });
+    EXPECT_TRUE(FadeManager::Instance().IsFading());
+    EXPECT_EQ(TakePlayedSoundEffects(), Sounds{9});
+}
+
+TEST(MoveEnd, OnTitleHidesBothBanners) {
+    Banners banners;
+    TestGame g("screens", "ending");
+    g.Frame();
+    g.Tap([&] { g.Find<MoveEnd>().OnTitle(); });
+    EXPECT_EQ(banners.top->hides, 1);
+    EXPECT_EQ(banners.bottom->hides, 1);
+}
+
+// Labels: language x (Korean text given or empty, font size 0 or not).
+struct LabelCase {
+    const char* lang;
+    const char* sizedText;
+    int sizedFont;
+    const char* unsizedText;
+    int unsizedFont;
+};
+
+class Labels : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(Labels, TextAndFontSize) {
+    const LabelCase& c = GetParam();
+    TestGame g("screens", "labels");
+    g.engine.Host().SetLanguageCode(c.lang);
+    g.Frame();
+    const kh::Text* sized = g.Obj("Sized").GetComponent<kh::Text>();
+    const kh::Text* unsized = g.Obj("Unsized").GetComponent<kh::Text>();
+    EXPECT_EQ(sized->text, c.sizedText);
+    EXPECT_EQ(sized->fontSize, c.sizedFont);
+    EXPECT_EQ(unsized->text, c.unsizedText);
+    EXPECT_EQ(unsized->fontSize, c.unsizedFont);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextLocalizer, Labels,
+                         ::testing::Values(LabelCase{"ja_JP.UTF-8", "セーブ", 24, "閉じる", 40},
+                                           LabelCase{"ko", "저장", 28, "", 40},
+                                           LabelCase{"en_GB", "Save", 40, "Close", 40},
+                                           LabelCase{"fr", "Save", 40, "Close", 40}),
+                         [](const auto& param) { return std::string(param.param.lang).substr(0, 2); });
+
+TEST(TextLocalizer, WithoutATextTheSceneIsRefused) {
+    kh::Engine engine(TestGame::Options("screens", ":memory:"));
+    game::RegisterTypes(engine.Types());
+    std::string error;
+    EXPECT_FALSE(engine.LoadScene("bad_label", &error));
+    EXPECT_NE(error.find("needs a Text"), std::string::npos) << error;
+}
+
+}  // namespace
