@@ -214,7 +214,7 @@ def windows():
                                    text_obj("HowtoText", "howto", [0, 60], [840, 1000], font=40, align="left"),
                                    wbutton("HowtoClose", "close", [0, -560], "MovesWindow.CloseHowtoplay")])
     menu = window("Mneuwindow", 3000, [title_bar("MenuTitle", "menu_title"),
-                                      wbutton("MenuSave", "save", [0, 420], "MovesWindow.Save", gold=True),
+                                      wbutton("SaveButton", "save", [0, 420], "MovesWindow.Save", gold=True),
                                       obj("seikou", *label("saved", 44, "#2f7f78"), position=[0, 300], size=[800, 80], active=False),
                                       wbutton("MenuHowto", "howto_title", [0, 160], "MovesWindow.OpenHowtoplay"),
                                       wbutton("MenuLinks", "links", [0, 0], "MovesWindow.SNSOpen"),
@@ -241,8 +241,8 @@ def windows():
                   children=[text_obj("NoNetwork", "no_network", [0, 0], [1000, 120], font=40, color="#f1e9d8")])
     quit_dialog = obj("end1", image("ui/dialog.svg"), position=[4500, 0], size=[1080, 1920],
                       children=[text_obj("QuitText", "quit_question", [0, 150], [800, 160], font=48),
-                                wbutton("QuitYes", "yes", [-200, -120], "Daiarogu.PushYes", width=340),
-                                wbutton("QuitNo", "no", [200, -120], "Daiarogu.PushNo", gold=True, width=340)])
+                                wbutton("YesButton", "yes", [-200, -120], "Daiarogu.PushYes", width=340),
+                                wbutton("NoButton", "no", [200, -120], "Daiarogu.PushNo", gold=True, width=340)])
     load1 = obj("Load1", image("ui/cover.svg"), position=[0, 0], size=[1080, 1920], active=False,
                 children=[text_obj("Load1Text", "loading", [0, 0], [800, 100], font=48, color="#f1e9d8")])
     # Order is drawing order: how to play lies under the story, which the player reads first.
@@ -284,7 +284,7 @@ def room_scene():
     bar = obj("Bar", image("room/ui/bar.svg"), position=[0, BAR_Y], size=[1080, 260], children=bar_objects())
     boxes = [obj(f"Box{n}", box_component(n)) for n in range(1, 5)]
     bed = obj("Bed", {"type": "LumoAnime1", "PanelRooms": PANEL_ROOMS, "bed1": f"{bed_view}/bed1", "bed2": f"{bed_view}/bed2", "bed3": f"{bed_view}/bed3"})
-    music = obj("Music", audio_source(BGM_CLIP, loop=True, volume=0.6),
+    music = obj("Music", audio_source(BGM_CLIP, loop=True, volume=0.8),
                 {"type": "BgmManager", "BgmWindow": f"{ROOM}/BgmWindow", "AudioSource_BGM": f"{ROOM}/Music", "slider3": f"{ROOM}/BgmWindow/Slider3"})
     water = obj("Water", audio_source(WATER_CLIP, loop=True, volume=0.3, play_on_awake=True), {"type": "SEmizu", "Taki_BGM": f"{ROOM}/Water"})
     ads = obj("Ads", {"type": "AdmobHeader", "Android_Banner": "keyhole-room-top"}, {"type": "AdmobFooter", "Android_Banner": "keyhole-room-bottom"},
@@ -303,8 +303,26 @@ def write_scene(name, scene):
     return path
 
 
+def check_names(scene, where):
+    """Every object a player can tap has a name of its own, so that a driver
+    script can tap it by name."""
+    seen = {}
+
+    def walk(o):
+        if any(c["type"] == "Button" for c in o.get("components", [])):
+            if o["name"] in seen:
+                raise SystemExit(f"{where}: two buttons are named {o['name']}")
+            seen[o["name"]] = True
+        for ch in o.get("children", []):
+            walk(ch)
+    for o in scene["objects"]:
+        walk(o)
+
+
 def main():
-    write_scene("room1", room_scene())
+    scene = room_scene()
+    check_names(scene, "room1")
+    write_scene("room1", scene)
     print("wrote content/scenes/room1.json")
 
 

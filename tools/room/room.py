@@ -253,7 +253,7 @@ VIEWS[50].draw = close(lambda: put("door", 190, 80, 700, 1330), door_details, ch
 
 view(51, "The door stands open", "after the key has turned (Idou15lumo)",
      close(lambda: put("door", 190, 80, 700, 1330, open_=True), chevron, floor=C["floor"]),
-     [hs("v051_out", 360, 200, 500, 1000, "Moves.GameEnding1", what="the way out"), back(51, 50)])
+     [hs("Exit", 360, 200, 500, 1000, "Moves.GameEnding1", what="the way out"), back(51, 50)])
 
 view(21, "Through the peephole", "always", close(lambda: put("peephole", 140, 320, 800, 800), chevron), [back(21, 50)])
 view(22, "A door hinge", "always", close(lambda: put("hinge", 390, 160, 300, 1000), chevron), [back(22, 50)])
@@ -669,10 +669,10 @@ view(29, "The cabinet: the small key turned, the socket still shut", "after the 
 view(30, "The cabinet open: a door key inside; its back lies in shadow", "after both locks, before the key is taken (Idou11lumo, Item5use1lumo)",
      cabinet_view(True, True, True, key=True),
      [hs("v030_key", 380, 500, 340, 170, "Moves.Item1get1lumo", what="the door key (item 1)"),
-      hs("v030_back", 260, 700, 560, 200, "Moves.Idou24lumo", what="the cabinet's dark back"), back(30, 6)])
+      hs("v030_rear", 260, 700, 560, 200, "Moves.Idou24lumo", what="the cabinet's dark back"), back(30, 6)])
 view(31, "The cabinet open and empty; its back lies in shadow", "after the door key is taken (Idou11lumo, Item1get1lumo)",
      cabinet_view(True, True, True),
-     [hs("v031_back", 260, 700, 560, 200, "Moves.Idou24lumo", what="the cabinet's dark back"), back(31, 6)])
+     [hs("v031_rear", 260, 700, 560, 200, "Moves.Idou24lumo", what="the cabinet's dark back"), back(31, 6)])
 
 
 def grille_view(open_):
