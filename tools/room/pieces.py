@@ -224,12 +224,6 @@ def _door(open_=False):
     return frame + leaf + panels + handle + lock
 
 
-@piece("deadbolt", 440, 80)
-def _deadbolt():
-    return rect(0, 10, 440, 60, C["red2"], rx=10) + rect(10, 20, 420, 40, C["red"], rx=8) + \
-        circle(40, 40, 12, C["metal"]) + circle(400, 40, 12, C["metal"])
-
-
 @piece("clock", 240, 240)
 def _clock(hands=False, window=None, far=False):
     body = circle(120, 120, 118, C["wood2"]) + circle(120, 120, 100, C["cream"])

@@ -233,7 +233,7 @@ def door_close(open_=False):
     return close(lambda: put("door", 190, 80, 700, 1330, open_=open_), chevron, floor=C["floor"])
 
 
-view(50, "The door, close", "always; the deadbolt (Kesi3) lies across it until the key has turned",
+view(50, "The door, close", "always; the red \"locked\" tab (Kesi3) lies over its lock's little window until the key has turned",
      door_close(),
      [hs("v050_handle", 560, 640, 320, 160, "Moves.Idou15lumo", what="the door handle"),
       hs("v050_lock", 700, 840, 160, 180, "Moves.Idou16lumo", what="the lock"),
@@ -242,11 +242,17 @@ view(50, "The door, close", "always; the deadbolt (Kesi3) lies across it until t
       hs("v050_nameplate", 340, 380, 300, 110, stage(98), what="the nameplate"),
       hs("v050_corner", 200, 1160, 240, 130, stage(106), what="the bottom of the door"),
       back(50, 1)],
-     [Overlay("Kesi3", "kesi3_deadbolt.svg", lambda: put("deadbolt", 150, 700, 780, 140), "the deadbolt, gone once the key has turned")])
+     [Overlay("Kesi3", "kesi3_locked.svg", lambda: lock_indicator(C["red"]), "the lock's red \"locked\" tab, gone once the key has turned")])
+
+
+def lock_indicator(color):
+    # A little window over the lock: red while it is locked, green once the key
+    # has turned. Too small to make out from across the room.
+    return rect(715, 790, 130, 60, C["dark"], rx=10) + rect(725, 800, 110, 40, color, rx=8)
 
 
 def door_details():
-    return put("peephole", 490, 200, 100, 100) + put("nameplate", 365, 390, 250, 100)
+    return put("peephole", 490, 200, 100, 100) + put("nameplate", 365, 390, 250, 100) + lock_indicator(C["green"])
 
 
 VIEWS[50].draw = close(lambda: put("door", 190, 80, 700, 1330), door_details, chevron, floor=C["floor"])
