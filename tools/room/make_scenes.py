@@ -295,6 +295,111 @@ def room_scene():
     return {"objects": stores() + [room_obj]}
 
 
+# ---------------------------------------------------------------- the scenes around the room
+# Object names here are the ones the driver scripts in tests/scripts tap and query.
+
+def network_notice(parent):
+    # "on1" blinks while the device is offline (NowNetwork finds it by name).
+    return obj("NetworkWindow", image("ui/notice.svg", raycast=False), position=[0, 770], size=[1080, 160], children=[
+        obj("on1", image("screens/on1.svg", raycast=False), position=[-470, 0], size=[80, 80]),
+        text_obj("NetworkText", "no_network", [40, 0], [900, 120], font=40, color="#f1e9d8")])
+
+
+def banners(unit):
+    return obj("Banners", {"type": "AdmobHeader", "Android_Banner": f"keyhole-{unit}-top"},
+               {"type": "AdmobFooter", "Android_Banner": f"keyhole-{unit}-bottom"})
+
+
+def splash_scene():
+    return {"objects": stores() + [
+        obj("Splash", image("screens/splash.svg"), {"type": "splashMove"}, size=[1080, 1920], children=[
+            text_obj("SplashTitle", "title_sub", [0, -560], [900, 120], font=44, color="#f1e9d8")])]}
+
+
+def title_scene():
+    t = "Title/TitleController"
+
+    def tbutton(name, key, y, handler, gold=False, width=600):
+        return obj(name, image("ui/button_gold.svg" if gold else "ui/button.svg"), button((t, handler)), position=[0, y], size=[width, 140],
+                   children=[text_obj(f"{name}Label", key, [0, 0], [width - 40, 120], font=46, color="#1a1622" if gold else "#f1e9d8")])
+
+    title = obj("Title", image("screens/title.svg"), size=[1080, 1920], children=[
+        obj("TitleController", {"type": "MovesTitle", "NetworkWindow": "Title/NetworkWindow"}, {"type": "NowNetwork"},
+            {"type": "nowload", "Del_time": 1.0}),
+        obj("TitleLogo", image("screens/title_logo.svg", raycast=False), position=[0, 520], size=[900, 260], children=[
+            text_obj("TitleText", "game_name", [80, 20], [600, 140], font=96, color="#f2c14e")]),
+        text_obj("TitleSub", "title_sub", [0, 330], [900, 90], font=40, color="#f1e9d8"),
+        tbutton("NewGame", "new_game", 0, "MovesTitle.NewScene", gold=True),
+        tbutton("Continue", "continue", -170, "MovesTitle.LoadScene"),
+        tbutton("Resume", "back_to_room", -340, "MovesTitle.StartScene"),
+        obj("PrivacyPolicy", button((t, "MovesTitle.PrivacyPolicyPUSH")), position=[0, -640], size=[600, 100],
+            children=[text_obj("PrivacyPolicyLabel", "privacy", [0, 0], [600, 100], font=36, color="#9fc7d8")]),
+        network_notice("Title"),
+        obj("NowLoading", image("ui/cover.svg", raycast=False), size=[1080, 1920], children=[
+            text_obj("NowLoadingText", "now_loading", [0, 0], [800, 100], font=48, color="#f1e9d8"),
+            obj("LoadIcon", image("ui/load_icon.svg", raycast=False), {"type": "load_icon"}, position=[0, -300], size=[160, 160])]),
+    ])
+    return {"objects": stores() + [banners("title"), title]}
+
+
+def ending_scene():
+    e = "Ending/EndController"
+
+    def ebutton(name, key, y, target, handler, gold=False):
+        return obj(name, image("ui/button_gold.svg" if gold else "ui/button.svg"), button((target, handler)), position=[0, y], size=[600, 140],
+                   children=[text_obj(f"{name}Label", key, [0, 0], [560, 120], font=46, color="#1a1622" if gold else "#f1e9d8")])
+
+    ending = obj("Ending", image("screens/ending.svg"), size=[1080, 1920], children=[
+        obj("EndController", {"type": "MoveEnd", "Cover1": "Ending/Cover1", "NetworkWindow": "Ending/NetworkWindow"}, {"type": "NowNetwork"}),
+        text_obj("EndText", "ending_title", [0, 640], [900, 140], font=84, color="#f2c14e"),
+        text_obj("EndStory", "ending_text", [0, 470], [900, 200], font=42, color="#f1e9d8"),
+        ebutton("Follow", "follow", -80, e, "MoveEnd.OnFollow"),
+        ebutton("Review", "review", -240, e, "MoveEnd.OnReview"),
+        ebutton("Games", "other_games", -400, e, "MoveEnd.AppGame"),
+        ebutton("PlayAgain", "new_game", -560, "EndingAd", "AdmobEND.AdTitle", gold=True),
+        ebutton("ToTitle", "to_title", -720, e, "MoveEnd.OnTitle"),
+        network_notice("Ending"),
+        obj("Cover1", image("ui/cover.svg"), size=[1080, 1920], children=[
+            text_obj("CoverText", "ending_title", [0, 0], [900, 140], font=84, color="#f2c14e")]),
+    ])
+    music = obj("EndingMusic", audio_source(ENDING_CLIP, loop=True, volume=0.8), {"type": "EndSystem"})
+    # The ending's interstitial rides into the title on an object of its own.
+    return {"objects": stores() + [banners("ending"), obj("EndingAd", {"type": "AdmobEND"}), ending, music]}
+
+
+def consent_scene():
+    c = "Consent"
+
+    def dialog_button(name, key, x, handler, gold):
+        return obj(name, image("ui/button_gold.svg" if gold else "ui/button.svg"), *label(key, 46, "#1a1622" if gold else "#f1e9d8"),
+                   button((c, handler)), position=[x, -150], size=[360, 130])
+
+    def dialog(name, key, buttons):
+        return obj(name, image("ui/dialog.svg"), size=[1080, 1920], active=False, children=[
+            obj("Question", *label(key, 44), position=[0, 150], size=[760, 300]), *buttons])
+
+    return {"objects": stores() + [
+        obj(c, {"type": "Example", "Flag": "Flag", "CountryName": "CountryName", "CountryList": "CountryList"},
+            {"type": "gdprSystem", "KUNI": "CountryList/Label", "TANK": "TANK", "APPEND": "APPEND", "GDAD": "GDAD"}),
+        obj("Background", image("screens/consent.svg", raycast=False), size=[1080, 1920]),
+        obj("Prompt", *label("consent_title", 52, "#f1e9d8"), position=[0, 680], size=[900, 100]),
+        obj("PromptText", *label("consent_text", 40), position=[0, 480], size=[860, 120]),
+        obj("CountryList", image("", color="#ffffff"), dropdown("CountryList/Label", "CountryList/Picture"), position=[0, 300], size=[800, 110],
+            children=[obj("Picture", image(raycast=False), position=[-330, 0], size=[96, 66]),
+                      obj("Label", {"type": "Text", "fontSize": 40, "align": "left", "color": "#1a1622"}, position=[60, 0], size=[640, 100])]),
+        obj("Flag", image(raycast=False), position=[0, 60], size=[240, 165]),
+        obj("CountryName", {"type": "Text", "fontSize": 40, "color": "#1a1622"}, position=[0, -100], size=[900, 80]),
+        obj("SelectButton", image("ui/button_gold.svg"), button((c, "gdprSystem.Selectbutton")), position=[0, -320], size=[500, 140],
+            children=[obj("Caption", *label("select", 52), size=[480, 120])]),
+        obj("PrivacyPolicy", *label("privacy", 36, "#3f5d98"), button((c, "gdprSystem.PrivacyPolicyPUSH")), position=[0, -640], size=[600, 100]),
+        dialog("GDAD", "gdad_text", [dialog_button("Yes", "accept", -220, "gdprSystem.YesButton", True),
+                                     dialog_button("No", "decline", 220, "gdprSystem.NoButton", False)]),
+        dialog("APPEND", "append_text", [dialog_button("AppYes", "quit", -220, "gdprSystem.AppYes", False),
+                                         dialog_button("AppNo", "back", 220, "gdprSystem.AppNo", True)]),
+        obj("TANK", image("screens/consent.svg"), *label("thanks", 56), size=[1080, 1920], active=False),
+    ]}
+
+
 def write_scene(name, scene):
     path = os.path.join(SCENES, f"{name}.json")
     with open(path, "w", encoding="utf-8") as f:
@@ -319,11 +424,15 @@ def check_names(scene, where):
         walk(o)
 
 
+SCENE_BUILDERS = {"room1": room_scene, "splash": splash_scene, "title": title_scene, "ending1": ending_scene, "gdpr": consent_scene}
+
+
 def main():
-    scene = room_scene()
-    check_names(scene, "room1")
-    write_scene("room1", scene)
-    print("wrote content/scenes/room1.json")
+    for name, build in SCENE_BUILDERS.items():
+        scene = build()
+        check_names(scene, name)
+        write_scene(name, scene)
+    print("wrote content/scenes/" + ", ".join(f"{n}.json" for n in SCENE_BUILDERS))
 
 
 if __name__ == "__main__":

@@ -89,7 +89,8 @@ LABELS = {
     "yes": ("Yes", "はい", "예"),
     "no": ("No", "いいえ", "아니요"),
     "loading": ("Loading…", "読み込み中…", "불러오는 중…"),
-    # title
+    # title; the game keeps its name in every language
+    "game_name": ("Keyhole", "Keyhole", "Keyhole"),
     "new_game": ("New game", "はじめから", "처음부터"),
     "continue": ("Continue", "つづきから", "이어서"),
     "back_to_room": ("Back to the room", "部屋に戻る", "방으로 돌아가기"),
