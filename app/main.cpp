@@ -1,7 +1,10 @@
 // keyhole: the game in a window, or headless on a script of driver commands.
 #include <fstream>
 #include <iostream>
-#include <sstream>
+
+#include "engine/NetworkProbe.h"
+#include "engine/UrlOpener.h"
+#include "engine/sdl/SdlWindow.h"
 
 #include "app/Options.h"
 #include "engine/Engine.h"
@@ -16,13 +19,6 @@
 #endif
 
 namespace {
-
-// Until the window exists, the play command shows the game headless.
-constexpr const char* kShowcase =
-    "scene\n"
-    "wait 2.5\n"
-    "scene\n"
-    "time\n";
 
 kh::EngineOptions EngineOptionsFrom(const Options& o, bool headless) {
     kh::EngineOptions e;
@@ -48,6 +44,33 @@ int RunHeadless(const Options& o, std::istream& script) {
         return 2;
     }
     return driver.Run(script);
+}
+
+int RunWindow(const Options& o) {
+    // Made first so that it outlives every component that may ask it.
+    kh::NetworkProbe network;
+    kh::Engine engine(EngineOptionsFrom(o, false));
+    engine.Host().SetPlatform(o.platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android);
+    if (o.lang) engine.Host().SetLanguageCode(*o.lang);
+    engine.Host().SetOpener(kh::OpenUrlWithXdgOpen);
+    engine.Host().SetNetworkProbe([&network] { return network.Reachable(); });
+    game::RegisterTypes(engine.Types());
+
+    kh::WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.frames = o.frames;
+    w.renderer.contentDir = engine.Options().contentDir;
+    std::string error;
+    auto window = kh::SdlWindow::Open(engine, w, error);
+    if (!window) {
+        std::cerr << "keyhole: no display to open the window on (" << error
+                  << "); without one, run the game headless: keyhole --headless --script FILE\n";
+        return 1;
+    }
+    if (!engine.LoadScene(o.scene.value_or(game::kFirstScene), &error)) return 2;  // the log has said why
+    window->Run();
+    return 0;
 }
 
 }  // namespace
@@ -76,7 +99,5 @@ int main(int argc, char** argv) {
         }
         return RunHeadless(*options, file);
     }
-    std::cout << "keyhole: the window is not built yet; showing the game headless on a built-in script\n";
-    std::istringstream showcase(kShowcase);
-    return RunHeadless(*options, showcase);
+    return RunWindow(*options);
 }

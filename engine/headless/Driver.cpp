@@ -115,7 +115,8 @@ int Driver::Run(std::istream& script) {
 void Driver::Frame() { engine_.Frame(dt_); }
 
 bool Driver::IsQuery(const std::string& w) const {
-    static const char* const builtIn[] = {"scene", "obj", "field", "owner", "buttons", "urls", "log", "prefs", "fade", "time", "app", "ads"};
+    static const char* const builtIn[] = {"scene", "obj",  "field", "owner", "buttons", "urls", "log",
+                                          "prefs", "fade", "time",  "app",   "ads",     "screenshot"};
     for (const char* q : builtIn)
         if (w == q) return true;
     return queries_.contains(w);
@@ -295,6 +296,19 @@ json Driver::Query(const std::vector<std::string>& w) {
         auto& h = engine_.Host();
         return {{"quit", h.QuitRequested()}, {"paused", h.Paused()},
                 {"platform", h.CurrentPlatform() == Platform::Android ? "android" : "desktop"}};
+    }
+    if (q == "screenshot") {
+        Need(w, 2, "screenshot PATH");
+        if (!canvas_) {
+            const auto& o = engine_.Options();
+            canvas_ = std::make_unique<SoftwareCanvas>(o.screenWidth, o.screenHeight, RendererOptions{.contentDir = o.contentDir},
+                                                       engine_.Log());
+        }
+        if (!canvas_->Ok()) throw CommandError("screenshot: cannot draw without a surface");
+        canvas_->Draw(engine_);
+        std::string why;
+        if (!canvas_->SavePng(w[1], why)) throw CommandError("screenshot: " + why);
+        return {{"screenshot", w[1]}};
     }
     throw CommandError("unknown query \"" + q + "\"");
 }

@@ -4,11 +4,13 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/SoftwareCanvas.h"
 #include "platform/ScriptExtensions.h"
 
 namespace kh {
@@ -49,6 +51,8 @@ private:
     std::map<std::string, std::function<void(const Args&)>> commands_;
     std::map<std::string, std::function<std::string(const Args&)>> queries_;
     std::map<std::string, std::function<void(const Args&)>> inputs_;
+    // Made at the first screenshot and kept, so its picture cache carries over.
+    std::unique_ptr<SoftwareCanvas> canvas_;
 };
 
 }  // namespace kh

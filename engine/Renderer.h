@@ -1,0 +1,137 @@
+#pragma once
+// Draws the World: every visible object in tree order, each component through the
+// draw function registered for its type, then the GUI pass. The window and the
+// driver's screenshots share this code; only the SDL_Renderer under it differs.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/TextureCache.h"
+#include "engine/World.h"
+#include "platform/Gui.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace kh {
+
+class Image;
+class Text;
+
+struct RendererOptions {
+    std::filesystem::path contentDir;
+    std::filesystem::path fontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    // Pictures and text kept rasterised; about twenty full-screen views at 540 x 960.
+    std::size_t textureBudget = 32u << 20;
+};
+
+// Where the canvas lands in the output: letterboxed, centred, uniformly scaled.
+struct Viewport {
+    float scale = 1, offsetX = 0, offsetY = 0;
+    int outputWidth = 0, outputHeight = 0;
+
+    static Viewport Fit(int outputWidth, int outputHeight);
+    // Canvas rect (lower-left origin, y up) to output pixels (top-left origin, y down).
+    Rect ToPixels(const Rect& canvas) const;
+    // Output pixel to canvas point.
+    Vec2 ToCanvas(float px, float py) const;
+};
+
+// What one widget draw function gets: the object's rect in output pixels and its
+// rotation in SDL's sense (degrees clockwise).
+struct DrawContext {
+    const Object& object;
+    Rect pixels;
+    double angle;
+};
+
+struct RenderStats {
+    int drawn = 0;                 // objects that drew something
+    int culled = 0;                // visible objects left out because they lie off screen
+    std::size_t pictureLoads = 0;  // pictures rasterised since the renderer started
+    std::size_t textRenders = 0;
+};
+
+class Renderer {
+public:
+    using DrawFn = std::function<void(Renderer&, const Component&, const DrawContext&)>;
+    using StateFn = std::function<std::uint64_t(const Component&)>;
+
+    Renderer(SDL_Renderer* target, RendererOptions options, ErrorLog& log);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // One draw function per widget type, with a hash of what it shows so the window
+    // can tell a changed frame from a still one; the widgets of other engine pieces
+    // (slider, dropdown, ad placeholders) add theirs here.
+    template <class T>
+    void AddWidget(std::function<void(Renderer&, const T&, const DrawContext&)> draw,
+                   std::function<std::uint64_t(const T&)> state) {
+        widgets_[std::type_index(typeid(T))] = Widget{
+            [draw](Renderer& r, const Component& c, const DrawContext& ctx) { draw(r, static_cast<const T&>(c), ctx); },
+            [state](const Component& c) { return state(static_cast<const T&>(c)); }};
+    }
+
+    // A hash of everything the next Draw would show; equal hashes, equal frames.
+    std::uint64_t Signature(const World& world, const std::vector<GuiDraw>& gui) const;
+
+    // Clears and draws the whole frame into the target (not presented). `guiWidth`
+    // and `guiHeight` are the screen the GUI pass drew for.
+    void Draw(const World& world, const std::vector<GuiDraw>& gui, int guiWidth, int guiHeight);
+
+    // Drawing helpers for widget functions.
+    void DrawPicture(const std::string& path, const Rect& pixels, double angle, Color tint);
+    void DrawSolid(const Rect& pixels, double angle, Color color);
+    void DrawText(const std::string& text, int fontSize, Color color, const std::string& align, const Rect& pixels);
+
+    const Viewport& View() const { return view_; }
+    const RenderStats& Stats() const { return stats_; }
+    const TextureCache& Cache() const { return cache_; }
+    SDL_Renderer* Target() const { return target_; }
+
+private:
+    void Clear(const World& world, const Rect& canvas);
+    void DrawObject(const Object& o);
+    void DrawGui(const std::vector<GuiDraw>& gui, int guiWidth, int guiHeight);
+    SDL_Texture* Picture(const std::string& path, int w, int h);
+    SDL_Texture* GuiTexture(const Texture2D& t);
+    TTF_Font* Font(int pixelSize);
+    void ErrorOnce(const std::string& what, const std::string& line);
+
+    SDL_Renderer* target_;
+    RendererOptions options_;
+    ErrorLog& log_;
+    Viewport view_;
+    RenderStats stats_;
+    TextureCache cache_;
+    SDL_Texture* white_ = nullptr;
+    struct Widget {
+        DrawFn draw;
+        StateFn state;
+    };
+    void Hash(const Object& o, std::uint64_t& h) const;
+    std::unordered_map<std::type_index, Widget> widgets_;
+    std::map<int, TTF_Font*> fonts_;
+    bool fontFailed_ = false;
+    struct GuiEntry {
+        SDL_Texture* texture;
+        int applied;
+        std::size_t hash;
+        bool used;
+    };
+    std::unordered_map<const Texture2D*, GuiEntry> gui_;
+    std::set<std::string> reported_;
+};
+
+}  // namespace kh

@@ -1,0 +1,17 @@
+#pragma once
+// Hands a URL to the desktop's opener (xdg-open) as one argument of a program
+// started directly, never through a shell, so nothing in the URL is interpreted.
+// HostServices has already refused anything but http and https.
+#include <string>
+
+namespace kh {
+
+// Starts `program url` without waiting for it; false if it could not be started.
+// The child is reaped by a small detached thread so none is left a zombie.
+bool OpenWithProgram(const std::string& program, const std::string& url);
+
+inline bool OpenUrlWithXdgOpen(const std::string& url) {
+    return OpenWithProgram("xdg-open", url);
+}
+
+}  // namespace kh

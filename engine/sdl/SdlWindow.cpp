@@ -1,0 +1,219 @@
+#include "engine/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/HitTest.h"
+#include "platform/Ui.h"
+
+namespace kh {
+
+namespace {
+
+// Mesa's software GL costs five times SDL's own software renderer per frame here;
+// without a DRM render node there is no GPU to make up for it.
+bool HasRenderNode() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    return false;
+}
+
+// SDL would fall back to its off-screen driver, which opens a window nobody sees;
+// only real displays count unless SDL_VIDEODRIVER names one.
+void ChooseVideoDrivers() {
+    if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) return;
+    std::string list;
+    if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) list += "wayland,";
+    if (const char* x = std::getenv("DISPLAY"); x && *x) list += "x11,";
+    list += "KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, WindowOptions options, std::string& error) {
+    const bool software = options.backend == "software" || (options.backend == "auto" && !HasRenderNode());
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A touch screen sends touches; the mouse events SDL would add for them are dropped below.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    ChooseVideoDrivers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow(engine, std::move(options)));
+    w->window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->options_.width,
+                                  w->options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (!software)
+        w->target_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->target_) w->target_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->target_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(w->target_, &info);
+    w->backendName_ = info.name ? info.name : "?";
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(w->window_, &mode) == 0 && mode.refresh_rate > 0) w->refreshHz_ = mode.refresh_rate;
+    w->renderer_ = std::make_unique<Renderer>(w->target_, w->options_.renderer, engine.Log());
+    w->lastTick_ = SDL_GetPerformanceCounter();
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    renderer_.reset();  // its textures belong to target_
+    if (target_) SDL_DestroyRenderer(target_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::Run() {
+    const std::uint64_t freq = SDL_GetPerformanceFrequency();
+    const std::uint64_t period = freq / static_cast<std::uint64_t>(std::max(1, refreshHz_));
+    nextDue_ = SDL_GetPerformanceCounter();
+    while (Step()) {
+        // Paced to the display: a vsync'd present already waited; the software path
+        // and frames with nothing new to present wait here.
+        nextDue_ += period;
+        std::uint64_t now = SDL_GetPerformanceCounter();
+        if (now >= nextDue_) {
+            nextDue_ = now;
+            continue;
+        }
+        SDL_Delay(static_cast<Uint32>((nextDue_ - now) * 1000 / freq));
+    }
+}
+
+bool SdlWindow::Step(float dt) {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (dt < 0) {
+        dt = frames_ == 0 ? 1.0f / static_cast<float>(refreshHz_)
+                          : static_cast<float>(static_cast<double>(now - lastTick_) /
+                                               static_cast<double>(SDL_GetPerformanceFrequency()));
+        // A stall (a dragged window, a debugger) must not throw the game's clock ahead.
+        dt = std::clamp(dt, 0.0f, 0.1f);
+    }
+    lastTick_ = now;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) OnEvent(e);
+    if (closed_) return false;
+    engine_.Frame(dt);
+    DrawIfChanged();
+    ++frames_;
+    if (engine_.Host().QuitRequested()) return false;
+    return options_.frames < 0 || frames_ < options_.frames;
+}
+
+bool SdlWindow::DrawIfChanged() {
+    const World& world = engine_.GetWorld();
+    const std::uint64_t signature = renderer_->Signature(world, engine_.GuiDraws());
+    // A still point-and-click screen needs no new pixels.
+    if (!dirty_ && presented_ > 0 && world.Version() == drawnVersion_ && signature == drawnSignature_) return false;
+    renderer_->Draw(world, engine_.GuiDraws(), engine_.Options().screenWidth, engine_.Options().screenHeight);
+    SDL_RenderPresent(target_);
+    if (presented_++ == 0) firstPresent_ = std::chrono::steady_clock::now();
+    drawnVersion_ = world.Version();
+    drawnSignature_ = signature;
+    dirty_ = false;
+    return true;
+}
+
+std::vector<std::uint32_t> SdlWindow::ReadPixels(int& width, int& height) {
+    SDL_GetRendererOutputSize(target_, &width, &height);
+    renderer_->Draw(engine_.GetWorld(), engine_.GuiDraws(), engine_.Options().screenWidth,
+                    engine_.Options().screenHeight);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    SDL_RenderReadPixels(target_, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), width * 4);
+    SDL_RenderPresent(target_);
+    return pixels;
+}
+
+void SdlWindow::Tap(float x, float y) {
+    // Events come in window points; drawing is in output pixels (they differ on HiDPI).
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(target_, &ow, &oh);
+    Viewport view = Viewport::Fit(ow, oh);
+    Vec2 at = view.ToCanvas(x * static_cast<float>(ow) / static_cast<float>(std::max(1, ww)),
+                            y * static_cast<float>(oh) / static_cast<float>(std::max(1, wh)));
+    if (!kCanvasRect.Contains(at.x, at.y)) return;  // a tap on the letterbox bars
+    engine_.QueueInput([this, at] {
+        if (Object* hit = HitTest(engine_.GetWorld(), at.x, at.y))
+            if (auto* b = hit->GetComponent<Button>()) RunBindings(b->onClick);
+    });
+}
+
+void SdlWindow::SetPausedOnce(bool paused) {
+    // Focus loss and minimising often come together; the game hears one notice.
+    if (paused_ == paused) return;
+    paused_ = paused;
+    engine_.QueueInput([this, paused] { engine_.SetPaused(paused); });
+    if (onPause_) onPause_(paused);
+}
+
+void SdlWindow::OnEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetPausedOnce(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    SetPausedOnce(false);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    closed_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    dirty_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                engine_.QueueInput([this] { engine_.PressBack(); });
+            } else if (e.key.keysym.sym == SDLK_F11) {
+                const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                dirty_ = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_X1) engine_.QueueInput([this] { engine_.PressBack(); });
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_LEFT) Tap(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            break;
+        case SDL_FINGERUP: {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            Tap(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace kh

@@ -1,0 +1,82 @@
+#pragma once
+// The desktop front end: a resizable window showing the 1080 x 1920 canvas
+// letterboxed, taps from mouse and touch, Escape and the mouse's back button as the
+// Android back key, focus loss and minimising as the pause notice, closing as quit.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Renderer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace kh {
+
+struct WindowOptions {
+    int width = 540, height = 960;
+    // Quit after this many frames (measurements); negative runs until closed.
+    long long frames = -1;
+    RendererOptions renderer;
+    // "auto" picks the GPU only when there is one; "software" or "accelerated" force it.
+    std::string backend = "auto";
+};
+
+class SdlWindow {
+public:
+    // Opens the window; null (with the reason in `error`) when there is no display.
+    static std::unique_ptr<SdlWindow> Open(Engine& engine, WindowOptions options, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Runs frames until the window closes, the game quits or the frame count is reached.
+    void Run();
+    // One frame: events, the engine's frame, drawing if anything changed. Returns
+    // false once the loop should end. `dt` < 0 measures the real time.
+    bool Step(float dt = -1);
+
+    // Told when the app goes to the background and comes back (the sound pauses with it).
+    void OnPause(std::function<void(bool)> fn) { onPause_ = std::move(fn); }
+    Renderer& Drawer() { return *renderer_; }
+    // The window's pixels as last drawn, RGBA rows top-down (tests).
+    std::vector<std::uint32_t> ReadPixels(int& width, int& height);
+    // Frames presented and frames run.
+    std::int64_t Presented() const { return presented_; }
+    std::int64_t Frames() const { return frames_; }
+    // When the first frame was presented (a default time point until then).
+    std::chrono::steady_clock::time_point FirstPresentAt() const { return firstPresent_; }
+    const char* BackendName() const { return backendName_.c_str(); }
+    SDL_Window* Handle() const { return window_; }
+
+private:
+    SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {}
+    void OnEvent(const SDL_Event& e);
+    void Tap(float pixelX, float pixelY);
+    void SetPausedOnce(bool paused);
+    bool DrawIfChanged();
+
+    Engine& engine_;
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* target_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::function<void(bool)> onPause_;
+    std::string backendName_;
+    bool closed_ = false;
+    bool paused_ = false;
+    bool dirty_ = true;  // the window itself asks for a redraw (resize, expose)
+    std::uint64_t drawnVersion_ = 0;
+    std::uint64_t drawnSignature_ = 0;
+    std::int64_t presented_ = 0, frames_ = 0;
+    std::chrono::steady_clock::time_point firstPresent_{};
+    std::uint64_t lastTick_ = 0, nextDue_ = 0;
+    int refreshHz_ = 60;
+};
+
+}  // namespace kh
