@@ -74,9 +74,10 @@ def ui_pictures():
     pics["screens/splash.svg"] = svg(1080, 1920, rect(0, 0, 1080, 1920, C["night"]) + keyhole(540, 860, 1.6) +
                                      "".join(P.circle(x, y, 4, C["cream"]) for x, y in ((120, 300), (900, 420), (300, 1500), (820, 1620), (200, 900))))
     pics["screens/title.svg"] = svg(1080, 1920, put("wall", 0, 240, 1080, 1440) + rect(0, 0, 1080, 240, C["night"]) + rect(0, 1680, 1080, 240, C["night"]) +
-                                    put("door", 340, 520, 400, 760) + rect(0, 240, 1080, 1440, C["black"], op=0.35) + keyhole(540, 380, 0.7))
-    pics["screens/title_logo.svg"] = svg(900, 260, rect(0, 0, 900, 260, C["night"], rx=40, op=0.85) + keyhole(130, 130, 0.55) +
-                                         rect(260, 90, 560, 16, C["gold"], rx=8) + rect(260, 150, 400, 16, C["gold"], rx=8, op=0.6))
+                                    put("door", 340, 520, 400, 760) + rect(0, 240, 1080, 1440, C["black"], op=0.35))
+    # The game's name is a label laid over the logo, right of the keyhole.
+    pics["screens/title_logo.svg"] = svg(900, 260, rect(0, 0, 900, 260, C["night"], rx=40, op=0.85) + keyhole(130, 110, 0.55) +
+                                         rect(260, 210, 560, 10, C["gold"], rx=5, op=0.6))
     pics["screens/ending.svg"] = svg(1080, 1920, rect(0, 0, 1080, 1920, C["night"]) + rect(0, 1200, 1080, 720, C["green2"]) +
                                      P.circle(540, 1200, 300, C["gold"]) + P.circle(540, 1200, 220, C["beam"]) + rect(0, 1200, 1080, 720, C["green2"]) +
                                      put("door", 140, 560, 300, 570, open_=True) + P.poly([(300, 1920), (440, 1200), (560, 1200), (700, 1920)], C["cream2"]))

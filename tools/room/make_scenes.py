@@ -356,7 +356,7 @@ def ending_scene():
         ebutton("Follow", "follow", -80, e, "MoveEnd.OnFollow"),
         ebutton("Review", "review", -240, e, "MoveEnd.OnReview"),
         ebutton("Games", "other_games", -400, e, "MoveEnd.AppGame"),
-        ebutton("PlayAgain", "new_game", -560, "EndingAd", "AdmobEND.AdTitle", gold=True),
+        ebutton("PlayAgain", "play_again", -560, "EndingAd", "AdmobEND.AdTitle", gold=True),
         ebutton("ToTitle", "to_title", -720, e, "MoveEnd.OnTitle"),
         network_notice("Ending"),
         obj("Cover1", image("ui/cover.svg"), size=[1080, 1920], children=[

@@ -105,6 +105,7 @@ LABELS = {
     "follow": ("Follow us", "フォローする", "팔로우하기"),
     "review": ("Write a review", "レビューを書く", "리뷰 쓰기"),
     "other_games": ("Other games", "ほかのゲーム", "다른 게임"),
+    "play_again": ("Play again", "もう一度遊ぶ", "다시 하기"),
     "to_title": ("Back to the title", "タイトルへ", "타이틀로"),
     # consent
     "consent_title": ("Where do you play?", "お住まいの国", "거주 국가"),
