@@ -424,10 +424,38 @@ def check_names(scene, where):
         walk(o)
 
 
+# The room's buttons that lie over every view (picture coordinates), and over every page.
+OVER_VIEWS = {"MenuButton": (10, 10, 120, 120), "LookButton": (950, 10, 120, 120)}
+OVER_PAGES = {"MenuButton": (10, 10, 120, 120)}
+
+
+def check_hotspots():
+    """A player's tap at the centre of a hotspot reaches that hotspot: no later
+    hotspot of its screen, digit button or the buttons over the room covers it."""
+    def inside(box, x, y):
+        bx, by, bw, bh = box
+        return bx <= x <= bx + bw and by <= y <= by + bh
+
+    screens = [(v, OVER_VIEWS) for v in room.VIEWS.values()] + [(p, OVER_PAGES) for p in room.PAGES.values()]
+    for screen, over in screens:
+        buttons = [(s.name, s.box) for s in screen.hotspots]
+        if screen.box:
+            digits, answer = room.digit_buttons(screen.box)
+            buttons = digits + [answer] + buttons
+        for i, (name, box) in enumerate(buttons):
+            cx, cy = box[0] + box[2] / 2, box[1] + box[3] / 2
+            if not inside((0, 0, room.W, room.H), cx, cy):
+                raise SystemExit(f"{screen.key}: {name} lies outside the picture")
+            for other, obox in buttons[i + 1:] + list(over.items()):
+                if inside(obox, cx, cy):
+                    raise SystemExit(f"{screen.key}: {other} covers the centre of {name}")
+
+
 SCENE_BUILDERS = {"room1": room_scene, "splash": splash_scene, "title": title_scene, "ending1": ending_scene, "gdpr": consent_scene}
 
 
 def main():
+    check_hotspots()
     for name, build in SCENE_BUILDERS.items():
         scene = build()
         check_names(scene, name)

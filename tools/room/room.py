@@ -795,12 +795,12 @@ page(3, 3, "A battery's label: + and -", "one or both pieces held", card(lambda:
 # are reached only from page 1, so they are shown only while it is off.
 flash = lambda on: lambda: put("flashlight", 90, 560, 900, 338, on=on)
 page(10, 1, "The flashlight, off", "first form (pickup, OpenItem10, Idou03lumo)", card(flash(False), arrows=(False, True)),
-     extra=[hs("p10_1_switch", 390, 620, 200, 200, "Moves.Idou02lumo", what="the switch: on, once batteries are in"),
-            hs("p10_1_cover", 110, 600, 300, 260, "Moves.Idou01lumo", what="the battery cover")],
+     extra=[hs("p10_1_switch", 410, 640, 160, 160, "Moves.Idou02lumo", what="the switch: on, once batteries are in"),
+            hs("p10_1_cover", 100, 600, 300, 260, "Moves.Idou01lumo", what="the battery cover")],
      right="10_5")
 page(10, 2, "The flashlight, on", "second form (Idou02lumo, OpenItem10)",
      card(flash(True), lambda: P.poly([(990, 650), (990, 810), (1080, 900), (1080, 560)], C["beam"], op=0.7), arrows=(False, True)),
-     extra=[hs("p10_2_switch", 390, 620, 200, 200, "Moves.Idou03lumo", what="the switch: off")],
+     extra=[hs("p10_2_switch", 410, 640, 160, 160, "Moves.Idou03lumo", what="the switch: off")],
      right=["Moves.Idou03lumo", "MoveAboutItems.ITEM10_5"])
 
 
