@@ -110,7 +110,7 @@ TARGETS = {
     "LumoAnime1": f"{ROOM}/Bed",
     "Lumobox1Answer": f"{ROOM}/Box1", "Lumobox2Answer": f"{ROOM}/Box2",
     "Lumobox3Answer": f"{ROOM}/Box3", "Lumobox4Answer": f"{ROOM}/Box4",
-    "BgmManager": f"{ROOM}/Music", "Daiarogu": f"{ROOM}/Dialog", "AdMovie": f"{ROOM}/Ads",
+    "BgmManager": f"{ROOM}/Music", "Daiarogu": f"{ROOM}/Dialog", "AdMovie": f"{ROOM}/Ads", "AdMaioMovie": f"{ROOM}/Ads",
 }
 
 
@@ -226,6 +226,7 @@ def windows():
                                      wbutton("LinkTwitter", "twitter", [0, 200], "MovesWindow.FollowTwitter"),
                                      wbutton("LinkFacebook", "facebook", [0, 40], "MovesWindow.FollowFacebook"),
                                      wbutton("LinkGames", "games", [0, -120], "MovesWindow.GamesApp"),
+                                     wbutton("LinkAd", "support_video", [0, -280], "AdMaioMovie.MoviePlay"),
                                      wbutton("LinksClose", "close", [0, -560], "MovesWindow.SNSClose")])
     hint = window("HINTwindow", -9000, [title_bar("HintTitle", "hint_title"),
                                        text_obj("HintText", "hint_text", [0, 260], [840, 560], font=40, align="left"),
@@ -288,7 +289,7 @@ def room_scene():
                 {"type": "BgmManager", "BgmWindow": f"{ROOM}/BgmWindow", "AudioSource_BGM": f"{ROOM}/Music", "slider3": f"{ROOM}/BgmWindow/Slider3"})
     water = obj("Water", audio_source(WATER_CLIP, loop=True, volume=0.3, play_on_awake=True), {"type": "SEmizu", "Taki_BGM": f"{ROOM}/Water"})
     ads = obj("Ads", {"type": "AdmobHeader", "Android_Banner": "keyhole-room-top"}, {"type": "AdmobFooter", "Android_Banner": "keyhole-room-bottom"},
-              {"type": "AdmobBG", "Load1": f"{ROOM}/Load1"}, {"type": "AdMovie"})
+              {"type": "AdmobBG", "Load1": f"{ROOM}/Load1"}, {"type": "AdMovie"}, {"type": "AdMaioMovie"})
     dialog = obj("Dialog", {"type": "Daiarogu", "end1": f"{ROOM}/end1"})
     menu_button = obj("MenuButton", image("room/ui/menu_button.svg"), bind("MovesWindow.MenuOpen"), position=[-470, 780], size=[120, 120])
     room_obj = obj(ROOM, size=[1080, 1920], children=[frame, bar, menu_button, controller, *boxes, bed, music, water, ads, dialog, *windows()])
@@ -353,6 +354,8 @@ def ending_scene():
         obj("EndController", {"type": "MoveEnd", "Cover1": "Ending/Cover1", "NetworkWindow": "Ending/NetworkWindow"}, {"type": "NowNetwork"}),
         text_obj("EndText", "ending_title", [0, 640], [900, 140], font=84, color="#f2c14e"),
         text_obj("EndStory", "ending_text", [0, 470], [900, 200], font=42, color="#f1e9d8"),
+        ebutton("EndAd", "support_video", 120, "Ending/EndVideo", "AdMovie.MoviePlayEnding"),
+        obj("EndVideo", {"type": "AdMovie"}),
         ebutton("Follow", "follow", -80, e, "MoveEnd.OnFollow"),
         ebutton("Review", "review", -240, e, "MoveEnd.OnReview"),
         ebutton("Games", "other_games", -400, e, "MoveEnd.AppGame"),
