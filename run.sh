@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
           libbenchmark-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-          fonts-noto-cjk iso-codes famfamfam-flag-png xvfb xauth clang libclang-rt-14-dev)
+          fonts-noto-cjk iso-codes famfamfam-flag-png xvfb xauth clang libclang-rt-14-dev python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

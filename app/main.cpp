@@ -4,6 +4,7 @@
 
 #include "engine/NetworkProbe.h"
 #include "engine/UrlOpener.h"
+#include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/SdlWindow.h"
 
 #include "app/Options.h"
@@ -68,6 +69,10 @@ int RunWindow(const Options& o) {
                   << "); without one, run the game headless: keyhole --headless --script FILE\n";
         return 1;
     }
+    // Before the first scene, so that every source plays on it.
+    auto audio = kh::MixerAudio::Open(engine.Options().contentDir, engine.Log());
+    window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
+    engine.SetAudioOutput(std::move(audio));
     if (!engine.LoadScene(o.scene.value_or(game::kFirstScene), &error)) return 2;  // the log has said why
     window->Run();
     return 0;

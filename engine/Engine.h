@@ -13,6 +13,7 @@
 #include "engine/AudioOutput.h"
 #include "engine/ErrorLogBuffer.h"
 #include "engine/HostServices.h"
+#include "engine/Pointer.h"
 #include "engine/World.h"
 #include "platform/Gui.h"
 #include "platform/Registry.h"
@@ -47,6 +48,9 @@ public:
     SqlitePrefStore& Prefs() { return *prefs_; }
     HostServices& Host() { return host_; }
     AdNetwork& Ads() { return ads_; }
+    // Where taps, drags and the wheel go; calls belong in QueueInput.
+    Pointer& GetPointer() { return pointer_; }
+    const Pointer& GetPointer() const { return pointer_; }
     // Where audio sources play; a recording output until a front end sets its own
     // (before the first scene loads, so that every source plays on the same one).
     AudioOutput& Audio() { return *audio_; }
@@ -90,6 +94,7 @@ private:
     // Outlives the world: sources release themselves as they are destroyed.
     std::unique_ptr<AudioOutput> audio_ = std::make_unique<RecordingAudio>();
     World world_;
+    Pointer pointer_{*this};
     std::string scene_;
     std::optional<std::string> requestedLoad_;
     std::deque<std::function<void()>> input_;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/HitTest.h"
+#include "engine/WidgetDrawing.h"
 #include "platform/Ui.h"
 
 namespace kh {
@@ -141,6 +142,7 @@ Renderer::Renderer(SDL_Renderer* target, RendererOptions options, ErrorLog& log)
     // A button only catches taps; what it looks like is its Image.
     AddWidget<Button>([](Renderer&, const Button&, const DrawContext&) {},
                       [](const Button&) { return std::uint64_t{0}; });
+    AddControlWidgets(*this);
 }
 
 Renderer::~Renderer() {
@@ -168,6 +170,7 @@ void Renderer::Draw(const World& world, const std::vector<GuiDraw>& gui, int gui
                   static_cast<int>(std::lround(canvas.w)), static_cast<int>(std::lround(canvas.h))};
     SDL_RenderSetClipRect(target_, &clip);
     for (const auto& root : world.Roots()) DrawObject(*root);
+    if (overlay_) overlay_(*this);
     SDL_RenderSetClipRect(target_, nullptr);
     DrawGui(gui, guiWidth, guiHeight);
 }
@@ -278,6 +281,7 @@ void Renderer::Hash(const Object& o, std::uint64_t& h) const {
 std::uint64_t Renderer::Signature(const World& world, const std::vector<GuiDraw>& gui) const {
     std::uint64_t h = 0;
     for (const auto& root : world.Roots()) Hash(*root, h);
+    if (overlayState_) h = Mix(h, overlayState_());
     for (const GuiDraw& d : gui) {
         h = Mix(h, Mix(Mix(Bits(d.rect.x), Bits(d.rect.y)), Mix(Bits(d.rect.w), Bits(d.rect.h))));
         h = Mix(h, HashColor(d.color));

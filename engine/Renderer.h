@@ -83,6 +83,13 @@ public:
             [state](const Component& c) { return state(static_cast<const T&>(c)); }};
     }
 
+    // What lies over the scene and under the GUI pass (the open drop-down list, the
+    // advertising placeholders), with a hash of what it shows.
+    void SetOverlay(std::function<void(Renderer&)> draw, std::function<std::uint64_t()> state) {
+        overlay_ = std::move(draw);
+        overlayState_ = std::move(state);
+    }
+
     // A hash of everything the next Draw would show; equal hashes, equal frames.
     std::uint64_t Signature(const World& world, const std::vector<GuiDraw>& gui) const;
 
@@ -122,6 +129,8 @@ private:
     };
     void Hash(const Object& o, std::uint64_t& h) const;
     std::unordered_map<std::type_index, Widget> widgets_;
+    std::function<void(Renderer&)> overlay_;
+    std::function<std::uint64_t()> overlayState_;
     std::map<int, TTF_Font*> fonts_;
     bool fontFailed_ = false;
     struct GuiEntry {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/WidgetDrawing.h"
+
 namespace kh {
 
 SoftwareCanvas::SoftwareCanvas(int width, int height, RendererOptions options, ErrorLog& log) {
@@ -27,6 +29,7 @@ SoftwareCanvas::~SoftwareCanvas() {
 
 void SoftwareCanvas::Draw(Engine& engine) {
     if (!renderer_) return;
+    ShowOverlaysOf(*renderer_, engine);
     renderer_->Draw(engine.GetWorld(), engine.GuiDraws(), engine.Options().screenWidth, engine.Options().screenHeight);
     SDL_RenderFlush(target_);
 }

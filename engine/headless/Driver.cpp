@@ -116,7 +116,7 @@ void Driver::Frame() { engine_.Frame(dt_); }
 
 bool Driver::IsQuery(const std::string& w) const {
     static const char* const builtIn[] = {"scene", "obj",  "field", "owner", "buttons", "urls", "log",
-                                          "prefs", "fade", "time",  "app",   "ads",     "screenshot"};
+                                          "prefs", "fade", "time",  "app",   "ads",     "screenshot", "list"};
     for (const char* q : builtIn)
         if (w == q) return true;
     return queries_.contains(w);
@@ -148,10 +148,25 @@ void Driver::Execute(const std::vector<std::string>& w, const std::string& line)
     } else if (cmd == "click") {
         Need(w, 3, "click X Y");
         float x = static_cast<float>(ParseNumber(w[1])), y = static_cast<float>(ParseNumber(w[2]));
-        engine_.QueueInput([this, x, y] {
-            if (Object* hit = HitTest(engine_.GetWorld(), x, y))
-                if (auto* b = hit->GetComponent<Button>()) RunBindings(b->onClick);
-        });
+        // As a finger would: an ad cover, a banner or an open list comes first.
+        engine_.QueueInput([this, x, y] { engine_.GetPointer().Tap({x, y}); });
+        Frame();
+    } else if (cmd == "drag") {
+        Need(w, 5, "drag X0 Y0 X1 Y1");
+        Vec2 from{static_cast<float>(ParseNumber(w[1])), static_cast<float>(ParseNumber(w[2]))};
+        Vec2 to{static_cast<float>(ParseNumber(w[3])), static_cast<float>(ParseNumber(w[4]))};
+        // Pressed, moved and lifted over three frames, as a finger would.
+        engine_.QueueInput([this, from] { engine_.GetPointer().Press(from); });
+        Frame();
+        const Vec2 mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
+        engine_.QueueInput([this, mid] { engine_.GetPointer().Move(mid); });
+        Frame();
+        engine_.QueueInput([this, to] { engine_.GetPointer().Release(to); });
+        Frame();
+    } else if (cmd == "wheel") {
+        Need(w, 2, "wheel NOTCHES");
+        float notches = static_cast<float>(ParseNumber(w[1]));
+        engine_.QueueInput([this, notches] { engine_.GetPointer().Wheel(notches); });
         Frame();
     } else if (cmd == "call") {
         if (w.size() != 2 && w.size() != 3) throw CommandError("usage: call Type.Handler [INT]");
@@ -290,6 +305,16 @@ json Driver::Query(const std::vector<std::string>& w) {
     if (q == "ads") {
         Need(w, 1, "ads");
         return {{"ads", AdEvents()}};
+    }
+    if (q == "list") {
+        // The open drop-down list: whose it is and how far it is scrolled.
+        Need(w, 1, "list");
+        const Pointer& p = engine_.GetPointer();
+        auto list = p.OpenList();
+        if (!list) return {{"list", nullptr}};
+        return {{"list",
+                 {{"open", p.OpenDropdown()->Owner().Path()}, {"rows", list->count}, {"scroll", list->scroll},
+                  {"maxScroll", list->maxScroll}}}};
     }
     if (q == "time") return {{"time", engine_.Now()}, {"frame", engine_.FrameCount()}};
     if (q == "app") {

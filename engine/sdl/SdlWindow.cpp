@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/HitTest.h"
+#include "engine/WidgetDrawing.h"
 #include "platform/Ui.h"
 
 namespace kh {
@@ -66,6 +67,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, WindowOptions options
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(w->window_, &mode) == 0 && mode.refresh_rate > 0) w->refreshHz_ = mode.refresh_rate;
     w->renderer_ = std::make_unique<Renderer>(w->target_, w->options_.renderer, engine.Log());
+    ShowOverlaysOf(*w->renderer_, engine);
     w->lastTick_ = SDL_GetPerformanceCounter();
     return w;
 }
@@ -138,19 +140,20 @@ std::vector<std::uint32_t> SdlWindow::ReadPixels(int& width, int& height) {
     return pixels;
 }
 
-void SdlWindow::Tap(float x, float y) {
+Vec2 SdlWindow::ToCanvas(float x, float y) const {
     // Events come in window points; drawing is in output pixels (they differ on HiDPI).
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(target_, &ow, &oh);
     Viewport view = Viewport::Fit(ow, oh);
-    Vec2 at = view.ToCanvas(x * static_cast<float>(ow) / static_cast<float>(std::max(1, ww)),
-                            y * static_cast<float>(oh) / static_cast<float>(std::max(1, wh)));
-    if (!kCanvasRect.Contains(at.x, at.y)) return;  // a tap on the letterbox bars
-    engine_.QueueInput([this, at] {
-        if (Object* hit = HitTest(engine_.GetWorld(), at.x, at.y))
-            if (auto* b = hit->GetComponent<Button>()) RunBindings(b->onClick);
-    });
+    return view.ToCanvas(x * static_cast<float>(ow) / static_cast<float>(std::max(1, ww)),
+                         y * static_cast<float>(oh) / static_cast<float>(std::max(1, wh)));
+}
+
+void SdlWindow::Send(void (Pointer::*what)(Vec2), float x, float y) {
+    // The pointer decides what a press on the letterbox bars reaches: nothing.
+    const Vec2 at = ToCanvas(x, y);
+    engine_.QueueInput([this, what, at] { (engine_.GetPointer().*what)(at); });
 }
 
 void SdlWindow::SetPausedOnce(bool paused) {
@@ -200,15 +203,34 @@ void SdlWindow::OnEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (e.button.button == SDL_BUTTON_X1) engine_.QueueInput([this] { engine_.PressBack(); });
+            if (e.button.button == SDL_BUTTON_LEFT)
+                Send(&Pointer::Press, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+            Send(&Pointer::Move, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            if (e.button.button == SDL_BUTTON_LEFT) Tap(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (e.button.button == SDL_BUTTON_LEFT)
+                Send(&Pointer::Release, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float notches = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            engine_.QueueInput([this, notches] { engine_.GetPointer().Wheel(notches); });
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             int ww = 1, wh = 1;
             SDL_GetWindowSize(window_, &ww, &wh);
-            Tap(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            auto what = e.type == SDL_FINGERDOWN ? &Pointer::Press
+                        : e.type == SDL_FINGERUP ? &Pointer::Release
+                                                 : &Pointer::Move;
+            Send(what, e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
             break;
         }
         default:

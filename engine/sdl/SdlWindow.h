@@ -57,7 +57,9 @@ public:
 private:
     SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {}
     void OnEvent(const SDL_Event& e);
-    void Tap(float pixelX, float pixelY);
+    // Window points to canvas units, through the letterbox.
+    Vec2 ToCanvas(float x, float y) const;
+    void Send(void (Pointer::*what)(Vec2), float x, float y);
     void SetPausedOnce(bool paused);
     bool DrawIfChanged();
 

@@ -44,3 +44,11 @@ protected:
     }
     void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
 };
+
+// Records the values a slider hands its bindings.
+class ValueLog : public kh::Component {
+public:
+    std::vector<float> values;
+    void Got(float v) { values.push_back(v); }
+    static void Bind(kh::Registry& r) { r.Type<ValueLog>("ValueLog").Handler("Got", &ValueLog::Got); }
+};

@@ -9,19 +9,30 @@
 
 namespace {
 
+// The app opens one window per process, over one connection to the display. These
+// tests open many in a row: keeping the video subsystem up for the whole program
+// keeps that one connection, instead of reconnecting to a loaded X server each time.
+class OneDisplayConnection : public ::testing::Environment {
+public:
+    void SetUp() override { SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+};
+const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new OneDisplayConnection);
+
 struct Window {
     kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_TEST_FIXTURES "/render"}};
     std::unique_ptr<kh::SdlWindow> window;
     Recorder* recorder = nullptr;
+    std::string error;  // why the window did not open
 
-    Window() {
+    explicit Window(const char* scene = "button") {
         Recorder::Bind(engine.Types());
         HalfFade::Bind(engine.Types());
-        std::string error;
+        ValueLog::Bind(engine.Types());
         window = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}},
                                      error);
         if (!window) return;
-        EXPECT_TRUE(engine.LoadScene("button", &error)) << error;
+        EXPECT_TRUE(engine.LoadScene(scene, &error)) << error;
         recorder = kh::Scenes::FindComponent<Recorder>();
         Frames(3);
     }
@@ -43,6 +54,21 @@ struct Window {
             e.button.x = x, e.button.y = y;
             Push(e);
         }
+    }
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(window->Handle());
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x, e.motion.y = y;
+        } else {
+            e.button.windowID = SDL_GetWindowID(window->Handle());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x, e.button.y = y;
+        }
+        Push(e);
     }
     void Key(SDL_Keycode key) {
         SDL_Event e{};
@@ -100,7 +126,7 @@ TEST(SdlWindow, ATapOnTheButtonShowsInTheWindow) {
 
 TEST(SdlWindow, TapsFollowTheLetterboxOfAResizedWindow) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     SDL_SetWindowSize(t.window->Handle(), 960, 960);  // canvas 540 wide, bars of 210 either side
     t.Frames(5);
     int w = 0, h = 0;
@@ -123,9 +149,59 @@ TEST(SdlWindow, TapsFollowTheLetterboxOfAResizedWindow) {
     EXPECT_FALSE(SDL_GetWindowFlags(t.window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// The "widgets" scene at 540 x 960: canvas (x, y) is window point ((x + 540) / 2, (960 - y) / 2).
+TEST(SdlWindow, DragsTheSliderScrollsTheListAndLetsTheAdCoverTakeTaps) {
+    Window t("widgets");
+    ASSERT_TRUE(t.window) << t.error;
+    auto* slider = kh::Scenes::FindComponent<kh::Slider>();
+    t.Mouse(SDL_MOUSEBUTTONDOWN, 175, 380);  // the handle, at a quarter
+    t.Mouse(SDL_MOUSEMOTION, 270, 380);
+    t.Mouse(SDL_MOUSEMOTION, 365, 380);
+    t.Frames(1);
+    EXPECT_FLOAT_EQ(slider->value, 0.75f) << "the value follows the drag before the button is lifted";
+    t.Mouse(SDL_MOUSEBUTTONUP, 365, 380);
+    t.Frames(2);
+    EXPECT_EQ(t.PixelAt(320.0f / 540, 380.0f / 960) >> 8, 0x2980ebu) << "filled to the new value";
+
+    auto* dd = kh::Scenes::FindComponent<kh::Dropdown>();
+    std::vector<kh::Dropdown::OptionData> options(30, {"Option", kh::Sprite{"red.svg"}});
+    dd->AddOptions(options);
+    t.Click(270, 130);
+    t.Frames(2);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = SDL_GetWindowID(t.window->Handle());
+    wheel.wheel.y = -2;
+    wheel.wheel.preciseY = -2;
+    t.Push(wheel);
+    t.Frames(2);
+    ASSERT_TRUE(t.engine.GetPointer().OpenList());
+    EXPECT_FLOAT_EQ(t.engine.GetPointer().OpenList()->scroll, 220);
+    t.Click(500, 480);  // beside the list
+    t.Frames(2);
+    EXPECT_FALSE(t.engine.GetPointer().OpenList());
+
+    t.engine.Ads().SetLatency(0);
+    auto ad = t.engine.Ads().CreateInterstitial("unit");
+    ad->LoadAd({});
+    t.Frames(1);
+    ad->Show();
+    t.Frames(1);
+    t.Click(270, 780);  // the switch, under the cover
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->taps, 0);
+    EXPECT_TRUE(t.engine.Ads().Screen().cover);
+    t.Click(490, 50);  // the close control at the top right
+    t.Frames(2);
+    EXPECT_FALSE(t.engine.Ads().Screen().cover);
+    t.Click(270, 780);
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->taps, 1);
+}
+
 TEST(SdlWindow, PresentsOnlyWhenTheFrameChanged) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     const auto presented = t.window->Presented();
     t.Frames(30);
     EXPECT_EQ(t.window->Presented(), presented) << "a still screen is not presented again";
@@ -136,7 +212,7 @@ TEST(SdlWindow, PresentsOnlyWhenTheFrameChanged) {
 
 TEST(SdlWindow, EscapeAndTheMouseBackButtonAreTheBackKey) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     t.Key(SDLK_ESCAPE);
     t.Frames(2);
     EXPECT_EQ(t.recorder->backs, 1);
@@ -148,7 +224,7 @@ TEST(SdlWindow, EscapeAndTheMouseBackButtonAreTheBackKey) {
 
 TEST(SdlWindow, FocusLossPausesOnceAndFocusResumes) {
     Window t;
-    ASSERT_TRUE(t.window);
+    ASSERT_TRUE(t.window) << t.error;
     t.recorder->pauses.clear();  // the real focus events of opening the window
     t.WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     t.WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
@@ -162,15 +238,17 @@ TEST(SdlWindow, FocusLossPausesOnceAndFocusResumes) {
 }
 
 TEST(SdlWindow, ClosingTheWindowOrQuittingEndsTheLoop) {
-    Window t;
-    ASSERT_TRUE(t.window);
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    t.Push(e);
-    EXPECT_FALSE(t.window->Step(1.0f / 60));
-
+    {
+        Window t;
+        ASSERT_TRUE(t.window) << t.error;
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        t.Push(e);
+        EXPECT_FALSE(t.window->Step(1.0f / 60));
+    }
+    // One window at a time, as the app has it.
     Window q;
-    ASSERT_TRUE(q.window);
+    ASSERT_TRUE(q.window) << q.error;
     q.engine.Host().Quit();
     EXPECT_FALSE(q.window->Step(1.0f / 60));
 }

@@ -40,7 +40,7 @@ def dropdown(caption_text, caption_image, bindings=None):
 
 SE_CLIPS = [f"se{n:02d}.wav" for n in range(25)]
 BGM_CLIP = "bgm_loop.wav"
-ENDING_CLIP = "bgm_loop.wav"
+ENDING_CLIP = "ending_music.wav"
 WATER_CLIP = "water_loop.wav"
 # ======================================================================
 
