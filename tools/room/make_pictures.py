@@ -51,9 +51,9 @@ def ui_pictures():
     # held, the flashlight switched off while it is in its first form.
     pics["room/icons/icon3_1.svg"] = svg(ICON_W, ICON_H, rect(0, 0, ICON_W, ICON_H, C["cream"], rx=14) + put("battery", 65, 8, 50, 94))
     pics["room/icons/icon10_1.svg"] = icon(10, on=False)
-    pics["room/ui/waku.svg"] = svg(ICON_W + 20, ICON_H + 20, rect(5, 5, ICON_W + 10, ICON_H + 10, "none", rx=18, stroke=C["gold"], sw=10))
-    pics["room/ui/slot.svg"] = svg(ICON_W + 20, ICON_H + 20, rect(0, 0, ICON_W + 20, ICON_H + 20, C["trim"], rx=18) + rect(10, 10, ICON_W, ICON_H, C["dark"], rx=14))
-    pics["room/ui/bar.svg"] = svg(1080, 260, rect(0, 0, 1080, 260, C["night"]) + rect(0, 0, 1080, 8, C["gold"], op=0.6))
+    pics["room/ui/waku.svg"] = svg(200, 86, rect(4, 4, 192, 78, "none", rx=16, stroke=C["gold"], sw=8))
+    pics["room/ui/slot.svg"] = svg(200, 86, rect(0, 0, 200, 86, C["trim"], rx=16) + rect(8, 6, 184, 74, C["dark"], rx=12))
+    pics["room/ui/bar.svg"] = svg(1080, 180, rect(0, 0, 1080, 180, C["night"]) + rect(0, 0, 1080, 6, C["gold"], op=0.6))
     for d in range(10):
         pics[f"room/digits/digit{d}.svg"] = svg(155, 240, rect(0, 0, 155, 240, C["black"], rx=18) + put("digit", 32, 40, 90, 160, d=d, color=C["gold"]))
     pics["room/ui/answer.svg"] = svg(140, 140, P.circle(70, 70, 66, C["red2"]) + P.circle(70, 70, 52, C["red"]))
@@ -69,7 +69,6 @@ def ui_pictures():
     pics["ui/notice.svg"] = svg(1080, 160, rect(0, 0, 1080, 160, C["red2"], op=0.92))
     pics["ui/cover.svg"] = svg(1080, 1920, rect(0, 0, 1080, 1920, C["black"]))
     pics["ui/load_icon.svg"] = svg(160, 160, "".join(P.circle(80 + 60 * __import__("math").sin(i * 0.785), 80 - 60 * __import__("math").cos(i * 0.785), 10 + i * 1.5, C["gold"], op=0.3 + i * 0.09) for i in range(8)))
-    pics["ui/slider_bg.svg"] = svg(700, 60, rect(0, 20, 700, 20, C["wall2"], rx=10))
     # Screens around the room.
     pics["screens/splash.svg"] = svg(1080, 1920, rect(0, 0, 1080, 1920, C["night"]) + keyhole(540, 860, 1.6) +
                                      "".join(P.circle(x, y, 4, C["cream"]) for x, y in ((120, 300), (900, 420), (300, 1500), (820, 1620), (200, 900))))

@@ -44,8 +44,8 @@ ENDING_CLIP = "ending_music.wav"
 WATER_CLIP = "water_loop.wav"
 # ======================================================================
 
-FRAME_Y = 130     # the room frame's centre: 1080 x 1440 between the banners and the bar
-BAR_Y = -720
+FRAME_Y = 90      # the room frame's centre: 1080 x 1440 under the top banner, above the bar
+BAR_Y = -720      # the item bar, 1080 x 180, above the bottom banner (each banner is 150 tall)
 
 
 def obj(name, *components, position=None, size=None, active=True, children=None):
@@ -170,7 +170,7 @@ def slot_x(n):
 
 
 def slot_y(n):
-    return 62 if n <= 5 else -62
+    return 45 if n <= 5 else -45
 
 
 def bar_objects():
@@ -178,14 +178,14 @@ def bar_objects():
     for n in range(1, 11):
         icon_children = []
         if n == 3:
-            icon_children = [obj("Icon3_1", image("room/icons/icon3_1.svg", raycast=False), position=[0, 0], size=[180, 110])]
+            icon_children = [obj("Icon3_1", image("room/icons/icon3_1.svg", raycast=False), position=[0, 0], size=[130, 80])]
         if n == 10:
-            icon_children = [obj("Icon10_1", image("room/icons/icon10_1.svg", raycast=False), position=[0, 0], size=[180, 110])]
+            icon_children = [obj("Icon10_1", image("room/icons/icon10_1.svg", raycast=False), position=[0, 0], size=[130, 80])]
         slots.append(obj(f"Slot{n}", image("room/ui/slot.svg"), bind(f"ItemWaku.ITEM{n:02d}waku"),
-                         position=[slot_x(n), slot_y(n)], size=[200, 130],
-                         children=[obj(f"Item{n}", image(f"room/icons/item{n}.svg", raycast=False), position=[0, 0], size=[180, 110],
+                         position=[slot_x(n), slot_y(n)], size=[200, 86],
+                         children=[obj(f"Item{n}", image(f"room/icons/item{n}.svg", raycast=False), position=[0, 0], size=[130, 80],
                                        active=False, children=icon_children),
-                                   obj(f"Waku{n}", image("room/ui/waku.svg", raycast=False), position=[0, 0], size=[200, 130], active=False)]))
+                                   obj(f"Waku{n}", image("room/ui/waku.svg", raycast=False), position=[0, 0], size=[200, 86], active=False)]))
     return slots
 
 
@@ -235,10 +235,10 @@ def windows():
                                        wbutton("HintClose", "close", [0, -560], "MovesWindow.HINTClose")])
     bgm = window("BgmWindow", -4500, [title_bar("MusicTitle", "music_title"),
                                      text_obj("VolumeLabel", "volume", [0, 200], [800, 80], font=44),
-                                     obj("Slider3", image("ui/slider_bg.svg"), slider(0.6, [{"target": f"{ROOM}/Music", "handler": "BgmManager.click_slider"}]),
-                                         position=[0, 60], size=[700, 60]),
+                                     obj("Slider3", slider(0.6, [{"target": f"{ROOM}/Music", "handler": "BgmManager.click_slider"}]),
+                                         position=[0, 60], size=[700, 90]),
                                      wbutton("MusicClose", "close", [0, -560], "BgmManager.CloseBgmWindow")])
-    network = obj("NetworkWindow", image("ui/notice.svg", raycast=False), position=[0, 770], size=[1080, 160],
+    network = obj("NetworkWindow", image("ui/notice.svg", raycast=False), position=[0, 730], size=[1080, 160],
                   children=[text_obj("NoNetwork", "no_network", [0, 0], [1000, 120], font=40, color="#f1e9d8")])
     quit_dialog = obj("end1", image("ui/dialog.svg"), position=[4500, 0], size=[1080, 1920],
                       children=[text_obj("QuitText", "quit_question", [0, 150], [800, 160], font=48),
@@ -282,7 +282,7 @@ def room_scene():
             position=[470, 650], size=[120, 120]),
         obj("PanelItems", position=[-2500, 0], size=[room.W, room.H], children=page_objects()),
     ])
-    bar = obj("Bar", image("room/ui/bar.svg"), position=[0, BAR_Y], size=[1080, 260], children=bar_objects())
+    bar = obj("Bar", image("room/ui/bar.svg"), position=[0, BAR_Y], size=[1080, 180], children=bar_objects())
     boxes = [obj(f"Box{n}", box_component(n)) for n in range(1, 5)]
     bed = obj("Bed", {"type": "LumoAnime1", "PanelRooms": PANEL_ROOMS, "bed1": f"{bed_view}/bed1", "bed2": f"{bed_view}/bed2", "bed3": f"{bed_view}/bed3"})
     music = obj("Music", audio_source(BGM_CLIP, loop=True, volume=0.8),
@@ -291,7 +291,7 @@ def room_scene():
     ads = obj("Ads", {"type": "AdmobHeader", "Android_Banner": "keyhole-room-top"}, {"type": "AdmobFooter", "Android_Banner": "keyhole-room-bottom"},
               {"type": "AdmobBG", "Load1": f"{ROOM}/Load1"}, {"type": "AdMovie"}, {"type": "AdMaioMovie"})
     dialog = obj("Dialog", {"type": "Daiarogu", "end1": f"{ROOM}/end1"})
-    menu_button = obj("MenuButton", image("room/ui/menu_button.svg"), bind("MovesWindow.MenuOpen"), position=[-470, 780], size=[120, 120])
+    menu_button = obj("MenuButton", image("room/ui/menu_button.svg"), bind("MovesWindow.MenuOpen"), position=[-470, 740], size=[120, 120])
     room_obj = obj(ROOM, size=[1080, 1920], children=[frame, bar, menu_button, controller, *boxes, bed, music, water, ads, dialog, *windows()])
     return {"objects": stores() + [room_obj]}
 
@@ -301,7 +301,7 @@ def room_scene():
 
 def network_notice(parent):
     # "on1" blinks while the device is offline (NowNetwork finds it by name).
-    return obj("NetworkWindow", image("ui/notice.svg", raycast=False), position=[0, 770], size=[1080, 160], children=[
+    return obj("NetworkWindow", image("ui/notice.svg", raycast=False), position=[0, 730], size=[1080, 160], children=[
         obj("on1", image("screens/on1.svg", raycast=False), position=[-470, 0], size=[80, 80]),
         text_obj("NetworkText", "no_network", [40, 0], [900, 120], font=40, color="#f1e9d8")])
 
