@@ -1,0 +1,825 @@
+"""The room: every view and close-up page, what it shows and what can be tapped.
+
+This module is the single source of the room. make_pictures.py draws from it,
+make_scenes.py builds the room scene from it and make_doc.py writes the tables
+of docs/room.md from it, so a picture, its hotspots and its description cannot
+drift apart.
+
+Coordinates are those of the pictures: a view or page is 1080 x 1440, origin at
+the top left, y downwards. make_scenes.py converts them to the engine's canvas.
+
+Rule kept by every view below: a view reached by a plain STAGEnnn hotspot shows
+only what never changes in play; whatever changes is shown either in the views
+that a flag-testing handler picks, or by an overlay (Kesi1..Kesi5, bed1..bed3)
+that the game hides when the change happens.
+"""
+from dataclasses import dataclass, field
+
+import pieces as P
+from pieces import C, put, rect, digits, item_in_box
+
+W, H = 1080, 1440
+
+# The four codes, and where the room shows them.
+CODES = {1: "8719", 2: "9658", 3: "7129", 4: "8342"}
+BOX_COLORS = {1: C["teal"], 2: C["blue"], 3: C["red"], 4: C["purple"]}
+
+
+@dataclass
+class Hotspot:
+    name: str
+    box: tuple          # x, y, w, h in picture coordinates
+    handlers: list      # "Type.Handler" strings, run in order on a tap
+    what: str = ""      # the player's-eye label used in the design document
+
+
+@dataclass
+class Overlay:
+    name: str           # scene object name (Kesi1, bed2, ...)
+    picture: str        # file under content/pictures/room/
+    draw: object        # callable returning the overlay's shapes (transparent picture)
+    what: str = ""
+
+
+@dataclass
+class Screen:
+    key: str            # "V001" or "ITEM3_2"
+    title: str
+    when: str           # in which states a handler shows it
+    draw: object        # callable returning the picture's shapes
+    hotspots: list = field(default_factory=list)
+    overlays: list = field(default_factory=list)
+    box: int = 0        # the combination box whose digit buttons sit on this view
+
+
+VIEWS = {}
+PAGES = {}
+
+
+def stage(n):
+    return f"Moves.STAGE{n:03d}"
+
+
+def view(n, title, when, draw, hotspots=(), overlays=(), box=0):
+    assert n not in VIEWS, n
+    VIEWS[n] = Screen(f"V{n:03d}", title, when, draw, list(hotspots), list(overlays), box)
+
+
+def hs(name, x, y, w, h, *handlers, what=""):
+    return Hotspot(name, (x, y, w, h), list(handlers), what)
+
+
+def back(n, target, what=None):
+    """The step-back strip at the bottom of a view."""
+    handler = target if isinstance(target, str) else stage(target)
+    return hs(f"v{n:03d}_back", 340, 1300, 400, 130, handler, what=what or "step back")
+
+
+def turns(n, left, right):
+    return [hs(f"v{n:03d}_left", 0, 560, 110, 320, stage(left), what="turn left"),
+            hs(f"v{n:03d}_right", 970, 560, 110, 320, stage(right), what="turn right")]
+
+
+def updown(n, up, down):
+    return [hs(f"v{n:03d}_up", 380, 60, 320, 90, stage(up), what="look up"),
+            hs(f"v{n:03d}_down", 380, 1340, 320, 90, stage(down), what="look down")]
+
+
+# ------------------------------------------------------------------ drawing helpers
+
+def wall(*parts, **kw):
+    return lambda: put("wall", 0, 0, **kw) + "".join(p() if callable(p) else p for p in parts) + turn_marks()
+
+
+def turn_marks():
+    # The four ways out of a wall view: turn left or right, look up or down.
+    return (put("arrow", 0, 620, 100, 167) + put("arrow", 980, 620, 100, 167, flip=True) +
+            put("back", 490, 62, 100, 60, rot=180) + put("back", 490, 1360, 100, 60))
+
+
+def close(*parts, floor=None):
+    return lambda: put("closeup", 0, 0, floor=floor) + "".join(p() if callable(p) else p for p in parts)
+
+
+def chevron():
+    return put("back", 440, 1310, 200, 120)
+
+
+def floor_patch(x, y, w, h, horizon=1000):
+    """Floor boards over a rectangle, matching the wall picture's floor, so that an
+    overlay can hide what lies on the floor underneath it."""
+    body = rect(x, y, w, h, C["floor"])
+    for by in range(horizon + 60, 1440, 90):
+        if y <= by < y + h:
+            body += rect(x, by, w, 4, C["floor2"])
+    return body
+
+
+def box_far(n, x, y, w, open_=False):
+    return put("box", x, y, w, color=BOX_COLORS[n], open_=open_)
+
+
+def keypad_view(n, extra=""):
+    """A box seen close, closed, with room for its four digit buttons."""
+    def draw():
+        return (put("closeup", 0, 0, floor=C["floor"], horizon=1150) + extra +
+                put("box", 90, 300, 900, 660, color=BOX_COLORS[n]) +
+                rect(170, 560, 740, 300, C["dark"], rx=30) +
+                P.circle(540, 1040, 70, C["gold"]) + P.circle(540, 1040, 50, C["brass"]) + chevron())
+    return draw
+
+
+def digit_buttons(n):
+    """Where the digit buttons and the answer button of a box sit on its keypad view."""
+    xs = [200, 375, 550, 725]
+    return [(f"Box{n}Digit{i + 1}", (xs[i], 590, 155, 240)) for i in range(4)], (f"Box{n}Answer", (470, 970, 140, 140))
+
+
+def open_box_view(n, item=None, extra=""):
+    def draw():
+        body = put("closeup", 0, 0, floor=C["floor"], horizon=1150) + extra
+        body += put("box", 90, 160, 900, 800, color=BOX_COLORS[n], open_=True)
+        if item:
+            body += item_in_box(item, 260, 400, 560, 300)
+        return body + chevron()
+    return draw
+
+
+# ------------------------------------------------------------------ the four walls
+
+def north_wall():
+    return (put("door", 340, 240, 400, 760) + put("clock", 80, 190, 200, 200, far=True) + put("coatrack", 60, 440, 150, 525) +
+            put("switch", 240, 600, 50, 80) + put("fusebox", 800, 300, 180, 230) + put("cable", 875, 530, 30, 260) +
+            box_far(4, 770, 790, 240) + put("keyhook", 780, 160, 200, 100))
+
+
+def east_wall_base():
+    return (put("mirror", 110, 170, 220, 288) + put("washstand", 60, 640, 320, 356) + put("basket", 130, 900, 180, 100) +
+            put("window", 580, 120, 380, 450) + put("curtain_open", 580, 120, 380, 450) +
+            put("cord", 975, 150, 24, 260) + put("desk", 500, 650, 530, 318) + put("lamp", 540, 520, 100, 160) +
+            put("bin", 400, 880, 90, 112))
+
+
+def south_wall_base():
+    return (put("poster", 320, 140, 190, 263) + put("bed", 40, 560, 640, 384, made=False) +
+            digits(CODES[3], 200, 780, 22, C["cream"]) + box_far(2, 700, 1060, 190, open_=True) +
+            put("nightstand", 870, 690, 190, 238) + put("fountain", 880, 600, 100, 110) + put("vase", 990, 596, 56, 102) +
+            put("rug", 240, 1200, 560, 160) + put("plant", 40, 1050, 120, 216))
+
+
+def south_wall_made():
+    # What the bed and box 2 look like until box 2 opens (Kesi1).
+    return (floor_patch(690, 1020, 210, 200) + box_far(2, 700, 1060, 190) +
+            put("mattress", 40 + 60 * 640 / 700, 560 + 170 * 384 / 420, 580 * 640 / 700, 100 * 384 / 420) +
+            put("blanket", 40 + 200 * 640 / 700, 560 + 130 * 384 / 420, 440 * 640 / 700, 150 * 384 / 420) +
+            put("pillow", 40 + 70 * 640 / 700, 560 + 130 * 384 / 420, 150 * 640 / 700, 70 * 384 / 420))
+
+
+def west_wall():
+    return (put("bookshelf", 40, 240, 380, 688) + put("wardrobe", 450, 180, 360, 703) +
+            put("painting", 830, 330, 200, 150) + put("cabinet_far", 830, 720, 220, 275))
+
+
+@P.piece("cabinet_far", 340, 360)
+def _cabinet_far():
+    # Seen from across the room its locks are too small to tell open from shut.
+    return P.rect(0, 0, 340, 360, C["wood2"]) + P.rect(0, 0, 340, 30, C["wood3"]) + \
+        P.rect(20, 40, 145, 300, C["wood"], rx=6) + P.rect(175, 40, 145, 300, C["wood"], rx=6)
+
+
+view(1, "North wall: the door", "always",
+     wall(north_wall),
+     [hs("v001_door", 360, 260, 360, 720, stage(50), what="the door"),
+      hs("v001_clock", 80, 190, 200, 200, "Moves.Idou07lumo", what="the wall clock"),
+      hs("v001_fusebox", 800, 300, 180, 230, stage(39), what="the fuse box"),
+      hs("v001_box4", 770, 790, 240, 180, "Moves.Idou22lumo", what="box 4 under the fuse box"),
+      hs("v001_coatrack", 40, 440, 180, 520, stage(79), what="the coat rack"),
+      hs("v001_switch", 230, 590, 70, 100, stage(97), what="the light switch"),
+      *turns(1, 6, 2), *updown(1, 82, 96)])
+
+view(2, "East wall: washstand, window and desk", "always; the curtain (Kesi2) and the mirror's fog (Kesi4) lie over it",
+     wall(east_wall_base),
+     [hs("v002_washstand", 60, 170, 320, 700, stage(13), what="the washstand and its mirror"),
+      hs("v002_window", 600, 140, 340, 400, "Moves.Idou06lumo", what="the window"),
+      hs("v002_cord", 960, 150, 60, 280, "Moves.Idou08lumo", what="the curtain cord"),
+      hs("v002_desk", 500, 640, 530, 330, stage(3), what="the desk"),
+      hs("v002_bin", 390, 870, 110, 130, stage(84), what="the waste bin"),
+      *turns(2, 1, 8), *updown(2, 115, 100)],
+     [Overlay("Kesi2", "kesi2_curtain.svg", lambda: put("curtain", 580, 120, 380, 450), "the drawn curtain, gone once the cord is pulled"),
+      Overlay("Kesi4", "kesi4_fog.svg", lambda: put("fog", 110, 170, 220, 288), "fog on the mirror, gone once it is wiped")])
+
+view(8, "South wall: the bed", "always; the made bed and closed box 2 (Kesi1) lie over it until box 2 opens",
+     wall(south_wall_base),
+     [hs("v008_bed", 40, 560, 640, 390, "Moves.Idou09lumo", what="the bed"),
+      hs("v008_nightstand", 860, 590, 200, 340, stage(9), what="the nightstand"),
+      hs("v008_poster", 320, 140, 190, 263, stage(86), what="the poster"),
+      hs("v008_rug", 240, 1200, 560, 130, stage(85), what="the rug"),
+      hs("v008_plant", 30, 1040, 140, 230, stage(120), what="the plant in the corner"),
+      *turns(8, 2, 6), *updown(8, 116, 101)],
+     [Overlay("Kesi1", "kesi1_bed.svg", south_wall_made, "the made bed and box 2's shut lid, gone once box 2 opens")])
+
+view(6, "West wall: bookshelf, wardrobe, cabinet", "always",
+     wall(west_wall),
+     [hs("v006_bookshelf", 40, 240, 380, 690, stage(12), what="the bookshelf"),
+      hs("v006_wardrobe", 450, 290, 360, 600, "Moves.Idou23lumo", what="the wardrobe"),
+      hs("v006_wardrobetop", 450, 170, 360, 110, stage(119), what="the top of the wardrobe"),
+      hs("v006_painting", 830, 330, 200, 150, stage(110), what="the painting"),
+      hs("v006_cabinet", 830, 720, 220, 275, "Moves.Idou11lumo", what="the low cabinet"),
+      *turns(6, 8, 1), *updown(6, 117, 105)])
+
+# ------------------------------------------------------------------ north: door, clock, fuse box, box 4
+
+def door_close(open_=False):
+    return close(lambda: put("door", 190, 80, 700, 1330, open_=open_), chevron, floor=C["floor"])
+
+
+view(50, "The door, close", "always; the red \"locked\" tab (Kesi3) lies over its lock's little window until the key has turned",
+     door_close(),
+     [hs("v050_handle", 560, 640, 320, 160, "Moves.Idou15lumo", what="the door handle"),
+      hs("v050_lock", 700, 840, 160, 180, "Moves.Idou16lumo", what="the lock"),
+      hs("v050_peephole", 440, 180, 200, 160, stage(21), what="the peephole"),
+      hs("v050_hinge", 190, 300, 80, 300, stage(22), what="a hinge"),
+      hs("v050_nameplate", 340, 380, 300, 110, stage(98), what="the nameplate"),
+      hs("v050_corner", 200, 1160, 240, 130, stage(106), what="the bottom of the door"),
+      back(50, 1)],
+     [Overlay("Kesi3", "kesi3_locked.svg", lambda: lock_indicator(C["red"]), "the lock's red \"locked\" tab, gone once the key has turned")])
+
+
+def lock_indicator(color):
+    # A little window over the lock: red while it is locked, green once the key
+    # has turned. Too small to make out from across the room.
+    return rect(715, 790, 130, 60, C["dark"], rx=10) + rect(725, 800, 110, 40, color, rx=8)
+
+
+def door_details():
+    return put("peephole", 490, 200, 100, 100) + put("nameplate", 365, 390, 250, 100) + lock_indicator(C["green"])
+
+
+VIEWS[50].draw = close(lambda: put("door", 190, 80, 700, 1330), door_details, chevron, floor=C["floor"])
+
+view(51, "The door stands open", "after the key has turned (Idou15lumo)",
+     close(lambda: put("door", 190, 80, 700, 1330, open_=True), chevron, floor=C["floor"]),
+     [hs("Exit", 360, 200, 500, 1000, "Moves.GameEnding1", what="the way out"), back(51, 50)])
+
+view(21, "Through the peephole", "always", close(lambda: put("peephole", 140, 320, 800, 800), chevron), [back(21, 50)])
+view(22, "A door hinge", "always", close(lambda: put("hinge", 390, 160, 300, 1000), chevron), [back(22, 50)])
+view(98, "The nameplate: five empty tiles", "always", close(lambda: put("nameplate", 140, 520, 800, 320), chevron), [back(98, 50)])
+view(106, "The bottom of the door: a draught strip", "always",
+     close(lambda: rect(0, 0, W, 900, C["wood"]) + rect(0, 860, W, 60, C["dark"]) + put("dust", 300, 1000, 480, 140), chevron, floor=C["floor"]),
+     [back(106, 50)])
+
+
+def lock_view(cover, key=False):
+    def draw():
+        body = put("closeup", 0, 0, color=C["wood"]) + rect(290, 300, 500, 700, C["metal2"], rx=30)
+        if cover:
+            body += rect(330, 340, 420, 620, C["metal"], rx=24)
+            body += "".join(P.circle(x, y, 22, C["metal2"]) + P.line(x - 14, y, x + 14, y, C["dark"], 6) for x in (380, 700) for y in (390, 910))
+        else:
+            body += rect(330, 340, 420, 620, C["dark"], rx=24) + P.circle(540, 600, 60, C["black"]) + rect(520, 600, 40, 170, C["black"])
+            body += "".join(P.circle(x, y, 16, C["metal2"]) for x in (380, 700) for y in (390, 910))
+            if key:
+                body += put("key", 380, 540, 480, 200, rot=90)
+        return body + chevron()
+    return draw
+
+
+view(52, "The lock under its screwed cover", "before the screwdriver is used on it (Idou16lumo)", lock_view(True),
+     [hs("v052_cover", 330, 340, 420, 620, "Moves.Item2use2lumo", what="the cover's screws (item 2)"), back(52, 50)])
+view(53, "The lock, cover off: a keyhole", "after the screwdriver, before the key (Idou16lumo, Item2use2lumo)", lock_view(False),
+     [hs("v053_keyhole", 430, 480, 220, 340, "Moves.Item1use1lumo", what="the keyhole (item 1)"), back(53, 50)])
+view(54, "The key turned in the lock", "after the key has been used (Idou16lumo, Item1use1lumo)", lock_view(False, key=True),
+     [back(54, 50)])
+
+view(17, "The wall clock, missing its minute hand", "before the clock hand is set (Idou07lumo)",
+     close(lambda: put("clock", 140, 260, 800, 800), chevron),
+     [hs("v017_face", 240, 360, 600, 600, "Moves.Item9use1lumo", what="the clock face (item 9)"), back(17, 1)])
+view(18, "The wall clock, mended: a little window shows --42", "after the clock hand is set (Idou07lumo, Item9use1lumo)",
+     close(lambda: put("clock", 140, 260, 800, 800, hands=True, window="--42"), chevron), [back(18, 1)])
+
+view(39, "The fuse box, lid shut", "always",
+     close(lambda: put("fusebox", 290, 180, 500, 640) + put("cable", 510, 820, 60, 480), chevron),
+     [hs("v039_lid", 290, 180, 500, 640, "Moves.Item7use1lumo", what="the lid (item 7; later opens it)"),
+      hs("v039_cable", 480, 840, 120, 400, stage(16), what="the cable"), back(39, 1)])
+view(40, "The fuse box, lid open, fuse in, humming", "after the fuse is fitted (Item7use1lumo)",
+     close(lambda: put("fusebox", 290, 180, 500, 640, open_=True, fuse=True) + put("cable", 510, 820, 60, 480), chevron), [back(40, 39)])
+view(16, "The cable from the fuse box runs down into box 4", "always",
+     close(lambda: put("cable", 480, 0, 120, 900) + put("box", 240, 850, 600, 440, color=BOX_COLORS[4], keypad=True), chevron),
+     [back(16, 39)])
+
+for n, state, item, when in ((74, "closed", None, "before the screwdriver is taken (Idou22lumo)"),
+                             (75, "open", 2, "box 4 has just opened (Lumobox4Answer)"),
+                             (76, "open", None, "after the screwdriver is taken (Idou22lumo, Item2get1lumo)")):
+    cable = put("cable", 940, 0, 60, 700)
+    if state == "closed":
+        view(n, "Box 4, shut, with its keypad", when, keypad_view(4, cable), [back(n, 1)], box=4)
+    else:
+        spots = [hs("v075_screwdriver", 260, 400, 560, 300, "Moves.Item2get1lumo", what="the screwdriver (item 2)")] if item else []
+        view(n, "Box 4, open" + (", a screwdriver inside" if item else ", empty"), when, open_box_view(4, item, cable), spots + [back(n, 1)])
+
+view(79, "The coat rack: an old coat", "always", close(lambda: put("coatrack", 340, 100, 400, 1400), chevron),
+     [hs("v079_pocket", 250, 200, 250, 500, stage(99), what="the coat's pocket"),
+      hs("v079_hat", 460, 60, 180, 160, stage(80), what="the top of the rack"), back(79, 1)])
+view(99, "In the coat's pocket: a ticket stub", "always", close(lambda: put("ticket", 240, 500, 600, 360), chevron), [back(99, 79)])
+view(80, "The top of the coat rack", "always", close(lambda: P.circle(540, 500, 140, C["brass"]) + rect(480, 640, 120, 800, C["wood2"]), chevron), [back(80, 79)])
+view(97, "The light switch (the bulb is dead)", "always", close(lambda: put("switch", 340, 320, 400, 640), chevron), [back(97, 1)])
+view(82, "The ceiling above the door", "always", lambda: put("ceiling", 0, 0) + chevron(),
+     [hs("v082_bulb", 440, 800, 200, 180, stage(114), what="the ceiling light"), back(82, 1)])
+view(114, "The ceiling light: its bulb is burnt out", "always",
+     close(lambda: P.line(540, 0, 540, 400, C["dark"], 16) + P.ellipse(540, 560, 300, 170, C["cream2"]) + P.circle(540, 700, 90, C["metal2"]), chevron),
+     [back(114, 82)])
+view(96, "The floor by the door: a doormat", "always",
+     lambda: put("floorview", 0, 0) + rect(240, 500, 600, 360, C["brass2"], rx=30) + rect(280, 540, 520, 280, C["brass"], rx=20) + chevron(),
+     [hs("v096_mat", 240, 500, 600, 360, stage(41), what="the doormat"), back(96, 1)])
+view(41, "Under the doormat: only dust", "always", lambda: put("floorview", 0, 0) + put("dust", 240, 600, 600, 180) + chevron(), [back(41, 96)])
+
+# ------------------------------------------------------------------ east: washstand and mirror
+
+def washstand_view():
+    return (put("closeup", 0, 0, floor=C["floor"], horizon=1250) + put("mirror", 300, 60, 480, 628) +
+            put("washstand", 120, 720, 840, 560) + box_far(1, 700, 560, 220) +
+            put("soap", 200, 640, 160, 88) + put("basket", 380, 1080, 320, 200) + chevron())
+
+
+view(13, "The washstand, its mirror, box 1 and a basket", "always; the mirror's fog (Kesi5) lies over it until it is wiped",
+     washstand_view,
+     [hs("v013_mirror", 300, 60, 480, 600, "Moves.Idou20lumo", what="the mirror"),
+      hs("v013_basket", 380, 1060, 320, 220, "Moves.Idou05lumo", what="the basket"),
+      hs("v013_box1", 700, 540, 220, 170, stage(34), what="box 1"),
+      hs("v013_soap", 180, 620, 200, 110, stage(94), what="the soap dish"),
+      hs("v013_tap", 420, 640, 200, 100, stage(95), what="the tap"),
+      hs("v013_cupboard", 200, 860, 160, 200, stage(81), what="the cupboard under the basin"),
+      hs("v013_frame", 300, 0, 480, 60, stage(118), what="the top of the mirror's frame"),
+      back(13, 2)],
+     [Overlay("Kesi5", "kesi5_fog.svg", lambda: put("fog", 300, 60, 480, 628), "fog on the mirror, gone once it is wiped")])
+
+
+def mirror_view(fog=False, clean=False, code=None, cloth=False):
+    def draw():
+        body = put("closeup", 0, 0) + put("mirror", 190, 120, 700, 915, fog=fog, clean=clean, code=code)
+        if cloth:
+            body += put("cloth", 600, 820, 300, 190, rot=-20)
+        return body + chevron()
+    return draw
+
+
+view(65, "The mirror, fogged over", "before the cloth is used on it (Idou20lumo)", mirror_view(fog=True),
+     [hs("v065_glass", 240, 180, 600, 800, "Moves.Item6use1lumo", what="the fogged glass (item 6)"), back(65, 13)])
+view(68, "The mirror, just wiped with the cloth", "right after the cloth is used (Item6use1lumo)", mirror_view(clean=True, cloth=True),
+     [hs("v068_glass", 240, 180, 600, 800, "Moves.Idou18lumo", what="look closer at the glass"), back(68, 13)])
+view(69, "The mirror, clean", "after the cloth was used (Idou20lumo)", mirror_view(clean=True),
+     [hs("v069_glass", 240, 180, 600, 800, "Moves.Idou18lumo", what="look closer at the glass"), back(69, 13)])
+view(63, "Close to the wiped glass: the digits 8719 scratched into it", "after the cloth was used (Idou18lumo)",
+     close(lambda: P.ellipse(540, 700, 700, 900, C["glass"]) + digits(CODES[1], 170, 560, 240, C["white"], gap=0.3), chevron),
+     [back(63, "Moves.Idou20lumo", "step back to the mirror")])
+view(118, "The top of the mirror's brass frame", "always",
+     close(lambda: P.ellipse(540, 1300, 700, 900, C["brass2"]) + P.ellipse(540, 1300, 620, 820, C["wall2"]) + P.circle(540, 420, 70, C["brass"]), chevron),
+     [back(118, 13)])
+
+view(10, "In the basket: a folded cloth", "before the cloth is taken (Idou05lumo)",
+     close(lambda: put("basket", 140, 420, 800, 580, content="cloth"), chevron, floor=C["floor"]),
+     [hs("v010_cloth", 280, 300, 520, 360, "Moves.Item6get1lumo", what="the cloth (item 6)"), back(10, 13)])
+view(11, "The basket, empty", "after the cloth is taken (Idou05lumo, Item6get1lumo)",
+     close(lambda: put("basket", 140, 420, 800, 580), chevron, floor=C["floor"]), [back(11, 13)])
+
+view(34, "Box 1, shut, with its keypad", "always: its spring lid snaps shut whenever you step back",
+     keypad_view(1), [back(34, 13)], box=1)
+view(33, "Box 1, open: a crank handle inside", "box 1 has just opened (Lumobox1Answer)", open_box_view(1, 5),
+     [hs("v033_handle", 260, 400, 560, 300, "Moves.Item5get1lumo", what="the crank handle (item 5)"), back(33, 13)])
+view(32, "Box 1, open and empty", "right after the handle is taken (Item5get1lumo)", open_box_view(1), [back(32, 13)])
+view(94, "The soap dish", "always", close(lambda: put("soap", 190, 500, 700, 385), chevron), [back(94, 13)])
+view(95, "The tap: dry", "always",
+     close(lambda: rect(480, 200, 120, 500, C["metal"]) + rect(300, 160, 480, 110, C["metal"], rx=50) + P.ellipse(540, 1000, 420, 120, C["cream2"]), chevron),
+     [back(95, 13)])
+view(81, "The cupboard under the basin: pipes", "always",
+     close(lambda: rect(100, 100, 880, 1100, C["dark"]) + rect(500, 100, 80, 600, C["metal2"]) + rect(300, 660, 280, 80, C["metal2"], rx=40), chevron),
+     [back(81, 13)])
+
+# ------------------------------------------------------------------ east: window
+
+def window_view(curtain):
+    return close(lambda: put("window", 140, 140, 800, 946) + (put("curtain", 140, 140, 800, 946) if curtain else put("curtain_open", 140, 140, 800, 946)) +
+                 put("cord", 960, 140, 50, 500) + rect(100, 1086, 880, 60, C["wood3"]) + put("cactus", 180, 930, 100, 162), chevron)
+
+
+view(19, "The window behind its drawn curtain", "before the cord is pulled (Idou06lumo)", window_view(True),
+     [hs("v019_cord", 930, 140, 110, 520, "Moves.Idou08lumo", "Moves.Idou06lumo", what="the curtain cord: draws the curtain"),
+      hs("v019_sill", 100, 1040, 880, 140, "Moves.STAGE103", what="the window sill"), back(19, 2)])
+view(20, "The window, curtain open: night over the rooftops", "after the cord is pulled (Idou06lumo)", window_view(False),
+     [hs("v020_glass", 200, 200, 680, 820, stage(104), what="look outside"),
+      hs("v020_cord", 930, 140, 110, 520, "Moves.Idou08lumo", what="the curtain cord"),
+      hs("v020_sill", 100, 1040, 880, 140, stage(103), what="the window sill"), back(20, 2)])
+view(103, "The window sill: a cactus", "always",
+     close(lambda: rect(0, 900, W, 200, C["wood3"]) + put("cactus", 380, 380, 320, 520), chevron),
+     [back(103, "Moves.Idou06lumo", "step back to the window")])
+view(104, "Outside: rooftops under the moon", "after the curtain is drawn (reached from view 20 only)",
+     lambda: put("window", -200, -100, 1480, 1750, sky=True) + chevron(),
+     [back(104, "Moves.Idou06lumo", "step back to the window")])
+
+# ------------------------------------------------------------------ east: desk
+
+def desk_view():
+    return (put("closeup", 0, 0) + rect(0, 760, W, 80, C["wood3"]) + rect(0, 840, W, 40, C["wood2"]) +
+            rect(120, 880, 560, 230, C["wood"], rx=10) + rect(340, 970, 120, 34, C["brass"], rx=17) +
+            rect(0, 880, 60, 560, C["wood2"]) + rect(1020, 880, 60, 560, C["wood2"]) +
+            put("lamp", 60, 360, 260, 416) + put("musicbox", 330, 560, 300, 206, open_=False) +
+            box_far(3, 690, 560, 260) + put("calendar", 760, 200, 220, 270) + put("pencup", 960, 540, 100, 171) + chevron())
+
+
+VIEWS_DESK_NOTE = "the music box and box 3 are shown shut: both close themselves when you step back"
+
+view(3, "The desk: drawer, music box, box 3, lamp, calendar", "always (" + VIEWS_DESK_NOTE + ")", desk_view,
+     [hs("v003_drawer", 120, 880, 560, 230, "Moves.Idou04lumo", what="the drawer"),
+      hs("v003_musicbox", 330, 560, 300, 206, "Moves.Idou19lumo", what="the music box"),
+      hs("v003_box3", 690, 540, 260, 200, "Moves.Idou21lumo", what="box 3"),
+      hs("v003_lamp", 60, 360, 260, 400, stage(87), what="the lamp"),
+      hs("v003_calendar", 760, 200, 220, 270, stage(88), what="the calendar"),
+      hs("v003_pens", 960, 520, 110, 200, stage(89), what="the pen cup"),
+      hs("v003_under", 700, 1130, 300, 160, stage(102), what="under the desk"),
+      back(3, 2)])
+
+view(4, "The drawer pulled out: a battery", "before that battery is taken (Idou04lumo)",
+     close(lambda: put("drawer", 90, 500, 900, 450, content="battery"), chevron),
+     [hs("v004_battery", 330, 340, 420, 300, "Moves.Item3get1lumo", what="a battery (item 3, first piece)"), back(4, 3)])
+view(5, "The drawer pulled out, empty", "after that battery is taken (Idou04lumo, Item3get1lumo)",
+     close(lambda: put("drawer", 90, 500, 900, 450), chevron), [back(5, 3)])
+
+
+def musicbox_view(open_):
+    return close(lambda: put("musicbox", 90, 360, 900, 619, open_=open_, code="83--" if open_ else None), chevron, floor=C["wood3"])
+
+
+view(66, "The music box, shut: a coin slot in its screw", "before the coin is used (Idou19lumo)", musicbox_view(False),
+     [hs("v066_screw", 420, 740, 240, 200, "Moves.Item8use1lumo", what="the slotted screw (item 8)"), back(66, 3)])
+view(67, "The music box, open and playing: a card reads 83--", "after the coin is used (Idou19lumo, Item8use1lumo)",
+     musicbox_view(True), [back(67, 3)])
+
+for n, state, item, when in ((71, "closed", None, "before the fuse is taken (Idou21lumo)"),
+                             (72, "open", 7, "box 3 has just opened (Lumobox3Answer)"),
+                             (73, "open", None, "after the fuse is taken (Idou21lumo, Item7get1lumo)")):
+    if state == "closed":
+        view(n, "Box 3, shut, with its keypad", when, keypad_view(3), [back(n, 3)], box=3)
+    else:
+        spots = [hs("v072_fuse", 260, 400, 560, 300, "Moves.Item7get1lumo", what="the fuse (item 7)")] if item else []
+        view(n, "Box 3, open" + (", a fuse inside" if item else ", empty"), when, open_box_view(3, item), spots + [back(n, 3)])
+
+view(87, "The desk lamp", "always", close(lambda: put("lamp", 290, 200, 500, 800), chevron),
+     [hs("v087_bulb", 340, 200, 400, 300, stage(64), what="under the shade"), back(87, 3)])
+view(64, "Under the lamp's shade: a warm bulb", "always",
+     close(lambda: P.circle(540, 600, 260, C["gold"], op=0.4) + P.circle(540, 600, 160, C["beam"]) + rect(480, 780, 120, 200, C["metal2"]), chevron),
+     [back(64, 87)])
+view(88, "The desk calendar", "always", close(lambda: put("calendar", 190, 200, 700, 862), chevron),
+     [hs("v088_page", 240, 460, 600, 560, stage(70), what="the calendar's dates"), back(88, 3)])
+view(70, "The calendar's dates, none marked", "always",
+     close(lambda: "".join(rect(100 + c * 130, 200 + r * 150, 110, 110, C["cream"], rx=10) for r in range(7) for c in range(7)), chevron),
+     [back(70, 88)])
+view(89, "The pen cup", "always", close(lambda: put("pencup", 340, 200, 400, 686), chevron), [back(89, 3)])
+view(102, "Under the desk: dust and a spider", "always",
+     lambda: put("floorview", 0, 0) + rect(0, 0, W, 200, C["wood2"]) + put("dust", 200, 900, 700, 200) + put("spider", 700, 200, 200, 200) + chevron(),
+     [hs("v102_spider", 680, 180, 240, 240, stage(43), what="the spider"), back(102, 3)])
+view(43, "The spider, close: it minds its own business", "always",
+     close(lambda: put("spider", 140, 300, 800, 800), chevron), [back(43, 102)])
+
+view(84, "The waste bin: a crumpled note", "always", close(lambda: put("bin", 290, 300, 500, 625), chevron),
+     [hs("v084_note", 340, 280, 400, 200, stage(44), what="the crumpled note"), back(84, 2)])
+
+
+def hint_note():
+    # A sketch: a cloth wiping a mirror, an arrow to a box. The note the player
+    # finds first points at the first step of the room.
+    return (rect(140, 160, 800, 1040, C["cream"], rx=12) + put("mirror", 220, 260, 260, 340, fog=True) +
+            put("cloth", 380, 460, 200, 127) + P.line(520, 440, 700, 440, C["dark"], 10) +
+            P.poly([(700, 410), (760, 440), (700, 470)], C["dark"]) + put("box", 620, 620, 260, 190, color=BOX_COLORS[1]))
+
+
+view(44, "The crumpled note: a sketch of a cloth on a mirror, and box 1", "always", close(hint_note, chevron), [back(44, 84)])
+view(115, "The ceiling above the window", "always", lambda: put("ceiling", 0, 0, light=False) + chevron(), [back(115, 2)])
+view(100, "The floor by the desk: a radiator and a socket", "always",
+     lambda: put("floorview", 0, 0) + rect(0, 0, W, 500, C["wall"]) + put("radiator", 100, 240, 560, 293) + put("socketwall", 780, 300, 160, 160) + chevron(),
+     [hs("v100_radiator", 100, 240, 560, 293, stage(62), what="the radiator"),
+      hs("v100_socket", 780, 300, 160, 160, stage(83), what="the wall socket"), back(100, 2)])
+view(62, "The radiator: cold", "always", close(lambda: put("radiator", 60, 400, 960, 503), chevron), [back(62, 100)])
+view(83, "The wall socket", "always", close(lambda: put("socketwall", 290, 420, 500, 500), chevron), [back(83, 100)])
+
+# ------------------------------------------------------------------ south: bed
+
+def bed_view(made, open_box, code=True):
+    def draw():
+        body = put("closeup", 0, 0, floor=C["floor"], horizon=1000) + put("bed", 20, 380, 1040, 624, made=made)
+        if code and not made:
+            body += digits(CODES[3], 300, 760, 40, C["cream"])
+        body += put("box", 720, 1020, 300, 220, color=BOX_COLORS[2], open_=open_box)
+        return body + chevron()
+    return draw
+
+
+view(7, "The bed, made; box 2 at its foot", "before box 2 opens (Idou09lumo)", bed_view(True, False),
+     [hs("v007_under", 120, 1010, 560, 200, "Moves.Idou17lumo", what="under the bed"),
+      hs("v007_box2", 720, 1020, 300, 220, stage(14), what="box 2"),
+      hs("v007_pillow", 120, 560, 240, 160, stage(23), what="the pillow"),
+      back(7, 8)])
+view(15, "The bed stripped to its slats, box 2 open", "after box 2 opened (Idou09lumo)", bed_view(False, True),
+     [hs("v015_slats", 120, 600, 800, 260, stage(55), what="the slats"),
+      hs("v015_box2", 720, 1000, 300, 240, stage(24), what="the open box 2"), back(15, 8)])
+view(56, "Box 2 springs open; blanket, pillow and mattress vanish one by one", "box 2 has just opened (Lumobox2Answer)",
+     bed_view(False, True), [back(56, 15)],
+     [Overlay("bed3", "bed3_mattress.svg", lambda: put("mattress", 20 + 60 * 1040 / 700, 380 + 170 * 624 / 420, 580 * 1040 / 700, 100 * 624 / 420), "the mattress"),
+      Overlay("bed1", "bed1_blanket.svg", lambda: put("blanket", 20 + 200 * 1040 / 700, 380 + 130 * 624 / 420, 440 * 1040 / 700, 150 * 624 / 420), "the blanket"),
+      Overlay("bed2", "bed2_pillow.svg", lambda: put("pillow", 20 + 70 * 1040 / 700, 380 + 130 * 624 / 420, 150 * 1040 / 700, 70 * 624 / 420), "the pillow")])
+view(55, "The bare slats: 7129 painted across them", "after the bed animation (LumoAnime1.mo4) or from view 15",
+     close(lambda: "".join(rect(0, 200 + i * 180, W, 120, C["wood3"]) for i in range(6)) + digits(CODES[3], 150, 520, 300, C["cream"], gap=0.3), chevron),
+     [back(55, 15)])
+view(24, "Box 2, open and empty: its spring catch", "after box 2 opened (reached from view 15 only)", open_box_view(2),
+     [back(24, 15)])
+view(14, "Box 2, shut, with its keypad", "before box 2 opens (reached from view 7 only)", keypad_view(2), [back(14, 7)], box=2)
+view(23, "The pillow", "before box 2 opens (reached from view 7 only)", close(lambda: put("pillow", 90, 400, 900, 420), chevron),
+     [back(23, 7)])
+view(57, "Under the bed: too dark to see", "before box 2 opens (Idou17lumo)",
+     lambda: rect(0, 0, W, H, C["black"]) + rect(0, 0, W, 160, C["wood2"]) + put("dust", 300, 1000, 500, 150) + chevron(),
+     [hs("v057_dark", 100, 300, 880, 800, "Moves.Item10use1lumo", what="the dark (item 10, switched on)"), back(57, 7)])
+view(42, "Under the bed in the flashlight's beam: 9658 scratched on the floor", "right after the lit flashlight is used (Item10use1lumo)",
+     lambda: rect(0, 0, W, H, C["black"]) + rect(0, 0, W, 160, C["wood2"]) + put("beam", 190, 500, 700, 700, rot=180) +
+     digits(CODES[2], 250, 860, 150, C["dark"]) + chevron(),
+     [back(42, 57)])
+
+# ------------------------------------------------------------------ south: nightstand and the rest
+
+view(9, "The nightstand: a fountain, a vase, a drawer, an alarm clock", "always",
+     close(lambda: put("nightstand", 190, 640, 700, 875) + put("fountain", 230, 300, 320, 352) + put("vase", 600, 230, 170, 311) +
+           put("alarm", 790, 470, 160, 160), chevron, floor=C["floor"]),
+     [hs("v009_fountain", 230, 300, 320, 352, "Moves.Idou13lumo", what="behind the fountain"),
+      hs("v009_vase", 600, 230, 170, 311, "Moves.Idou14lumo", what="into the vase"),
+      hs("v009_drawer", 280, 800, 520, 220, stage(90), what="the nightstand's drawer"),
+      hs("v009_alarm", 790, 470, 160, 160, stage(108), what="the alarm clock"),
+      back(9, 8)])
+
+
+def fountain_view(hand):
+    return close(lambda: put("fountain", 140, 340, 800, 880) + (put("clockhand", 700, 840, 60, 240, rot=70) if hand else ""), chevron)
+
+
+view(45, "Behind the fountain: a clock hand among the pebbles", "before the clock hand is taken (Idou13lumo)", fountain_view(True),
+     [hs("v045_hand", 600, 820, 260, 280, "Moves.Item9get1lumo", what="the clock hand (item 9)"), back(45, 9)])
+view(46, "Behind the fountain: only pebbles", "after the clock hand is taken (Idou13lumo, Item9get1lumo)", fountain_view(False), [back(46, 9)])
+
+
+def vase_view(key):
+    return close(lambda: P.ellipse(540, 700, 440, 440, C["teal2"]) + P.ellipse(540, 700, 360, 360, C["dark"]) +
+                 (put("smallkey", 440, 560, 200, 320, rot=30) if key else ""), chevron)
+
+
+view(47, "Inside the vase: a small key", "before the small key is taken (Idou14lumo)", vase_view(True),
+     [hs("v047_key", 380, 520, 320, 400, "Moves.Item4get1lumo", what="the small key (item 4)"), back(47, 9)])
+view(48, "Inside the vase: empty", "after the small key is taken (Idou14lumo, Item4get1lumo)", vase_view(False), [back(48, 9)])
+view(90, "The nightstand's drawer: a sleep mask", "always",
+     close(lambda: put("drawer", 90, 500, 900, 450) + P.ellipse(440, 560, 120, 60, C["dark"]) + P.ellipse(640, 560, 120, 60, C["dark"]), chevron),
+     [back(90, 9)])
+view(108, "The alarm clock, stopped at twelve", "always", close(lambda: put("alarm", 190, 300, 700, 700), chevron), [back(108, 9)])
+view(86, "The poster: a sun over hills", "always", close(lambda: put("poster", 240, 120, 600, 830), chevron),
+     [hs("v086_sun", 380, 240, 320, 320, stage(111), what="the sun"), back(86, 8)])
+view(111, "The poster's sun, close", "always", close(lambda: P.circle(540, 620, 420, C["gold"]) + P.circle(540, 620, 300, C["beam"], op=0.5), chevron),
+     [back(111, 86)])
+view(85, "The rug", "always", lambda: put("floorview", 0, 0) + put("rug", 40, 400, 1000, 600) + chevron(),
+     [hs("v085_corner", 760, 760, 280, 240, stage(49), what="a lifted corner"), back(85, 8)])
+view(49, "Under the rug's corner: bare boards", "always", lambda: put("floorview", 0, 0) + put("dust", 300, 700, 480, 140) + chevron(), [back(49, 85)])
+view(116, "The ceiling above the bed: a fan", "always", lambda: put("ceiling", 0, 0, light=False) + put("fan", 140, 560, 800, 266) + chevron(),
+     [back(116, 8)])
+view(101, "The floor by the bed: slippers", "always", lambda: put("floorview", 0, 0) + put("slippers", 290, 600, 500, 230) + chevron(),
+     [hs("v101_slippers", 290, 600, 500, 230, stage(107), what="the slippers"), back(101, 8)])
+view(107, "The slippers, close", "always", close(lambda: put("slippers", 40, 450, 1000, 460), chevron, floor=C["floor"]), [back(107, 101)])
+view(120, "The plant in the corner", "always", close(lambda: put("plant", 290, 160, 500, 900), chevron, floor=C["floor"]), [back(120, 8)])
+
+# ------------------------------------------------------------------ west: bookshelf, wardrobe, cabinet
+
+view(12, "The bookshelf: a thick book, a small box, a globe", "always",
+     close(lambda: put("bookshelf", 140, 40, 800, 1180) + put("box", 520, 380, 200, 147, color=C["wood3"]) + put("globe", 230, 860, 180, 245), chevron),
+     [hs("v012_book", 300, 500, 200, 210, "Moves.Idou12lumo", what="a thick book"),
+      hs("v012_box", 520, 360, 200, 170, "Moves.Idou10lumo", what="the small box"),
+      hs("v012_top", 160, 60, 760, 180, stage(91), what="the top shelf"),
+      hs("v012_bottom", 520, 900, 400, 240, stage(92), what="the bottom shelf"),
+      hs("v012_globe", 220, 850, 200, 260, stage(93), what="the globe"),
+      back(12, 6)])
+
+
+def book_view(coin):
+    return close(lambda: rect(90, 300, 900, 700, C["red2"], rx=20) + rect(130, 330, 400, 640, C["cream"]) + rect(550, 330, 400, 640, C["cream"]) +
+                 rect(620, 480, 260, 260, C["cream2"], rx=10) + (put("coin", 650, 510, 200, 200) if coin else ""), chevron)
+
+
+view(37, "The thick book, opened: a coin in a hollow", "before the coin is taken (Idou12lumo)", book_view(True),
+     [hs("v037_coin", 620, 480, 260, 260, "Moves.Item8get1lumo", what="the coin (item 8)"), back(37, 12)])
+view(38, "The thick book, opened: an empty hollow", "after the coin is taken (Idou12lumo, Item8get1lumo)", book_view(False), [back(38, 12)])
+
+
+def shelfbox_view(battery):
+    return close(lambda: put("box", 140, 400, 800, 587, color=C["wood3"], open_=True) + (put("battery", 460, 460, 160, 352, rot=80) if battery else ""), chevron)
+
+
+view(26, "The small box, lid up: a battery", "before that battery is taken (Idou10lumo)", shelfbox_view(True),
+     [hs("v026_battery", 340, 440, 400, 380, "Moves.Item3get2lumo", what="a battery (item 3, second piece)"), back(26, 12)])
+view(27, "The small box, lid up: empty", "after that battery is taken (Idou10lumo, Item3get2lumo)", shelfbox_view(False), [back(27, 12)])
+view(91, "The top shelf: old books", "always", close(lambda: put("bookshelf", -200, -300, 1480, 2679), chevron),
+     [hs("v091_spines", 200, 300, 680, 500, stage(60), what="the spines"), back(91, 12)])
+view(60, "Book spines, close: blank and faded", "always",
+     close(lambda: "".join(rect(60 + i * 140, 200, 120, 1000, [C["red2"], C["blue2"], C["green2"], C["purple"]][i % 4], rx=10) for i in range(7)), chevron),
+     [back(60, 91)])
+view(92, "The bottom shelf: records", "always", close(lambda: put("records", 140, 500, 800, 400), chevron),
+     [hs("v092_record", 140, 500, 400, 400, stage(61), what="a record"), back(92, 12)])
+view(61, "A record sleeve", "always", close(lambda: rect(190, 300, 700, 700, C["blue2"]) + P.circle(540, 650, 300, C["dark"]) + P.circle(540, 650, 80, C["red"]), chevron),
+     [back(61, 92)])
+view(93, "The globe", "always", close(lambda: put("globe", 240, 200, 600, 818), chevron),
+     [hs("v093_globe", 290, 250, 500, 500, stage(59), what="look at the globe closer"), back(93, 12)])
+view(59, "The globe, close: seas and two green lands", "always",
+     close(lambda: P.circle(540, 700, 520, C["blue"]) + P.ellipse(380, 560, 200, 150, C["green"]) + P.ellipse(740, 880, 150, 200, C["green"]), chevron),
+     [back(59, 93)])
+
+
+def wardrobe_view(flashlight):
+    return close(lambda: put("wardrobe", 290, 100, 500, 976, open_=True) +
+                 (put("flashlight", 380, 960, 320, 120) if flashlight else ""), chevron, floor=C["floor"])
+
+
+view(77, "The wardrobe, open: a flashlight on its floor", "before the flashlight is taken (Idou23lumo)", wardrobe_view(True),
+     [hs("v077_flashlight", 360, 930, 360, 170, "Moves.Item10get1lumo", what="the flashlight (item 10)"),
+      hs("v077_clothes", 300, 240, 480, 380, stage(112), what="the clothes"),
+      back(77, 6)])
+view(78, "The wardrobe, open, its floor bare", "after the flashlight is taken (Idou23lumo, Item10get1lumo)", wardrobe_view(False),
+     [hs("v078_clothes", 300, 240, 480, 380, stage(112), what="the clothes"),
+      hs("v078_floor", 330, 900, 420, 200, stage(113), what="the wardrobe's floor"), back(78, 6)])
+view(112, "The clothes in the wardrobe", "always",
+     close(lambda: "".join(P.poly([(x, 200), (x - 100, 300), (x - 100, 1100), (x + 120, 1100), (x + 120, 300), (x + 20, 200)], c)
+                           for x, c in ((260, C["blue2"]), (560, C["green2"]), (860, C["blue2"]))), chevron),
+     [back(112, "Moves.Idou23lumo", "step back to the wardrobe")])
+view(113, "The wardrobe's floor: a pair of shoes", "always (reached once the flashlight is gone)", close(lambda: put("shoes", 140, 600, 800, 320), chevron),
+     [back(113, "Moves.Idou23lumo", "step back to the wardrobe")])
+view(119, "On top of the wardrobe: a dusty suitcase", "always",
+     close(lambda: rect(140, 500, 800, 500, C["brass2"], rx=30) + rect(440, 420, 200, 100, C["dark"], rx=20) + put("dust", 200, 300, 700, 150), chevron),
+     [back(119, 6)])
+
+
+def cabinet_view(lock1, lock2, open_, key=False):
+    def draw():
+        body = put("closeup", 0, 0, floor=C["floor"], horizon=1150) + put("cabinet", 200, 260, 680, 720, lock1=lock1, lock2=lock2, open_=open_)
+        if open_ and key:
+            body += put("key", 400, 520, 300, 125)
+        return body + chevron()
+    return draw
+
+
+view(28, "The cabinet: a key lock and a square socket, both shut", "before the small key is used (Idou11lumo)",
+     cabinet_view(False, False, False),
+     [hs("v028_keylock", 300, 520, 160, 200, "Moves.Item4use1lumo", what="the key lock (item 4)"), back(28, 6)])
+view(29, "The cabinet: the small key turned, the socket still shut", "after the small key, before the handle (Idou11lumo, Item4use1lumo)",
+     cabinet_view(True, False, False),
+     [hs("v029_socket", 580, 520, 180, 200, "Moves.Item5use1lumo", what="the square socket (item 5)"), back(29, 6)])
+view(30, "The cabinet open: a door key inside; its back lies in shadow", "after both locks, before the key is taken (Idou11lumo, Item5use1lumo)",
+     cabinet_view(True, True, True, key=True),
+     [hs("v030_key", 380, 500, 340, 170, "Moves.Item1get1lumo", what="the door key (item 1)"),
+      hs("v030_rear", 260, 700, 560, 200, "Moves.Idou24lumo", what="the cabinet's dark back"), back(30, 6)])
+view(31, "The cabinet open and empty; its back lies in shadow", "after the door key is taken (Idou11lumo, Item1get1lumo)",
+     cabinet_view(True, True, True),
+     [hs("v031_rear", 260, 700, 560, 200, "Moves.Idou24lumo", what="the cabinet's dark back"), back(31, 6)])
+
+
+def grille_view(open_):
+    def draw():
+        body = put("closeup", 0, 0, color=C["dark"]) + put("grille", 140, 340, 800, 640, open_=open_)
+        if open_:
+            body += put("note", 220, 420, 280, 364) + rect(620, 520, 200, 260, C["metal2"], rx=16) + rect(690, 560, 60, 120, C["red"], rx=12)
+        return body + chevron()
+    return draw
+
+
+view(35, "At the back of the cabinet: a grille held by four screws", "before the screwdriver is used on it (Idou24lumo)", grille_view(False),
+     [hs("v035_screws", 140, 340, 800, 640, "Moves.Item2use1lumo", what="the grille's screws (item 2)"),
+      back(35, "Moves.Idou11lumo", "step back to the cabinet")])
+view(36, "The grille off: a folded note and a small switch box", "after the screwdriver is used on it (Idou24lumo, Item2use1lumo, LRboxtavi)",
+     grille_view(True),
+     [hs("v036_note", 220, 420, 280, 364, stage(25), what="the note"),
+      hs("v036_switch", 620, 520, 200, 260, "Moves.LRboxtavi", what="the switch box: it buzzes and clicks"),
+      back(36, "Moves.Idou11lumo", "step back to the cabinet")])
+view(25, "The note: a sketch of the door's lock under a screwed cover, and a screwdriver", "always (reached from view 36 only)",
+     close(lambda: put("note", 190, 100, 700, 910), chevron), [back(25, 36)])
+view(110, "The painting: a house by a lake", "always", close(lambda: put("painting", 90, 300, 900, 675), chevron),
+     [hs("v110_edge", 840, 300, 200, 675, stage(58), what="behind the frame"), back(110, 6)])
+view(58, "Behind the painting: a nail in a bare wall", "always",
+     close(lambda: P.circle(540, 500, 20, C["metal"]) + P.line(540, 500, 300, 900, C["cream2"], 6) + P.line(540, 500, 780, 900, C["cream2"], 6), chevron),
+     [back(58, 110)])
+view(117, "The ceiling above the bookshelf", "always", lambda: put("ceiling", 0, 0, light=False) + put("spider", 800, 300, 160, 160) + chevron(),
+     [back(117, 6)])
+view(105, "The floor by the wardrobe: a stool", "always", lambda: put("floorview", 0, 0) + put("stool", 340, 500, 400, 473) + chevron(),
+     [hs("v105_stool", 340, 500, 400, 473, stage(109), what="the stool"), back(105, 6)])
+view(109, "The stool, close", "always", close(lambda: put("stool", 140, 300, 800, 945), chevron), [back(109, 105)])
+
+assert sorted(VIEWS) == list(range(1, 121)), sorted(set(range(1, 121)) - set(VIEWS))
+
+# ------------------------------------------------------------------ close-up pages
+
+PAGES_PER_ITEM = {1: 3, 2: 3, 3: 3, 4: 3, 5: 3, 6: 3, 7: 3, 8: 4, 9: 4, 10: 5}
+
+
+def page_index(item, page):
+    return sum(PAGES_PER_ITEM[i] for i in range(1, item)) + page - 1
+
+
+def page(item, n, title, when, draw, extra=(), left=None, right=None):
+    """A close-up page with its close control and page-turn arrows. `left` and
+    `right` name the page each arrow turns to (or handler lists)."""
+    key = f"ITEM{item}_{n}"
+    spots = [hs(f"p{item}_{n}_close", 940, 20, 120, 120, "ItemWaku.ITEM_CLOSE", what="close")]
+    for side, target, box in (("left", left, (0, 600, 130, 240)), ("right", right, (950, 600, 130, 240))):
+        if target is None:
+            continue
+        handlers = target if isinstance(target, list) else [f"MoveAboutItems.ITEM{target}"]
+        spots.append(hs(f"p{item}_{n}_{side}", *box, *handlers, what="turn the page"))
+    PAGES[key] = Screen(key, title, when, draw, spots + list(extra))
+
+
+def card(*parts, arrows=(True, True)):
+    def draw():
+        body = rect(0, 0, W, H, C["night"]) + P.circle(540, 720, 520, C["wall2"]) + P.circle(540, 720, 400, C["wall"], op=0.5)
+        body += "".join(p() if callable(p) else p for p in parts)
+        body += rect(950, 30, 100, 100, C["dark"], rx=20) + P.line(975, 55, 1025, 105, C["cream"], 12) + P.line(1025, 55, 975, 105, C["cream"], 12)
+        if arrows[0]:
+            body += put("arrow", 10, 620, 120, 200)
+        if arrows[1]:
+            body += put("arrow", 950, 620, 120, 200, flip=True)
+        return body
+    return draw
+
+
+def big(n, rot=0, scale=1.0, dx=0, dy=0, **params):
+    """Item n large in the middle of a page, turned, zoomed or shifted."""
+    name = P.ITEM_PIECES[n]
+    p = P.PIECES[name]
+    s = min(760 / p.w, 760 / p.h) * scale
+    w, h = p.w * s, p.h * s
+    return lambda: put(name, 540 + dx - w / 2, 720 + dy - h / 2, w, h, rot=rot, **params)
+
+
+def cycle(item, count):
+    """Arrows that turn through pages that are true in every state of the item."""
+    return {n: (f"{item}_{(n - 2) % count + 1}", f"{item}_{n % count + 1}") for n in range(1, count + 1)}
+
+
+ALWAYS = "any time the item is held"
+SIDES = {
+    1: [("the door key", big(1)), ("the key's back: four notches", big(1, back=True)), ("the key's bit, close", big(1, scale=2.2, dx=-700))],
+    2: [("the screwdriver", big(2)), ("its flat tip, close", big(2, scale=2.4, dx=-900)), ("its ribbed red handle, close", big(2, scale=2.4, dx=900))],
+    4: [("the small key", big(4)), ("the small key turned over", big(4, rot=180)), ("its bow, close", big(4, scale=2, dy=300))],
+    5: [("the crank handle", big(5)), ("its square end, close", big(5, scale=2.3, dx=800, dy=-100)), ("the crank handle from the side", big(5, rot=90))],
+    6: [("the folded cloth", big(6)), ("the cloth unfolded", lambda: rect(160, 400, 760, 640, C["blue"], rx=30) + rect(160, 400, 760, 60, C["blue2"], rx=30)),
+        ("its seam, close", big(6, scale=2.2))],
+    7: [("the fuse", big(7)), ("the fuse on end", big(7, rot=90)), ("the wire in its glass, close", big(7, scale=2.4))],
+    8: [("the coin", big(8)), ("the coin's back: a 1", big(8, back=True)), ("its rim, close", big(8, scale=2.4, dy=500)),
+        ("the coin on edge", lambda: rect(200, 660, 680, 120, C["brass2"], rx=60))],
+    9: [("the clock hand", big(9)), ("the clock hand turned over", big(9, rot=180)), ("its tip, close", big(9, scale=2.5, dy=700)),
+        ("its hole, close", big(9, scale=2.5, dy=-600))],
+}
+for item, sides in SIDES.items():
+    arrows = cycle(item, len(sides))
+    for n, (title, draw) in enumerate(sides, 1):
+        page(item, n, title.capitalize(), ALWAYS, card(draw), left=arrows[n][0], right=arrows[n][1])
+
+# Item 3, the two batteries: page 2 shows the pair and is true only once both are
+# held, so no arrow turns to it; pages 1 and 3 look at one battery and are true
+# with one piece or two.
+page(3, 1, "A battery", "one or both pieces held (pickup of the first piece; OpenItem3 with one)", card(lambda: put("battery", 390, 320, 300, 660)),
+     left="3_3", right="3_3")
+page(3, 2, "Both batteries", "both pieces held (pickup of the second piece; OpenItem3 with both)", card(lambda: put("batteries", 240, 320, 600, 600)),
+     left="3_1", right="3_3")
+page(3, 3, "A battery's label: + and -", "one or both pieces held", card(lambda: put("battery", 330, 260, 420, 924, label=True)),
+     left="3_1", right="3_1")
+
+# Item 10, the flashlight. Page 1 is its off form, page 2 its on form; pages 3 to 5
+# are reached only from page 1, so they are shown only while it is off.
+flash = lambda on: lambda: put("flashlight", 90, 560, 900, 338, on=on)
+page(10, 1, "The flashlight, off", "first form (pickup, OpenItem10, Idou03lumo)", card(flash(False), arrows=(False, True)),
+     extra=[hs("p10_1_switch", 410, 640, 160, 160, "Moves.Idou02lumo", what="the switch: on, once batteries are in"),
+            hs("p10_1_cover", 100, 600, 300, 260, "Moves.Idou01lumo", what="the battery cover")],
+     right="10_5")
+page(10, 2, "The flashlight, on", "second form (Idou02lumo, OpenItem10)",
+     card(flash(True), lambda: P.poly([(990, 650), (990, 810), (1080, 900), (1080, 560)], C["beam"], op=0.7), arrows=(False, True)),
+     extra=[hs("p10_2_switch", 410, 640, 160, 160, "Moves.Idou03lumo", what="the switch: off")],
+     right=["Moves.Idou03lumo", "MoveAboutItems.ITEM10_5"])
+
+
+def compartment(batteries):
+    def draw():
+        body = put("flashlight", 90, 560, 900, 338) + rect(150, 600, 520, 260, C["dark"], rx=30)
+        if batteries:
+            body += put("battery", 240, 640, 100, 220, rot=90) + put("battery", 460, 640, 100, 220, rot=90)
+        return body
+    return draw
+
+
+page(10, 3, "The flashlight's battery cover open: empty inside", "first form, before the batteries are in (Idou01lumo)",
+     card(compartment(False), arrows=(True, False)),
+     extra=[hs("p10_3_compartment", 150, 600, 520, 260, "Moves.Item3use1lumo", what="the empty compartment (item 3)")], left="10_1")
+page(10, 4, "The battery cover open: two batteries in place", "first form, after the batteries are in (Idou01lumo, Item3use1lumo)",
+     card(compartment(True), arrows=(True, False)), left="10_1")
+page(10, 5, "The flashlight's tail: a loop of cord", "first form (from page 1, or from page 2, which switches it off)",
+     card(lambda: P.circle(540, 720, 260, C["metal2"]) + P.circle(540, 720, 200, C["metal"]) + P.line(540, 980, 540, 1200, C["cream2"], 14), arrows=(True, False)),
+     left="10_1")
+
+assert len(PAGES) == 34 and all(f"ITEM{i}_{p}" in PAGES for i in PAGES_PER_ITEM for p in range(1, PAGES_PER_ITEM[i] + 1))
