@@ -79,6 +79,9 @@ std::vector<int> OneWayFlags() {
     return out;
 }
 
+// The app-wide components of the keep-first set-up: exactly one of each lives.
+constexpr std::array<const char*, 4> kKeepFirst = {"FlagManager", "GdManager", "FadeManager", "AudioManager"};
+
 class Soak {
 public:
     explicit Soak(Options o) : o_(std::move(o)), rng_(o_.seed), oneWay_(OneWayFlags()) {
@@ -228,7 +231,7 @@ private:
     }
 
     // A button a player's finger can reach now: shown, on screen, topmost at its
-    // centre. Picks at random among shown buttons and keeps the first reachable.
+    // centre. Tries a few shown buttons at random (each try walks the whole tree).
     kh::Object* ReachableButton() {
         std::vector<kh::Object*> shown;
         const kh::World& world = engine_->GetWorld();
@@ -236,7 +239,7 @@ private:
             if (o.ActiveInHierarchy() && o.GetComponent<kh::Button>() && o.WorldRect().Intersects(kh::kCanvasRect))
                 shown.push_back(&o);
         });
-        for (int attempt = 0; attempt < 8 && !shown.empty(); ++attempt) {
+        for (int attempt = 0; attempt < 3 && !shown.empty(); ++attempt) {
             kh::Object* pick = shown[std::uniform_int_distribution<std::size_t>(0, shown.size() - 1)(rng_)];
             const kh::Rect r = pick->WorldRect();
             if (kh::HitTest(world, r.x + r.w / 2, r.y + r.h / 2) == pick) return pick;
@@ -267,21 +270,27 @@ private:
         return true;
     }
 
+    // The walk of World::ForEachObject (live objects, a destroyed one hides its
+    // subtree), written out so that the check of every frame stays cheap.
+    void CountLive(const kh::Object& o, std::array<int, kKeepFirst.size()>& live, std::size_t& objects) const {
+        if (o.IsDestroyed()) return;
+        ++objects;
+        for (const auto& c : o.Components())
+            for (std::size_t k = 0; k < keepFirst_.size(); ++k)
+                if (&c->Type() == keepFirst_[k] && !c->IsDestroyed()) ++live[k];
+        for (const auto& child : o.Children()) CountLive(*child, live, objects);
+    }
+
     // `sceneChanged`: this frame is the first of a scene (loaded by play or by a jump).
     bool Check(bool sceneChanged) {
         kh::World& world = engine_->GetWorld();
         const std::string& scene = engine_->CurrentScene();
 
-        // Exactly one of each keep-first store once it has appeared. One walk of the
-        // tree per frame, types compared by their registry entry.
+        // Exactly one of each keep-first store once it has appeared; types compared
+        // by their registry entry.
         std::array<int, kKeepFirst.size()> live{};
         std::size_t objects = 0;
-        world.ForEachObject([&](kh::Object& o) {
-            ++objects;
-            for (const auto& c : o.Components())
-                for (std::size_t k = 0; k < keepFirst_.size(); ++k)
-                    if (&c->Type() == keepFirst_[k] && !c->IsDestroyed()) ++live[k];
-        });
+        for (const auto& root : world.Roots()) CountLive(*root, live, objects);
         for (std::size_t k = 0; k < keepFirst_.size(); ++k) {
             if (live[k] > 1) return Fail(std::to_string(live[k]) + " live " + kKeepFirst[k]) == 0;
             if (live[k] == 1)
@@ -393,8 +402,6 @@ private:
         {"Lumobox3Answer", All},
         {"Lumobox4Answer", All},
     };
-    static constexpr std::array<const char*, 4> kKeepFirst = {"FlagManager", "GdManager", "FadeManager",
-                                                              "AudioManager"};
 
     Options o_;
     std::mt19937 rng_;
