@@ -66,15 +66,23 @@ TEST(KillDuringSave, EveryKillLeavesOneWholeSaveAndKeepsTheLastReportedOne) {
                                            "--prefs",      prefs,        "--script", script};
 
     int found = 0;  // the save the store held after the previous kill
-    int aheadOfReport = 0, killedRightAfterReport = 0, maxReported = 0;
+    int beforeAnySave = 0, aheadOfReport = 0, killedRightAfterReport = 0, maxReported = 0;
     for (long run = 0; run < kills; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         ChildProcess child(argv, err);
-        // Half the kills come at a random moment; the other half right after the
-        // child has reported a given save, the case a player would notice most.
-        if (run % 2 == 0) {
-            const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(rng));
-            child.ReadUntil(Clock::now() + delay, [](const auto&) { return false; });
+        // A quarter of the kills come at a random moment from the start (the store
+        // may be opening then), a quarter at a random moment once the saves are
+        // under way, and half right after the child has reported a given save, the
+        // case a player would notice most.
+        const auto randomDelay = [&](int maxMicros) {
+            return std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxMicros)(rng));
+        };
+        const auto never = [](const auto&) { return false; };
+        if (run % 4 == 0) {
+            child.ReadUntil(Clock::now() + randomDelay(60000), never);
+        } else if (run % 4 == 2) {
+            child.ReadUntil(Clock::now() + 10s, [](const auto& lines) { return !lines.empty(); });
+            child.ReadUntil(Clock::now() + randomDelay(20000), never);
         } else {
             const std::size_t target = std::uniform_int_distribution<std::size_t>(1, 25)(rng);
             child.ReadUntil(Clock::now() + 10s, [&](const auto& lines) { return lines.size() >= target; });
@@ -103,12 +111,13 @@ TEST(KillDuringSave, EveryKillLeavesOneWholeSaveAndKeepsTheLastReportedOne) {
                            << reported << " saves reported)";
         ASSERT_TRUE(now != 0 || found == 0) << "a save that was on disk is gone";
         if (reported > 0 && now == reported + 1) ++aheadOfReport;
+        if (reported == 0) ++beforeAnySave;
         found = now;
     }
     std::printf(
-        "kills %ld (seed %u): %d right after a report, %d with a save on disk before its report, "
-        "up to %d saves per run\n",
-        kills, seed, killedRightAfterReport, aheadOfReport, maxReported);
+        "kills %ld (seed %u): %d right after a report, %d before any report, %d with a save on disk before its "
+        "report, up to %d saves per run\n",
+        kills, seed, killedRightAfterReport, beforeAnySave, aheadOfReport, maxReported);
 }
 
 }  // namespace
