@@ -76,6 +76,26 @@ Flags ProgressOf(const std::string& key) {
     return f;
 }
 
+// A view or page operation: moves a panel and reads nothing.
+bool PanelOperation(const std::string& handler) {
+    auto dot = handler.find('.');
+    std::string name = dot == std::string::npos ? handler : handler.substr(dot + 1);
+    if (name.size() == 8 && StartsWith(name, "STAGE") && std::all_of(name.begin() + 5, name.end(), ::isdigit)) return true;
+    if (!StartsWith(name, "ITEM") || name.find('_') == std::string::npos) return false;
+    std::string rest = name.substr(4);
+    auto us = rest.find('_');
+    auto digits = [](const std::string& x) { return !x.empty() && std::all_of(x.begin(), x.end(), ::isdigit); };
+    return digits(rest.substr(0, us)) && digits(rest.substr(us + 1));
+}
+
+bool AnySelected(const std::string& key) {
+    for (int n = 1; n <= 10; ++n) {
+        int b = flag::Selected(n);
+        if ((key[kFlagsAt + static_cast<std::size_t>(b / 8)] >> (b % 8)) & 1) return true;
+    }
+    return false;
+}
+
 // A tap from a room state that changes the progress, kept until the state's
 // progress has been searched to its end.
 struct Pending {
@@ -119,6 +139,7 @@ private:
     void Record(const std::string& key);
     std::vector<std::string> PathTo(int state) const;
     void Finish();
+    void RecordShown();
     int NodeOf(const std::string& key);
     void Choose(int node);
     bool RunTaps(int label);
@@ -142,6 +163,9 @@ private:
     // screen it covers the room.
     std::vector<kh::Object*> windows_;
     int roomStart_ = -1;
+    // Only taps from states really reached show views; the commuting checks' mixed
+    // states and the replay do not.
+    bool recording_ = false;
     std::size_t baseCalls_ = 0, baseRoutines_ = 0;
 
     std::vector<std::string> keys_;
@@ -158,6 +182,8 @@ private:
     std::map<std::string, std::unordered_set<std::string>> failedSearches_;
     std::map<int, std::unordered_set<std::string>> viewFlags_;
     std::unordered_set<std::string> errors_;
+    // Room buttons seen opening a window: the room search taps them once.
+    std::unordered_set<int> opensWindow_;
 };
 
 bool Search::Boot(std::string& error) {
@@ -256,6 +282,14 @@ bool Search::Tap(float x, float y) {
             if (auto* b = hit->GetComponent<kh::Button>()) kh::RunBindings(b->onClick);
     });
     Frame();
+    // A view shown only while something plays out (the bed) counts as shown.
+    kh::World& w = e.GetWorld();
+    const double until = e.Now() + o_.settleSeconds;
+    while ((w.PendingCalls() > baseCalls_ || w.PendingSlides() > 0) && e.CurrentScene() == o_.scene &&
+           e.Now() < until) {
+        if (recording_) RecordShown();
+        Frame();
+    }
     Settle();
     if (e.CurrentScene() != o_.scene || e.Host().QuitRequested() || !e.GetWorld().FindComponentByType("Moves")) {
         sceneLeftTo_ = e.Host().QuitRequested() ? "(quit)" : e.CurrentScene();
@@ -278,7 +312,11 @@ ObjState Search::Read(std::size_t i) const {
     ObjState s{.active = o.ActiveSelf(), .pos = o.LocalPosition()};
     if (const kh::Image* img = images_[i]) {
         s.image = img->enabled;
-        s.sprite = const_cast<Search*>(this)->Intern(img->sprite);
+        // Most pictures never change: compare with the start before looking up.
+        if (i < base_.size() && base_[i].sprite >= 0 && sprites_[static_cast<std::size_t>(base_[i].sprite)] == img->sprite)
+            s.sprite = base_[i].sprite;
+        else
+            s.sprite = const_cast<Search*>(this)->Intern(img->sprite);
     }
     return s;
 }
@@ -388,6 +426,14 @@ int Search::AddState(std::string key, int parent, int label) {
 }
 
 // What a state shows: its view, its close-up page and the flags it was seen with.
+void Search::RecordShown() {
+    std::string flags(kFlagBytes, '\0');
+    for (int i = 0; i < flag::kCount; ++i)
+        if (flags_->flags[static_cast<std::size_t>(i)]) flags[static_cast<std::size_t>(i / 8)] |= static_cast<char>(1 << (i % 8));
+    Record(std::string(1, kRoom) + flags);
+    for (kh::Object* o : kh::ReachableButtons(e_->GetWorld())) r_.buttonsWhilePlaying.insert(o->Path());
+}
+
 void Search::Record(const std::string& key) {
     float rx = rooms_->LocalPosition().x, ix = items_->LocalPosition().x;
     float v = -rx / Panels::kStep + 1;
@@ -408,6 +454,11 @@ void Search::Act(int state, int label, bool viaEnding) {
     Restore(from);
     const bool fromWindow = Windowed();
     ++r_.actions;
+    recording_ = true;
+    struct Off {
+        bool& flag;
+        ~Off() { flag = false; }
+    } off{recording_};
     for (auto [x, y] : labels_[static_cast<std::size_t>(label)].taps) {
         if (std::isnan(x)) {
             e_->QueueInput([e = e_.get()] { e->PressBack(); });
@@ -424,7 +475,10 @@ void Search::Act(int state, int label, bool viaEnding) {
     }
     const bool toWindow = Windowed();
     if (phase == kRoom) {
-        if (toWindow) return;
+        if (toWindow) {
+            opensWindow_.insert(label);
+            return;
+        }
         std::string key = Capture(kRoom);
         if (ProgressOf(key) != ProgressOf(from)) {
             nodes_[static_cast<std::size_t>(NodeOf(from))].pending.push_back({state, label, std::move(key)});
@@ -498,23 +552,29 @@ void Search::Choose(int node) {
         return ReadFlags() == ((f | groups[i].set) & ~groups[i].cleared) ||
                ProgressOf(Capture(kRoom)) == ((f | groups[i].set) & ~groups[i].cleared);
     };
+    // Taking items first, then using them, then the rest; a step back to progress
+    // already searched is never taken alone, or the others would be put off forever.
+    auto rank = [&](const Group& g) {
+        for (int n = 1; n <= 10; ++n)
+            if (g.set[static_cast<std::size_t>(flag::Held(n))]) return 0;
+        for (int n = 1; n <= 10; ++n)
+            if (g.set[static_cast<std::size_t>(flag::UsedUp(n))]) return 1;
+        return 2;
+    };
+    std::vector<std::size_t> order(groups.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (rank(groups[a]) != rank(groups[b])) return rank(groups[a]) < rank(groups[b]);
+        return a < b;
+    });
     std::size_t chosen = groups.size();
-    for (std::size_t i = 0; i < groups.size() && chosen == groups.size(); ++i) {
+    for (std::size_t i : order) {
+        if (chosen != groups.size()) break;
+        if (nodeIndex_.contains(groups[i].result.to_string())) continue;
         bool safe = true;
         for (std::size_t j = 0; j < groups.size() && safe; ++j)
             if (j != i) safe = after(i, j) && after(j, i);
         if (safe) chosen = i;
-    }
-    if (std::getenv("EXPLORER_STATS")) {
-        std::fprintf(stderr, "node %d: %zu groups, chosen %zu:", node, groups.size(), chosen);
-        for (auto& g : groups) {
-            std::fprintf(stderr, " [");
-            for (int b = 0; b < flag::kCount; ++b)
-                if (g.set[static_cast<std::size_t>(b)]) std::fprintf(stderr, "+%d", b);
-                else if (g.cleared[static_cast<std::size_t>(b)]) std::fprintf(stderr, "-%d", b);
-            std::fprintf(stderr, "]");
-        }
-        std::fprintf(stderr, "\n");
     }
     for (std::size_t i = 0; i < groups.size(); ++i) {
         if (chosen != groups.size() && i != chosen) {
@@ -583,7 +643,27 @@ void Search::Expand(int state) {
     for (const Listed& l : listed)
         if (l.answer) SearchCode(state, l);
     std::vector<std::pair<int, bool>> actions;
+    // With an item selected, moving between views and pages and choosing another item
+    // are left out: they reach the same states as doing them first and selecting after,
+    // since the selection survives them and they read no flag.
+    const bool selected = key[0] == kRoom && AnySelected(key);
     for (const Listed& l : listed) {
+        if (selected) {
+            bool slot = std::any_of(l.handlers.begin(), l.handlers.end(), [](const std::string& h) {
+                return StartsWith(h, "ItemWaku.ITEM") && h.ends_with("waku");
+            });
+            bool panelOnly = !l.handlers.empty() && std::all_of(l.handlers.begin(), l.handlers.end(), PanelOperation);
+            bool own = false;
+            for (int n = 1; n <= 10 && slot; ++n) {
+                char name[32];
+                std::snprintf(name, sizeof name, "ItemWaku.ITEM%02dwaku", n);
+                int b = flag::Selected(n);
+                if (std::find(l.handlers.begin(), l.handlers.end(), name) != l.handlers.end() &&
+                    ((key[kFlagsAt + static_cast<std::size_t>(b / 8)] >> (b % 8)) & 1))
+                    own = true;
+            }
+            if (panelOnly || (slot && !own)) continue;
+        }
         bool ending = std::find(l.handlers.begin(), l.handlers.end(), "Moves.GameEnding1") != l.handlers.end();
         actions.push_back({LabelFor(l.path, {{l.x, l.y}}), ending});
         if (!l.answer) continue;
@@ -609,7 +689,9 @@ void Search::Expand(int state) {
         actions.push_back({LabelFor(text, std::move(taps)), ending});
     }
     if (key[0] == kWindows) actions.push_back({LabelFor("(back key)", {{std::nanf(""), 0.0f}}), false});
-    for (auto [label, ending] : actions) Act(state, label, ending);
+    const bool room = key[0] == kRoom;  // `key` does not survive the states added below
+    for (auto [label, ending] : actions)
+        if (!room || !opensWindow_.contains(label)) Act(state, label, ending);
 }
 
 std::vector<std::string> Search::PathTo(int state) const {
@@ -767,23 +849,6 @@ Report Search::Run() {
         }
         r_.complete = queue_.empty() && nodeQueue_.empty();
         r_.progressStates = nodes_.size();
-        if (std::getenv("EXPLORER_STATS")) {
-            std::unordered_set<std::string> fl;
-            std::map<std::size_t, int> objs;
-            std::map<int, int> objFreq;
-            for (auto& k : keys_) {
-                fl.insert(k.substr(kFlagsAt, kFlagBytes));
-                std::size_t n = (k.size() - kFlagsAt - kFlagBytes) / 19;
-                objs[n]++;
-                for (std::size_t j = 0; j < n; ++j) {
-                    std::uint16_t idx;
-                    std::memcpy(&idx, k.data() + kFlagsAt + kFlagBytes + j * 19, 2);
-                    objFreq[idx]++;
-                }
-            }
-            std::fprintf(stderr, "flag states %zu\n", fl.size());
-            for (auto& [idx, c] : objFreq) std::fprintf(stderr, "obj %s %d\n", objs_[idx]->Path().c_str(), c);
-        }
         r_.states = keys_.size();
         Finish();
     } catch (const std::exception& ex) {
@@ -814,7 +879,8 @@ std::vector<std::string> Report::Failures(const Options& o) const {
     for (int p = 0; p < o.pages; ++p)
         if (!pages.contains(p)) f.push_back("close-up page " + std::to_string(p) + " is never shown");
     for (auto& b : buttons)
-        if (!buttonsReached.contains(b)) f.push_back("button " + b + " is never reachable");
+        if (!buttonsReached.contains(b) && !buttonsWhilePlaying.contains(b))
+            f.push_back("button " + b + " is never reachable");
     for (auto& h : handlers)
         if (!handlersReached.contains(h)) f.push_back("handler " + h + " is never reached");
     if (softlockStates) f.push_back(std::to_string(softlockStates) + " reachable states cannot reach the way out");
@@ -844,6 +910,8 @@ void Report::Print(std::ostream& out, const Options& o, bool details) const {
         for (auto& h : unboundHandlers) out << ' ' << h;
         out << '\n';
     }
+    for (auto& b : buttonsWhilePlaying)
+        if (!buttonsReached.contains(b)) out << "on screen only while something plays out, so never tapped: " << b << '\n';
     for (auto& line : errors) out << "logged: " << line << '\n';
     out << "softlocks: " << softlockStates << " states\n";
     for (auto& lock : softlocks) {

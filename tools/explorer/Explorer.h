@@ -59,6 +59,7 @@ struct Report {
     std::set<int> pages;              // page index 0.. that were shown
     std::map<std::string, std::array<int, 4>> codes;  // box type -> code found
     std::set<std::string> buttons, buttonsReached;    // paths of the scene's buttons
+    std::set<std::string> buttonsWhilePlaying;        // on screen while something plays out (not tapped)
     std::set<std::string> handlers, handlersReached;  // "Type.Handler" bound to them
     std::set<std::string> unboundHandlers;            // registered on the scene's types, bound to nothing
     std::vector<Softlock> softlocks;
