@@ -830,6 +830,12 @@ Report Search::Run() {
                 if (!r_.handlers.contains(type + "." + name)) r_.unboundHandlers.insert(type + "." + name);
 
     AddState(Capture(kWindows), -1, -1);
+    if (!Windowed()) {
+        // No window to close first: the room search starts at once.
+        int open = LabelFor("(no window open)", {});
+        roomStart_ = AddState(Capture(kRoom), 0, open);
+        edges_[0].push_back({roomStart_, open});
+    }
     try {
         while (!queue_.empty() && keys_.size() <= o_.stateLimit) {
             int s = queue_.front();
