@@ -48,17 +48,50 @@ struct AdNetwork::State {
 
 using Extras = std::vector<std::pair<std::string, std::string>>;
 
-class SimBanner final : public BannerView {
+// What a simulated banner and interstitial share: their link to the network, and a
+// request that fills after the network's latency (or never, when fill is off).
+class SimAd {
+protected:
+    SimAd(std::weak_ptr<AdNetwork::State> net, int id, std::string unit)
+        : net_(std::move(net)), id_(id), unit_(std::move(unit)) {}
+
+    // A destroyed ad, or one that outlived its network, does nothing at all.
+    std::shared_ptr<AdNetwork::State> Live() const { return destroyed_ ? nullptr : net_.lock(); }
+    void StartRequest(const AdNetwork::State& net) {
+        loaded_ = false;
+        due_ = net.DueFromNow();
+    }
+    // True once, in the frame the request fills.
+    bool FillsNow(const AdNetwork::State& net) {
+        if (destroyed_ || due_ < 0 || net.now + 1e-9 < due_) return false;
+        due_ = -1;
+        loaded_ = true;
+        return true;
+    }
+    void MarkDestroyed() {
+        destroyed_ = true;
+        loaded_ = false;
+        due_ = -1;
+    }
+
+    std::weak_ptr<AdNetwork::State> net_;
+    int id_;
+    std::string unit_;
+    bool loaded_ = false;
+    bool destroyed_ = false;
+    double due_ = -1;
+};
+
+class SimBanner final : public BannerView, private SimAd {
 public:
     SimBanner(std::weak_ptr<AdNetwork::State> net, int id, std::string unit, AdPosition position)
-        : net_(std::move(net)), id_(id), unit_(std::move(unit)), position_(position) {}
+        : SimAd(std::move(net), id, std::move(unit)), position_(position) {}
 
     void LoadAd(const AdRequest& request) override {
         auto net = Live();
         if (!net) return;
         net->Record(Event("load", request.extras));
-        loaded_ = false;
-        due_ = net->DueFromNow();
+        StartRequest(*net);
     }
     void Show() override {
         if (auto net = Live()) {
@@ -75,17 +108,12 @@ public:
     void Destroy() override {
         if (auto net = Live()) {
             net->Record(Event("destroy"));
-            destroyed_ = true;
-            loaded_ = false;
-            due_ = -1;
+            MarkDestroyed();
         }
     }
 
     void Fill(AdNetwork::State& net) {
-        if (destroyed_ || due_ < 0 || net.now + 1e-9 < due_) return;
-        due_ = -1;
-        loaded_ = true;
-        net.Record(Event("loaded"));
+        if (FillsNow(net)) net.Record(Event("loaded"));
     }
     AdScreen::Banner Shown() const { return {id_, position_, loaded_, loaded_ && !hidden_}; }
     bool Destroyed() const { return destroyed_; }
@@ -95,30 +123,22 @@ public:
     }
 
 private:
-    // A destroyed banner, or one that outlived its network, does nothing at all.
-    std::shared_ptr<AdNetwork::State> Live() const { return destroyed_ ? nullptr : net_.lock(); }
-
-    std::weak_ptr<AdNetwork::State> net_;
-    int id_;
-    std::string unit_;
     AdPosition position_;
-    bool loaded_ = false;
     bool hidden_ = false;
-    bool destroyed_ = false;
-    double due_ = -1;
 };
 
-class SimInterstitial final : public InterstitialAd, public std::enable_shared_from_this<SimInterstitial> {
+class SimInterstitial final : public InterstitialAd,
+                              public std::enable_shared_from_this<SimInterstitial>,
+                              private SimAd {
 public:
     SimInterstitial(std::weak_ptr<AdNetwork::State> net, int id, std::string unit)
-        : net_(std::move(net)), id_(id), unit_(std::move(unit)) {}
+        : SimAd(std::move(net), id, std::move(unit)) {}
 
     void LoadAd(const AdRequest& request) override {
         auto net = Live();
         if (!net) return;
         net->Record(Event("load", request.extras));
-        loaded_ = false;
-        due_ = net->DueFromNow();
+        StartRequest(*net);
     }
     bool IsLoaded() const override { return !destroyed_ && loaded_; }
     void Show() override {
@@ -134,9 +154,7 @@ public:
         auto net = Live();
         if (!net) return;
         net->Record(Event("destroy"));
-        destroyed_ = true;
-        loaded_ = false;
-        due_ = -1;
+        MarkDestroyed();
         closed_.clear();
         if (showing_) {
             showing_ = false;
@@ -148,10 +166,7 @@ public:
     }
 
     void Fill(AdNetwork::State& net) {
-        if (destroyed_ || due_ < 0 || net.now + 1e-9 < due_) return;
-        due_ = -1;
-        loaded_ = true;
-        net.Record(Event("loaded"));
+        if (FillsNow(net)) net.Record(Event("loaded"));
     }
     // The player closed it: the event goes to the handlers on the engine's thread.
     void Closed(AdNetwork::State& net) {
@@ -179,15 +194,7 @@ private:
         for (auto& h : handlers)
             if (h.life->alive) world.Guarded(*h.owner, "ad closed", [&] { h.fn(*this, args); });
     }
-    std::shared_ptr<AdNetwork::State> Live() const { return destroyed_ ? nullptr : net_.lock(); }
-
-    std::weak_ptr<AdNetwork::State> net_;
-    int id_;
-    std::string unit_;
-    bool loaded_ = false;
     bool showing_ = false;
-    bool destroyed_ = false;
-    double due_ = -1;
     std::vector<Handler> closed_;
 };
 

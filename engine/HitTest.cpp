@@ -23,4 +23,15 @@ Object* HitTest(const World& world, float x, float y) {
     return nullptr;
 }
 
+std::vector<Object*> ReachableButtons(const World& world) {
+    std::vector<Object*> found;
+    world.ForEachObject([&](Object& o) {
+        if (!o.GetComponent<Button>() || !o.ActiveInHierarchy()) return;
+        Rect r = o.WorldRect();
+        if (!r.Intersects(kCanvasRect)) return;
+        if (HitTest(world, r.x + r.w / 2, r.y + r.h / 2) == &o) found.push_back(&o);
+    });
+    return found;
+}
+
 }  // namespace kh

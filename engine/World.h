@@ -82,6 +82,7 @@ public:
 
     std::size_t PendingCalls() const { return calls_.size(); }
     std::size_t RoutineCount() const { return routines_.size(); }
+    std::size_t PendingSlides() const { return slides_.size(); }
 
     // Called by Object when its activity changes or it moves.
     void ActivityChanged() { setupPending_ = true; ++version_; }

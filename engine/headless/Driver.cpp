@@ -483,19 +483,13 @@ json Driver::AdEvents() {
 
 json Driver::Buttons() {
     json list = json::array();
-    World& world = engine_.GetWorld();
-    world.ForEachObject([&](Object& o) {
-        auto* b = o.GetComponent<Button>();
-        if (!b || !o.ActiveInHierarchy()) return;
-        Rect r = o.WorldRect();
-        if (!r.Intersects(kCanvasRect)) return;
-        float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-        if (HitTest(world, cx, cy) != &o) return;
+    for (Object* o : ReachableButtons(engine_.GetWorld())) {
+        Rect r = o->WorldRect();
         json handlers = json::array();
-        for (auto& bind : b->onClick)
+        for (auto& bind : o->GetComponent<Button>()->onClick)
             if (bind.handler) handlers.push_back(bind.handler->typeName + "." + bind.handler->name);
-        list.push_back({{"name", o.Name()}, {"path", o.Path()}, {"x", cx}, {"y", cy}, {"handlers", handlers}});
-    });
+        list.push_back({{"name", o->Name()}, {"path", o->Path()}, {"x", r.x + r.w / 2}, {"y", r.y + r.h / 2}, {"handlers", handlers}});
+    }
     return list;
 }
 

@@ -19,12 +19,12 @@ double SilentAudio::Length(const AudioClip& clip) {
     if (auto it = lengths_.find(clip.path); it != lengths_.end()) return it->second;
     // Reading a WAV needs no audio device, only the file.
     double seconds = 0;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
     const std::string path = soundsDir_ + "/" + clip.path;
-    if (SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) {
-        const double perSecond = double(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    if (SDL_LoadWAV(path.c_str(), &format, &data, &bytes)) {
+        const double perSecond = double(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
         if (perSecond > 0) seconds = bytes / perSecond;
         SDL_FreeWAV(data);
     } else {
