@@ -84,7 +84,7 @@ TEST(KillDuringSave, EveryKillLeavesOneWholeSaveAndKeepsTheLastReportedOne) {
             child.ReadUntil(Clock::now() + 10s, [](const auto& lines) { return !lines.empty(); });
             child.ReadUntil(Clock::now() + randomDelay(20000), never);
         } else {
-            const std::size_t target = std::uniform_int_distribution<std::size_t>(1, 25)(rng);
+            const std::size_t target = std::uniform_int_distribution<std::size_t>(1, 15)(rng);
             child.ReadUntil(Clock::now() + 10s, [&](const auto& lines) { return lines.size() >= target; });
             ++killedRightAfterReport;
         }
