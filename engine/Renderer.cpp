@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/HitTest.h"
+#include "engine/PictureLoader.h"
 #include "engine/WidgetDrawing.h"
 #include "platform/Ui.h"
 
@@ -296,16 +297,9 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
     // SVG is rasterised at the size shown; a PNG keeps its own pixels and is scaled.
     const std::string key = svg ? "P|" + path + "@" + std::to_string(w) + "x" + std::to_string(h) : "P|" + path;
     if (cache_.Contains(key)) return cache_.Find(key);
-    const std::string file = (options_.contentDir / "pictures" / path).string();
-    SDL_Surface* surface = nullptr;
-    if (svg) {
-        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
-        }
-    } else {
-        surface = IMG_Load(file.c_str());
-    }
+    std::string why;
+    SDL_Surface* surface = LoadPicture(options_.contentDir / "pictures" / path, svg, w, h, why);
+    const bool decoded = surface != nullptr;
     SDL_Texture* texture = nullptr;
     std::size_t bytes = 0;
     bool opaque = false;
@@ -316,7 +310,7 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
         SDL_FreeSurface(surface);
     }
     if (!texture) {
-        ErrorOnce("picture " + path, "cannot draw picture " + path + ": " + SDL_GetError());
+        ErrorOnce("picture " + path, "cannot draw picture " + path + ": " + (decoded ? SDL_GetError() : why));
         cache_.Insert(key, nullptr, 0);  // tried once; not again every frame
         return nullptr;
     }

@@ -250,16 +250,43 @@ TEST_F(SqlitePrefStoreTest, NonNumericStoredValuesReadAsZero) {
 
 // ---- Files that are not a usable store ----
 
+// A store as the game saves it: flag000 ... flag255, every other one set.
+void MakeFlagStore(const std::string& path) {
+    RawDb db(path);
+    db.Exec(
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 255) "
+        "INSERT INTO prefs SELECT printf('flag%03d', i), i % 2 FROM n;");
+}
+
+void FlipBit(const std::string& path, std::uintmax_t bit) {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekg(static_cast<std::streamoff>(bit / 8));
+    char byte = 0;
+    f.get(byte);
+    f.seekp(static_cast<std::streamoff>(bit / 8));
+    f.put(static_cast<char>(byte ^ (1 << (bit % 8))));
+    ASSERT_TRUE(f.good()) << path;
+}
+
+enum class Outcome {
+    Read,        // SQLite accepts it; `check` says what it reads as (no check: empty)
+    MovedAside,  // moved aside with one error line, replaced by an empty store
+    Either,      // damage SQLite may or may not see: one of the two above
+};
+
 struct DamagedFile {
     const char* name;
     void (*make)(const std::string& path);
-    bool movedAside;  // false: SQLite accepts it as a store
+    Outcome outcome;
+    void (*check)(const SqlitePrefStore& store) = nullptr;
 };
 void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
 
 const DamagedFile kDamagedFiles[] = {
-    {"EmptyFile", [](const std::string& p) { WriteFile(p, ""); }, false},
-    {"NulBytes", [](const std::string& p) { WriteFile(p, std::string(4096, '\0')); }, true},
+    {"EmptyFile", [](const std::string& p) { WriteFile(p, ""); }, Outcome::Read},
+    {"NulBytes", [](const std::string& p) { WriteFile(p, std::string(4096, '\0')); }, Outcome::MovedAside},
     {"RandomBytes",
      [](const std::string& p) {
          std::mt19937 rng(1234);
@@ -267,14 +294,14 @@ const DamagedFile kDamagedFiles[] = {
          for (char& c : bytes) c = static_cast<char>(rng());
          WriteFile(p, bytes);
      },
-     true},
-    {"TextFile", [](const std::string& p) { WriteFile(p, "audio.volume=7\nlanguage=en\n"); }, true},
+     Outcome::MovedAside},
+    {"TextFile", [](const std::string& p) { WriteFile(p, "audio.volume=7\nlanguage=en\n"); }, Outcome::MovedAside},
     {"TruncatedDatabase",
      [](const std::string& p) {
          MakeLargeStore(p);
          fs::resize_file(p, fs::file_size(p) / 2);
      },
-     true},
+     Outcome::MovedAside},
     // The header and schema are intact; only the integrity check sees the damage.
     {"DamagedPage",
      [](const std::string& p) {
@@ -283,25 +310,119 @@ const DamagedFile kDamagedFiles[] = {
          f.seekp(4096 * 20);
          f << std::string(2048, 'X');
      },
-     true},
+     Outcome::MovedAside},
     {"OtherProgramsDatabase",
-     [](const std::string& p) { RawDb(p).Exec("CREATE TABLE scores (name TEXT, points INTEGER)"); }, true},
+     [](const std::string& p) { RawDb(p).Exec("CREATE TABLE scores (name TEXT, points INTEGER)"); }, Outcome::MovedAside},
     {"PrefsTableWithOtherColumns",
-     [](const std::string& p) { RawDb(p).Exec("CREATE TABLE prefs (name TEXT, amount REAL)"); }, true},
+     [](const std::string& p) { RawDb(p).Exec("CREATE TABLE prefs (name TEXT, amount REAL)"); }, Outcome::MovedAside},
+    {"FlippedBitInTheHeader",
+     [](const std::string& p) {
+         MakeFlagStore(p);
+         FlipBit(p, 3 * 8 + 2);  // inside "SQLite format 3"
+     },
+     Outcome::MovedAside},
+    {"FlippedBitInAPageHeader",
+     [](const std::string& p) {
+         MakeFlagStore(p);
+         FlipBit(p, (4096 + 3) * 8 + 6);  // the cell count of the table's first page
+     },
+     Outcome::Either},
+    // A -wal left from another store (a file copied back without its journal).
+    // Nothing in it names the database it belongs to, so SQLite may replay it: the
+    // store then reads as the other one, but whole, never a mix of the two.
+    {"StaleJournalOfAnotherStore",
+     [](const std::string& p) {
+         {
+             MakeFlagStore(p + ".other");
+             RawDb other(p + ".other");
+             other.Exec("PRAGMA wal_autocheckpoint=0; UPDATE prefs SET value = 1 - value");
+             fs::copy_file(p + ".other-wal", p + ".stale-wal");
+         }
+         fs::remove(p + ".other");
+         MakeFlagStore(p);
+         fs::rename(p + ".stale-wal", p + "-wal");
+     },
+     Outcome::Either,
+     [](const SqlitePrefStore& s) {
+         const auto all = s.All();
+         ASSERT_EQ(all.size(), 256u);
+         int own = 0, other = 0;
+         for (int i = 0; i < 256; ++i) (all[static_cast<std::size_t>(i)].second == i % 2 ? own : other)++;
+         EXPECT_TRUE(own == 256 || other == 256) << own << " rows of this store, " << other << " of the other";
+     }},
+    {"ValuesOutsideZeroAndOne",
+     [](const std::string& p) {
+         MakeFlagStore(p);
+         RawDb(p).Exec(
+             "UPDATE prefs SET value = 5 WHERE key = 'flag012';"
+             "UPDATE prefs SET value = -1 WHERE key = 'flag013';"
+             "UPDATE prefs SET value = 2 WHERE key = 'flag014';"
+             "UPDATE prefs SET value = -9223372036854775808 WHERE key = 'flag015';");
+     },
+     Outcome::Read,
+     [](const SqlitePrefStore& s) {
+         EXPECT_EQ(s.GetInt("flag012", 0), 5);
+         EXPECT_EQ(s.GetInt("flag013", 0), -1);
+         EXPECT_EQ(s.GetInt("flag014", 0), 2);
+         EXPECT_EQ(s.GetInt("flag015", 0), std::numeric_limits<std::int64_t>::min());
+         EXPECT_EQ(s.GetInt("flag001", 0), 1);
+         EXPECT_EQ(s.All().size(), 256u);
+     }},
+    // Typed by hand, or by another program: only numbers are values.
+    {"TextWhereAnIntegerBelongs",
+     [](const std::string& p) {
+         MakeFlagStore(p);
+         RawDb(p).Exec(
+             "UPDATE prefs SET value = 'yes' WHERE key = 'flag001';"
+             "UPDATE prefs SET value = '' WHERE key = 'flag003';"
+             "UPDATE prefs SET value = x'01' WHERE key = 'flag005';"
+             "UPDATE prefs SET value = '1' WHERE key = 'flag006';"  // the column makes this a number
+             "UPDATE prefs SET value = 2.5 WHERE key = 'flag007';"
+             "UPDATE prefs SET value = 1e300 WHERE key = 'flag009';");
+     },
+     Outcome::Read,
+     [](const SqlitePrefStore& s) {
+         EXPECT_EQ(s.GetInt("flag001", 9), 0);
+         EXPECT_EQ(s.GetInt("flag003", 9), 0);
+         EXPECT_EQ(s.GetInt("flag005", 9), 0);
+         EXPECT_EQ(s.GetInt("flag006", 9), 1);
+         EXPECT_EQ(s.GetInt("flag007", 9), 2);
+         EXPECT_EQ(s.GetInt("flag009", 9), std::numeric_limits<std::int64_t>::max());
+         EXPECT_EQ(s.GetInt("flag011", 9), 1);
+     }},
+    {"VeryManyExtraKeys",
+     [](const std::string& p) {
+         MakeFlagStore(p);
+         RawDb(p).Exec(
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+             "INSERT INTO prefs SELECT 'junk.' || i || '.' || hex(randomblob(8)), i FROM n;");
+     },
+     Outcome::Read,
+     [](const SqlitePrefStore& s) {
+         EXPECT_EQ(s.All().size(), 200256u);
+         for (int i = 0; i < 256; ++i) {
+             char key[16];
+             std::snprintf(key, sizeof key, "flag%03d", i);
+             EXPECT_EQ(s.GetInt(key, -1), i % 2) << key;
+         }
+     }},
 };
 
 class DamagedFileTest : public SqlitePrefStoreTest, public ::testing::WithParamInterface<DamagedFile> {};
 
-TEST_P(DamagedFileTest, GivesAnEmptyWorkingStore) {
+TEST_P(DamagedFileTest, IsReadOrReplacedAndTheNextStartWorks) {
     const DamagedFile& c = GetParam();
     c.make(path_);
     const std::string original = ReadFile(path_);
 
     auto store = Open();
-    EXPECT_TRUE(store->All().empty());
-    const auto moved = MovedAside();
+    auto moved = MovedAside();
+    // The journal files that went along are checked by the test after this one.
+    std::erase_if(moved, [](const std::string& n) { return n.ends_with("-wal") || n.ends_with("-shm"); });
     const auto lines = log_.TakeNew();
-    if (c.movedAside) {
+    const bool wasMoved = c.outcome == Outcome::MovedAside || (c.outcome == Outcome::Either && !lines.empty());
+    if (wasMoved) {
+        EXPECT_TRUE(store->All().empty());
         ASSERT_EQ(lines.size(), 1u);
         ASSERT_EQ(moved.size(), 1u);
         const std::string movedPath = dir_ + "/" + moved[0];
@@ -311,17 +432,58 @@ TEST_P(DamagedFileTest, GivesAnEmptyWorkingStore) {
     } else {
         EXPECT_TRUE(lines.empty());
         EXPECT_TRUE(moved.empty());
+        if (c.check) {
+            c.check(*store);
+        } else if (c.outcome == Outcome::Read) {
+            EXPECT_TRUE(store->All().empty());
+        }
     }
 
+    const std::size_t rows = store->All().size();
     store->SetInt("after", 1);
     EXPECT_TRUE(store->Flush());
     store.reset();
-    EXPECT_EQ(Open()->All(), (Rows{{"after", 1}}));
+    auto again = Open();
+    EXPECT_EQ(again->GetInt("after", 0), 1);
+    EXPECT_EQ(again->All().size(), rows + 1);
     EXPECT_TRUE(log_.TakeNew().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest, ::testing::ValuesIn(kDamagedFiles),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// One bit flipped at a time, all through a saved store: whatever SQLite makes of
+// it, the store opens (as found, or moved aside with one line) and saves again.
+TEST_F(SqlitePrefStoreTest, EveryFlippedBitIsReadOrReplaced) {
+    MakeFlagStore(path_ + ".good");
+    const std::uintmax_t bits = fs::file_size(path_ + ".good") * 8;
+    int moved = 0, read = 0;
+    for (std::uintmax_t bit = 5; bit < bits; bit += 97) {
+        SCOPED_TRACE("bit " + std::to_string(bit));
+        fs::copy_file(path_ + ".good", path_, fs::copy_options::overwrite_existing);
+        FlipBit(path_, bit);
+        auto store = Open();
+        const auto lines = log_.TakeNew();
+        ASSERT_LE(lines.size(), 1u);
+        if (lines.empty()) {
+            ++read;
+        } else {
+            ++moved;
+            EXPECT_TRUE(store->All().empty());
+        }
+        store->SetInt("after", 1);
+        EXPECT_TRUE(store->Flush());
+        store.reset();
+        EXPECT_EQ(Open()->GetInt("after", 0), 1);
+        EXPECT_TRUE(log_.TakeNew().empty());
+        for (const auto& name : MovedAside()) fs::remove(dir_ + "/" + name);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix);
+    }
+    RecordProperty("read", read);
+    RecordProperty("moved", moved);
+    std::printf("flipped bits: %d read as found, %d moved aside\n", read, moved);
+    EXPECT_GT(moved, 0);
+}
 
 TEST_F(SqlitePrefStoreTest, MovingAsideTakesCompanionFilesAndOverwritesNothing) {
     WriteFile(path_, "not a database");

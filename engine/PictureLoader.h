@@ -1,0 +1,28 @@
+#pragma once
+// Decodes a picture file of the content: a PNG at its own size, or an SVG
+// rasterised at the size it is shown. A picture file is outside input, so the file
+// size and the picture's area are checked before any decoding, and only the PNG
+// decoder ever sees a raster file (not every format the image library knows).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct SDL_Surface;
+
+namespace kh {
+
+struct PictureLimits {
+    std::uintmax_t maxFileBytes = 8u << 20;
+    // 4096 x 4096: far beyond any picture of the game, and 64 MiB decoded at most.
+    std::int64_t maxArea = std::int64_t{4096} * 4096;
+};
+
+// The decoded picture (the caller frees it), or null with the reason in `why`.
+// `w` and `h` are the size an SVG is rasterised at; a PNG ignores them.
+SDL_Surface* DecodePicture(std::string_view bytes, bool svg, int w, int h, std::string& why,
+                           const PictureLimits& limits = {});
+SDL_Surface* LoadPicture(const std::filesystem::path& file, bool svg, int w, int h, std::string& why,
+                         const PictureLimits& limits = {});
+
+}  // namespace kh

@@ -1,0 +1,20 @@
+// libFuzzer target: any bytes as a PNG picture of the content. Refused with a
+// reason or decoded; never a crash, a hang or an allocation past the area limit.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/PictureLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = IMG_Init(IMG_INIT_PNG) != 0;
+    (void)ready;
+    std::string why;
+    SDL_Surface* s = kh::DecodePicture({reinterpret_cast<const char*>(data), size}, false, 0, 0, why);
+    if (!s && why.empty()) __builtin_trap();  // a refusal always says why
+    SDL_FreeSurface(s);
+    return 0;
+}

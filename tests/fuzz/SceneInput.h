@@ -1,0 +1,29 @@
+#pragma once
+// What the scene fuzzer does with one input, shared with the regression table that
+// replays the inputs it found: load the bytes as a scene file and, when the loader
+// accepts them, start the scene and run a few frames.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/SceneLoader.h"
+
+namespace fuzz {
+
+// True when the scene was accepted; a refusal leaves its message in `error`.
+inline bool RunSceneInput(kh::Engine& engine, std::string_view text, std::string& error) {
+    kh::SceneLoader loader(engine.Types(), engine.Options().contentDir);
+    std::vector<std::unique_ptr<kh::Object>> roots;
+    if (!loader.BuildFromText(text, "scenes/fuzz.json", roots, error)) return false;
+    kh::World& world = engine.GetWorld();
+    for (auto& root : roots) world.AddRoot(std::move(root));
+    world.RunAwake();
+    for (int frame = 0; frame < 3; ++frame) engine.Frame(1.0f / 60.0f);
+    // Kept objects too: every input starts from an empty world.
+    world.ClearAll();
+    return true;
+}
+
+}  // namespace fuzz

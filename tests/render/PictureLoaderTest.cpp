@@ -1,0 +1,116 @@
+// Picture files as outside input: sizes and areas checked before decoding, only
+// PNG and SVG decoded, and every refusal says why.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+#include "engine/PictureLoader.h"
+
+namespace {
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string kFlagPng = std::string(KEYHOLE_CONTENT_DIR) + "/pictures/flags/ad.png";
+const std::string kFlagSvg = std::string(KEYHOLE_CONTENT_DIR) + "/pictures/flags/cw.svg";
+
+// The start of a PNG that declares w x h pixels; nothing after its header.
+std::string PngHeader(std::uint32_t w, std::uint32_t h) {
+    std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (std::uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
+    return s + std::string("\x08\x06\0\0\0", 5) + std::string(4, '\0');
+}
+
+struct PictureCase {
+    const char* name;
+    std::string bytes;
+    bool svg;
+    int w, h;
+    const char* refusal;  // null: decodes
+};
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string NestedSvg(int levels) {
+    std::string s = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)";
+    for (int i = 0; i < levels; ++i) s += "<g>";
+    s += R"(<rect width="10" height="10" fill="red"/>)";
+    for (int i = 0; i < levels; ++i) s += "</g>";
+    return s + "</svg>";
+}
+
+const PictureCase kPictures[] = {
+    {"ShippedPng", Read(kFlagPng), false, 0, 0, nullptr},
+    {"ShippedSvg", Read(kFlagSvg), true, 64, 48, nullptr},
+    {"PngDeclaringAHugeArea", PngHeader(100000, 100000), false, 0, 0, "beyond"},
+    {"PngDeclaringTheLargestSizes", PngHeader(0xffffffff, 0xffffffff), false, 0, 0, "beyond"},
+    {"PngWithNoWidth", PngHeader(0, 16), false, 0, 0, "beyond"},
+    {"PngJustOverTheArea", PngHeader(4097, 4096), false, 0, 0, "beyond"},
+    // The image library reads past the end of these without noticing, forever.
+    {"TruncatedPng", Read(kFlagPng).substr(0, 60), false, 0, 0, "truncated"},
+    {"PngWithoutItsEnd", Read(kFlagPng).substr(0, Read(kFlagPng).size() - 12), false, 0, 0, "truncated"},
+    {"PngChunkLongerThanTheFile", PngHeader(16, 16) + std::string("\x7f\0\0\0IDAT", 8), false, 0, 0, "truncated"},
+    {"PngWithTrailingBytes", Read(kFlagPng) + std::string(100, '\0'), false, 0, 0, nullptr},
+    {"OtherFormatNamedPng", "BM" + std::string(200, '\x01'), false, 0, 0, "not a PNG"},
+    {"GifNamedPng", "GIF89a" + std::string(100, '\0'), false, 0, 0, "not a PNG"},
+    {"Empty", "", false, 0, 0, "not a PNG"},
+    {"SvgShownTooLarge", Read(kFlagSvg), true, 8192, 8192, "beyond"},
+    {"SvgShownAtNoSize", Read(kFlagSvg), true, 0, 10, "beyond"},
+    {"SvgNestedDeeply", NestedSvg(100000), true, 32, 32, nullptr},
+    {"SvgThatIsNotXml", std::string(5000, '<'), true, 32, 32, ""},
+};
+
+class PictureLoaderTest : public ::testing::TestWithParam<PictureCase> {
+protected:
+    // As the game does: SDL started around the decoding, so that what SDL keeps per
+    // thread (the decoders' error text) is freed again by SDL_Quit.
+    static void SetUpTestSuite() { SDL_Init(0); }
+    static void TearDownTestSuite() { SDL_Quit(); }
+};
+
+TEST_P(PictureLoaderTest, DecodesOrRefusesWithAReason) {
+    const PictureCase& c = GetParam();
+    std::string why;
+    SDL_Surface* s = kh::DecodePicture(c.bytes, c.svg, c.w, c.h, why);
+    if (!c.refusal) {
+        ASSERT_NE(s, nullptr) << why;
+        if (c.svg) {  // rasterised to fit, keeping its proportions
+            EXPECT_LE(s->w, c.w);
+            EXPECT_LE(s->h, c.h);
+            EXPECT_TRUE(s->w == c.w || s->h == c.h);
+        }
+    } else {
+        EXPECT_EQ(s, nullptr);
+        EXPECT_FALSE(why.empty());
+        EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+    }
+    SDL_FreeSurface(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureLoaderTest, ::testing::ValuesIn(kPictures),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(PictureLoader, FilesOverTheSizeLimitAreNotRead) {
+    SDL_Init(0);
+    std::string why;
+    kh::PictureLimits small;
+    small.maxFileBytes = 100;
+    EXPECT_EQ(kh::LoadPicture(kFlagPng, false, 0, 0, why, small), nullptr);
+    EXPECT_NE(why.find("larger than 100 bytes"), std::string::npos) << why;
+    EXPECT_EQ(kh::LoadPicture(std::string(KEYHOLE_CONTENT_DIR) + "/pictures/none.png", false, 0, 0, why), nullptr);
+    EXPECT_EQ(why, "cannot read the file");
+    SDL_Surface* s = kh::LoadPicture(kFlagPng, false, 0, 0, why);
+    ASSERT_NE(s, nullptr) << why;
+    SDL_FreeSurface(s);
+    SDL_Quit();
+}
+
+}  // namespace
