@@ -1,14 +1,13 @@
 #include "game/room/Moves.h"
 
+#include <vector>
+
 #include "game/ads/AdmobFooter.h"
 #include "game/ads/AdmobHeader.h"
 #include "game/audio/AudioManager.h"
 #include "game/room/Panels.h"
-#include "game/scenes/FadeManager.h"
-#include <vector>
-
-#include "game/room/Panels.h"
 #include "game/room/RoomScript.h"
+#include "game/scenes/FadeManager.h"
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagManager.h"
 #include "platform/Runtime.h"
