@@ -33,6 +33,7 @@ const char* Usage() {
            "  --content DIR           the scenes, pictures and sounds\n"
            "  --size WxH              window or screenshot size in pixels (default 540x960)\n"
            "  --frames N              window only: quit after N frames\n"
+           "  --record FILE           window only: write what you do as a driver script\n"
            "  --dt SECONDS            driver only: fixed frame time (default 1/60)\n"
            "  --help, --version\n";
 }
@@ -52,7 +53,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--script" || a == "--scene" || a == "--prefs" || a == "--lang" || a == "--platform" ||
-                 a == "--content" || a == "--size" || a == "--dt" || a == "--frames") {
+                 a == "--content" || a == "--size" || a == "--dt" || a == "--frames" || a == "--record") {
             auto v = value();
             if (!v) return std::nullopt;
             if (a == "--script") o.script = *v;
@@ -60,6 +61,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             else if (a == "--prefs") o.prefs = *v;
             else if (a == "--lang") o.lang = *v;
             else if (a == "--content") o.content = *v;
+            else if (a == "--record") o.record = *v;
             else if (a == "--platform") {
                 if (*v != "android" && *v != "desktop") {
                     error = "--platform is android or desktop";
@@ -90,6 +92,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option " + a;
             return std::nullopt;
         }
+    }
+    if (o.headless && o.record) {
+        error = "--record is for the window; a headless run is a script already";
+        return std::nullopt;
     }
     if (o.headless && o.script.empty() && !o.help && !o.version) {
         error = "--headless needs --script FILE or --script -";

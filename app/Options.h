@@ -15,6 +15,7 @@ struct Options {
     int width = 540, height = 960;
     float dt = 1.0f / 60.0f;
     long long frames = -1;
+    std::optional<std::string> record;  // window only: write the session as a driver script
     bool help = false, version = false;
 };
 

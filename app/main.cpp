@@ -1,6 +1,8 @@
 // keyhole: the game in a window, or headless on a script of driver commands.
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "engine/NetworkProbe.h"
 #include "engine/UrlOpener.h"
@@ -9,6 +11,7 @@
 
 #include "app/Options.h"
 #include "engine/Engine.h"
+#include "engine/SqlitePrefStore.h"
 #include "engine/headless/Driver.h"
 #include "game/Game.h"
 
@@ -20,6 +23,14 @@
 #endif
 
 namespace {
+
+// The code that makes the replay pick the language this window was showing; every
+// language but Japanese and Korean plays as English.
+std::string LanguageCode(kh::Language language) {
+    if (language == kh::Language::Japanese) return "ja";
+    if (language == kh::Language::Korean) return "ko";
+    return "en";
+}
 
 kh::EngineOptions EngineOptionsFrom(const Options& o, bool headless) {
     kh::EngineOptions e;
@@ -62,6 +73,22 @@ int RunWindow(const Options& o) {
     w.height = o.height;
     w.frames = o.frames;
     w.renderer.contentDir = engine.Options().contentDir;
+    const std::string scene = o.scene.value_or(game::kFirstScene);
+    std::ofstream recording;
+    std::optional<kh::InputRecorder> recorder;
+    if (o.record) {
+        recording.open(*o.record, std::ios::trunc);
+        if (!recording) {
+            std::cerr << "keyhole: cannot write the recording to " << *o.record << '\n';
+            return 2;
+        }
+        // The replay starts where this window starts: same scene, language, platform and size.
+        recorder.emplace(recording, "--scene " + scene + " --lang " + LanguageCode(engine.Host().SystemLanguage()) +
+                                        " --platform " + o.platform + " --size " + std::to_string(o.width) + "x" +
+                                        std::to_string(o.height));
+        recorder->Start(engine.Prefs());
+        w.recorder = &*recorder;
+    }
     std::string error;
     auto window = kh::SdlWindow::Open(engine, w, error);
     if (!window) {
@@ -73,8 +100,15 @@ int RunWindow(const Options& o) {
     auto audio = kh::MixerAudio::Open(engine.Options().contentDir, engine.Log());
     window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
     engine.SetAudioOutput(std::move(audio));
-    if (!engine.LoadScene(o.scene.value_or(game::kFirstScene), &error)) return 2;  // the log has said why
+    if (!engine.LoadScene(scene, &error)) return 2;  // the log has said why
     window->Run();
+    if (recorder) {
+        recorder->Finish(window->Frames());
+        if (recorder->Failed()) {
+            std::cerr << "keyhole: the recording in " << *o.record << " is incomplete: the write failed\n";
+            return 1;
+        }
+    }
     return 0;
 }
 

@@ -83,7 +83,8 @@ void SdlWindow::Run() {
     const std::uint64_t freq = SDL_GetPerformanceFrequency();
     const std::uint64_t period = freq / static_cast<std::uint64_t>(std::max(1, refreshHz_));
     nextDue_ = SDL_GetPerformanceCounter();
-    while (Step()) {
+    InputRecorder* recorder = options_.recorder;
+    while (recorder ? Step(InputRecorder::kFrameTime) : Step()) {
         // Paced to the display: a vsync'd present already waited; the software path
         // and frames with nothing new to present wait here.
         nextDue_ += period;
@@ -154,6 +155,16 @@ void SdlWindow::Send(void (Pointer::*what)(Vec2), float x, float y) {
     // The pointer decides what a press on the letterbox bars reaches: nothing.
     const Vec2 at = ToCanvas(x, y);
     engine_.QueueInput([this, what, at] { (engine_.GetPointer().*what)(at); });
+    if (InputRecorder* r = options_.recorder) {
+        if (what == &Pointer::Press) r->Press(frames_, at);
+        if (what == &Pointer::Move) r->Move(frames_, at);
+        if (what == &Pointer::Release) r->Release(frames_, at);
+    }
+}
+
+void SdlWindow::PressBack() {
+    engine_.QueueInput([this] { engine_.PressBack(); });
+    if (options_.recorder) options_.recorder->Back(frames_);
 }
 
 void SdlWindow::SetPausedOnce(bool paused) {
@@ -161,6 +172,7 @@ void SdlWindow::SetPausedOnce(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
     engine_.QueueInput([this, paused] { engine_.SetPaused(paused); });
+    if (options_.recorder) options_.recorder->Paused(frames_, paused);
     if (onPause_) onPause_(paused);
 }
 
@@ -193,7 +205,7 @@ void SdlWindow::OnEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                engine_.QueueInput([this] { engine_.PressBack(); });
+                PressBack();
             } else if (e.key.keysym.sym == SDLK_F11) {
                 const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -202,7 +214,7 @@ void SdlWindow::OnEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            if (e.button.button == SDL_BUTTON_X1) engine_.QueueInput([this] { engine_.PressBack(); });
+            if (e.button.button == SDL_BUTTON_X1) PressBack();
             if (e.button.button == SDL_BUTTON_LEFT)
                 Send(&Pointer::Press, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             break;
@@ -220,6 +232,7 @@ void SdlWindow::OnEvent(const SDL_Event& e) {
             float notches = e.wheel.preciseY;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             engine_.QueueInput([this, notches] { engine_.GetPointer().Wheel(notches); });
+            if (options_.recorder) options_.recorder->Wheel(frames_, notches);
             break;
         }
         case SDL_FINGERDOWN:

@@ -11,6 +11,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
+#include "engine/sdl/InputRecorder.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -25,6 +26,9 @@ struct WindowOptions {
     RendererOptions renderer;
     // "auto" picks the GPU only when there is one; "software" or "accelerated" force it.
     std::string backend = "auto";
+    // Writes the session as a driver script; the window then runs at the recorder's
+    // fixed frame time so that a replay keeps its clock.
+    InputRecorder* recorder = nullptr;
 };
 
 class SdlWindow {
@@ -61,6 +65,7 @@ private:
     Vec2 ToCanvas(float x, float y) const;
     void Send(void (Pointer::*what)(Vec2), float x, float y);
     void SetPausedOnce(bool paused);
+    void PressBack();
     bool DrawIfChanged();
 
     Engine& engine_;

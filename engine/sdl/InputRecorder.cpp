@@ -1,0 +1,89 @@
+#include "engine/sdl/InputRecorder.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace kh {
+
+namespace {
+
+// As far as a press may wander and still be a tap, as the pointer judges it.
+constexpr float kTapSlop = 24;
+
+std::string Point(Vec2 at) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f", static_cast<double>(at.x), static_cast<double>(at.y));
+    return text;
+}
+
+}  // namespace
+
+InputRecorder::InputRecorder(std::ostream& out, const std::string& startOptions) : out_(out) {
+    // The first line carries the start options, as the project's script runner reads them.
+    out_ << "#!" << (startOptions.empty() ? "" : " ") << startOptions << '\n'
+         << "# Recorded in the Keyhole window. Replay: keyhole --headless --script FILE"
+         << (startOptions.empty() ? "" : " ") << startOptions << '\n';
+    out_.flush();
+}
+
+void InputRecorder::Start(const PrefStore& prefs) {
+    for (const auto& [key, value] : prefs.All()) out_ << "setpref " << key << ' ' << value << '\n';
+    out_.flush();
+}
+
+void InputRecorder::Gap(long long upTo) {
+    if (upTo > next_) out_ << "frames " << upTo - next_ << '\n';
+    if (upTo > next_) next_ = upTo;
+}
+
+void InputRecorder::Emit(long long frame, int length, const std::string& command) {
+    // A command longer than the frames since the last one starts a little late; its
+    // end, which is what the game acts on, stays on the frame it had.
+    Gap(frame - length + 1);
+    out_ << command << '\n';
+    out_.flush();
+    next_ += length;
+}
+
+void InputRecorder::Press(long long, Vec2 at) {
+    down_ = true;
+    dragged_ = false;
+    pressedAt_ = at;
+}
+
+void InputRecorder::Move(long long, Vec2 at) {
+    if (down_ && std::hypot(at.x - pressedAt_.x, at.y - pressedAt_.y) > kTapSlop) dragged_ = true;
+}
+
+void InputRecorder::Release(long long frame, Vec2 at) {
+    Move(frame, at);
+    if (!down_ || !dragged_) {
+        // The driver's click presses and lifts in one frame, the frame the window's
+        // release came in, where the press chose its button.
+        Emit(frame, 1, "click " + Point(down_ ? pressedAt_ : at));
+    } else {
+        Emit(frame, 3, "drag " + Point(pressedAt_) + " " + Point(at));
+    }
+    down_ = false;
+}
+
+void InputRecorder::Wheel(long long frame, float notches) {
+    char text[32];
+    std::snprintf(text, sizeof text, "wheel %.3f", static_cast<double>(notches));
+    Emit(frame, 1, text);
+}
+
+void InputRecorder::Back(long long frame) {
+    Emit(frame, 1, "key back");
+}
+
+void InputRecorder::Paused(long long frame, bool paused) {
+    Emit(frame, 1, paused ? "pause" : "resume");
+}
+
+void InputRecorder::Finish(long long frames) {
+    Gap(frames);
+    out_.flush();
+}
+
+}  // namespace kh

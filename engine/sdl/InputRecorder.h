@@ -1,0 +1,51 @@
+#pragma once
+// Writes what the player does in the window as a driver script, so that running it
+// headless from the same start replays the session frame for frame: a bug report
+// can carry the exact taps that led to it. Each line is flushed as it is written, so
+// a recording survives a crash.
+#include <ostream>
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/PrefStore.h"
+
+namespace kh {
+
+class InputRecorder {
+public:
+    // The window runs at this fixed frame time while recording, the driver's default,
+    // so that the replay's clock is the window's.
+    static constexpr float kFrameTime = 1.0f / 60.0f;
+
+    // `startOptions` are the command-line options the replay must start with (scene,
+    // language, platform), written as the script's first line.
+    InputRecorder(std::ostream& out, const std::string& startOptions);
+
+    // What the store held when the game started: a replay starts from the same save.
+    void Start(const PrefStore& prefs);
+
+    // Input delivered in frame `frame` (counted from 0).
+    void Press(long long frame, Vec2 at);
+    void Move(long long frame, Vec2 at);
+    void Release(long long frame, Vec2 at);
+    void Wheel(long long frame, float notches);
+    void Back(long long frame);
+    void Paused(long long frame, bool paused);
+
+    // The session ended after `frames` frames.
+    void Finish(long long frames);
+    bool Failed() const { return !out_; }
+
+private:
+    // Writes `command`, which the driver runs over `length` frames, so that its last
+    // frame is `frame`; the frames before it pass as `frames N`.
+    void Emit(long long frame, int length, const std::string& command);
+    void Gap(long long upTo);
+
+    std::ostream& out_;
+    long long next_ = 0;  // the first frame not yet written
+    bool down_ = false, dragged_ = false;
+    Vec2 pressedAt_{};
+};
+
+}  // namespace kh

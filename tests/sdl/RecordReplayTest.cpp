@@ -1,0 +1,228 @@
+// A session played in the real window with --record's recorder, then replayed by
+// the headless driver from the same start: the same scene, flags, store and final
+// picture. Runs under Xvfb on the shipped game.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/SqlitePrefStore.h"
+#include "engine/headless/Driver.h"
+#include "engine/sdl/InputRecorder.h"
+#include "engine/sdl/SdlWindow.h"
+#include "game/Game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 540, kHeight = 960;
+
+kh::EngineOptions Options() {
+    return {.contentDir = KEYHOLE_CONTENT_DIR, .screenWidth = kWidth, .screenHeight = kHeight};
+}
+
+// Queries answered by the driver on an engine, as one string of JSON lines.
+std::string Ask(kh::Engine& engine, const std::string& queries) {
+    std::ostringstream out, err;
+    kh::Driver driver(engine, kh::InputRecorder::kFrameTime, out, err);
+    game::RegisterScriptExtensions(driver);
+    std::istringstream script(queries);
+    EXPECT_EQ(driver.Run(script), 0) << err.str();
+    return out.str();
+}
+
+std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class WindowSession {
+public:
+    WindowSession() : recorder_(script_, "--scene title --lang en --platform android --size 540x960") {
+        game::RegisterTypes(engine_.Types());
+        std::string error;
+        window_ = kh::SdlWindow::Open(
+            engine_, kh::WindowOptions{.renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder_}, error);
+        if (!window_) return;
+        recorder_.Start(engine_.Prefs());
+        EXPECT_TRUE(engine_.LoadScene("title", &error)) << error;
+    }
+    bool Open() const { return window_ != nullptr; }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(window_->Step(kh::InputRecorder::kFrameTime));
+    }
+    // A canvas point (origin at the centre, y up) in the 540 x 960 window.
+    void Mouse(Uint32 type, float cx, float cy) {
+        SDL_Event e{};
+        e.type = type;
+        const int x = static_cast<int>((cx + 540) / 2), y = static_cast<int>((960 - cy) / 2);
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(window_->Handle());
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x, e.motion.y = y;
+        } else {
+            e.button.windowID = SDL_GetWindowID(window_->Handle());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x, e.button.y = y;
+        }
+        Push(e);
+    }
+    // A press held for a few frames, as a hand does.
+    void Tap(float cx, float cy) {
+        Mouse(SDL_MOUSEBUTTONDOWN, cx, cy);
+        Frames(4);
+        Mouse(SDL_MOUSEBUTTONUP, cx, cy);
+        Frames(1);
+    }
+    void Key(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(window_->Handle());
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = key;
+        Push(e);
+    }
+    void WindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window_->Handle());
+        e.window.event = what;
+        Push(e);
+    }
+    // The last reachable button's canvas centre as the driver lists them, or the top
+    // right corner, where a covering ad's close control sits.
+    std::pair<float, float> SomeButton() {
+        auto answer = nlohmann::json::parse(Ask(engine_, "buttons\n"));
+        if (answer["buttons"].empty()) return {480, 880};
+        auto& b = answer["buttons"].back();
+        return {b["x"].get<float>(), b["y"].get<float>()};
+    }
+
+    std::string Finish(const fs::path& screenshot) {
+        recorder_.Finish(window_->Frames());
+        return Ask(engine_, "scene\nflags\nprefs\nscreenshot " + screenshot.string() + "\n");
+    }
+    std::string Script() const { return script_.str(); }
+
+private:
+    void Push(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    kh::Engine engine_{Options()};
+    std::ostringstream script_;
+    kh::InputRecorder recorder_;
+    std::unique_ptr<kh::SdlWindow> window_;
+};
+
+// Each command ends on the frame its input came in; what takes the driver several
+// frames starts that much earlier; the last frames pass before the end.
+TEST(InputRecorder, PutsEveryInputOnItsFrame) {
+    std::ostringstream out;
+    kh::InputRecorder r(out, "--scene room1");
+    r.Press(3, {10, 20});
+    r.Move(4, {12, 21});  // within a finger's slop: still a tap, where it was pressed
+    r.Release(5, {14, 22});
+    r.Back(5);  // the same frame: the driver runs it on the next
+    r.Press(10, {-300, 0});
+    r.Move(11, {0, 0});
+    r.Release(20, {300, 0});
+    r.Paused(21, true);
+    r.Paused(30, false);
+    r.Wheel(31, -1.5f);
+    r.Release(40, {1, 2});  // a lift with no press seen is a tap there
+    r.Finish(50);
+    EXPECT_EQ(out.str(),
+              "#! --scene room1\n"
+              "# Recorded in the Keyhole window. Replay: keyhole --headless --script FILE --scene room1\n"
+              "frames 5\nclick 10.00 20.00\nkey back\n"
+              "frames 11\ndrag -300.00 0.00 300.00 0.00\n"
+              "pause\nframes 8\nresume\nwheel -1.500\n"
+              "frames 8\nclick 1.00 2.00\nframes 9\n");
+}
+
+TEST(RecordReplay, ASessionInTheWindowReplaysHeadlessToTheSameState) {
+    const fs::path dir = fs::temp_directory_path() / ("keyhole-record-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string played, script;
+    {
+        WindowSession w;
+        ASSERT_TRUE(w.Open()) << "no display; this test runs under xvfb-run";
+        w.Frames(30);
+        w.Tap(0, 0);  // new game
+        w.Frames(300);
+        // Into the room: whatever the room offers first, a few times over, with the
+        // back key, a trip to the background and a drag on the way.
+        for (int i = 0; i < 4; ++i) {
+            auto [x, y] = w.SomeButton();
+            w.Tap(x, y);
+            w.Frames(45);
+        }
+        w.Key(SDLK_ESCAPE);
+        w.Frames(20);
+        w.Key(SDLK_ESCAPE);
+        w.Frames(20);
+        w.WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        w.Frames(10);
+        w.WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        w.Frames(10);
+        w.Mouse(SDL_MOUSEBUTTONDOWN, -300, 200);
+        w.Frames(2);
+        w.Mouse(SDL_MOUSEMOTION, 0, 200);
+        w.Frames(2);
+        w.Mouse(SDL_MOUSEMOTION, 300, 200);
+        w.Frames(2);
+        w.Mouse(SDL_MOUSEBUTTONUP, 300, 200);
+        w.Frames(5);
+        auto [x, y] = w.SomeButton();
+        w.Tap(x, y);
+        w.Frames(60);
+        played = w.Finish(dir / "window.png");
+        script = w.Script();
+    }
+    // What was done is in the script, as driver commands.
+    EXPECT_NE(script.find("click 0.00 0.00"), std::string::npos) << script;
+    EXPECT_NE(script.find("key back"), std::string::npos) << script;
+    EXPECT_NE(script.find("pause\nframes 9\nresume\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("drag "), std::string::npos) << script;
+    EXPECT_EQ(script.rfind("#! --scene title --lang en --platform android --size 540x960\n", 0), 0u) << script;
+
+    kh::Engine replay(Options());
+    game::RegisterTypes(replay.Types());
+    std::string error;
+    ASSERT_TRUE(replay.LoadScene("title", &error)) << error;
+    {
+        std::ostringstream out, err;
+        kh::Driver driver(replay, kh::InputRecorder::kFrameTime, out, err);
+        game::RegisterScriptExtensions(driver);
+        std::istringstream in(script);
+        ASSERT_EQ(driver.Run(in), 0) << err.str() << "\n" << script;
+    }
+    const std::string replayed = Ask(replay, "scene\nflags\nprefs\nscreenshot " + (dir / "replay.png").string() + "\n");
+    // The screenshot line names its own file; everything before it must agree.
+    auto state = [](const std::string& s) { return s.substr(0, s.find("{\"screenshot\"")); };
+    EXPECT_EQ(state(replayed), state(played));
+    EXPECT_NE(state(played).find("room1"), std::string::npos) << "the session never reached the room: " << played;
+    // The session did something: story and how-to-play were seen (flags 147 and 148).
+    std::istringstream lines(played);
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    const auto flags = nlohmann::json::parse(line)["flags"];
+    EXPECT_EQ(flags[147], 1);
+    EXPECT_EQ(flags[148], 1);
+    const std::string a = Bytes(dir / "window.png"), b = Bytes(dir / "replay.png");
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "the final pictures differ";
+    if (!HasFailure()) fs::remove_all(dir);
+}
+
+}  // namespace
