@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/SoftwareCanvas.h"
+#include "engine/render/SoftwareCanvas.h"
 #include "platform/ScriptExtensions.h"
 
 namespace kh {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/HitTest.h"
-#include "engine/WidgetDrawing.h"
+#include "engine/render/WidgetDrawing.h"
 #include "platform/Ui.h"
 
 namespace kh {

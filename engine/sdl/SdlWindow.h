@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/sdl/InputRecorder.h"
 
 struct SDL_Window;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/PictureLoader.h"
+#include "engine/render/PictureLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string why;

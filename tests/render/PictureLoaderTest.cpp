@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/PictureLoader.h"
+#include "engine/render/PictureLoader.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "engine/Engine.h"
-#include "engine/SoftwareCanvas.h"
-#include "engine/TextureCache.h"
 #include "engine/headless/Driver.h"
+#include "engine/render/SoftwareCanvas.h"
+#include "engine/render/TextureCache.h"
 #include "tests/render/TestWidgets.h"
 
 namespace {

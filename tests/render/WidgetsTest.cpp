@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/SoftwareCanvas.h"
+#include "engine/render/SoftwareCanvas.h"
 #include "platform/Runtime.h"
 #include "tests/render/TestWidgets.h"
 

@@ -1,9 +1,9 @@
-#include "engine/SoftwareCanvas.h"
+#include "engine/render/SoftwareCanvas.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/WidgetDrawing.h"
+#include "engine/render/WidgetDrawing.h"
 
 namespace kh {
 

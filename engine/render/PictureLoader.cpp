@@ -1,4 +1,4 @@
-#include "engine/PictureLoader.h"
+#include "engine/render/PictureLoader.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

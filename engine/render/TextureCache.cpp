@@ -1,4 +1,4 @@
-#include "engine/TextureCache.h"
+#include "engine/render/TextureCache.h"
 
 #include <SDL.h>
 

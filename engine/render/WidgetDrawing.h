@@ -1,7 +1,7 @@
 #pragma once
 // The controls the engine draws itself: the slider, the drop-down's caption box and
 // its open list, and the advertising placeholders.
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 
 namespace kh {
 

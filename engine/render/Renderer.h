@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/TextureCache.h"
 #include "engine/World.h"
+#include "engine/render/TextureCache.h"
 #include "platform/Gui.h"
 #include "platform/Log.h"
 #include "platform/Math.h"

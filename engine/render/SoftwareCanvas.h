@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;

@@ -1,4 +1,4 @@
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "engine/HitTest.h"
-#include "engine/PictureLoader.h"
-#include "engine/WidgetDrawing.h"
+#include "engine/render/PictureLoader.h"
+#include "engine/render/WidgetDrawing.h"
 #include "platform/Ui.h"
 
 namespace kh {

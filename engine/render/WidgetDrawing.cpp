@@ -1,4 +1,4 @@
-#include "engine/WidgetDrawing.h"
+#include "engine/render/WidgetDrawing.h"
 
 #include <SDL.h>
 
