@@ -20,7 +20,21 @@
 
 namespace kh {
 
+class Engine;
 class SqlitePrefStore;
+
+// Makes an engine the current one on this thread while the scope lasts, and puts
+// back the one before it however the scope is left.
+class CurrentEngine {
+public:
+    explicit CurrentEngine(Engine& engine);
+    ~CurrentEngine();
+    CurrentEngine(const CurrentEngine&) = delete;
+    CurrentEngine& operator=(const CurrentEngine&) = delete;
+
+private:
+    Engine* outer_;
+};
 
 struct EngineOptions {
     std::string contentDir;
@@ -85,7 +99,8 @@ public:
 
 private:
     EngineOptions options_;
-    Engine* previous_;
+    // Current from construction until the last member is gone.
+    CurrentEngine lifetime_{*this};
     ErrorLogBuffer log_;
     Registry registry_;
     HostServices host_;

@@ -80,6 +80,21 @@ public:
         }
     }
 
+    // Runs one action of the input phase; an exception ends only that action and
+    // is logged, as a failing handler would be.
+    template <class F>
+    void GuardedInput(F&& fn) {
+        try {
+            fn();
+        } catch (const ReportedNullReference&) {
+            // the lookup that failed has written its own line
+        } catch (const std::exception& e) {
+            log_.Error(std::string("input: ") + e.what());
+        } catch (...) {
+            log_.Error("input: unknown exception");
+        }
+    }
+
     std::size_t PendingCalls() const { return calls_.size(); }
     std::size_t RoutineCount() const { return routines_.size(); }
     std::size_t PendingSlides() const { return slides_.size(); }

@@ -1,0 +1,120 @@
+// The free functions of the platform headers, each served by the engine whose frame
+// is running on this thread.
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/SqlitePrefStore.h"
+#include "platform/App.h"
+#include "platform/Component.h"
+#include "platform/Gui.h"
+#include "platform/Log.h"
+#include "platform/PrefStore.h"
+#include "platform/Runtime.h"
+#include "platform/Tween.h"
+
+namespace kh {
+
+namespace Log {
+void Error(std::string_view line) {
+    Engine::Current().Log().Error(line);
+}
+}  // namespace Log
+
+PrefStore& Prefs() {
+    return Engine::Current().Prefs();
+}
+AppServices& App() {
+    return Engine::Current().Host();
+}
+Registry& Types() {
+    return Engine::Current().Types();
+}
+
+namespace Time {
+double Now() {
+    return Engine::Current().Now();
+}
+float Delta() {
+    return Engine::Current().Delta();
+}
+std::int64_t FrameCount() {
+    return Engine::Current().FrameCount();
+}
+}  // namespace Time
+
+namespace Scenes {
+void Load(std::string_view name) {
+    Engine::Current().RequestLoad(name);
+}
+const std::string& Current() {
+    return Engine::Current().CurrentScene();
+}
+Object* FindActive(std::string_view name) {
+    return Engine::Current().GetWorld().FindActive(name);
+}
+void KeepAcrossLoads(Object& object) {
+    Engine::Current().GetWorld().KeepAcrossLoads(object);
+}
+namespace detail {
+Component* FindComponent(void* (*cast)(Component*)) {
+    return Engine::Current().GetWorld().FindComponent(cast);
+}
+}  // namespace detail
+}  // namespace Scenes
+
+void Destroy(Object& object) {
+    Engine::Current().GetWorld().Destroy(object);
+}
+void Destroy(Component& component) {
+    Engine::Current().GetWorld().Destroy(component);
+}
+void Destroy(Object& object, double seconds) {
+    Engine& e = Engine::Current();
+    e.GetWorld().DestroyLater(object, e.Now() + seconds);
+}
+
+namespace Input {
+bool BackKeyDown() {
+    return Engine::Current().BackKeyDown();
+}
+}  // namespace Input
+
+void Component::Invoke(std::string_view method, double seconds) {
+    Engine& e = Engine::Current();
+    e.GetWorld().Schedule(*this, method, e.Now() + seconds);
+}
+
+void Component::StartRoutine(Routine routine) {
+    Engine& e = Engine::Current();
+    e.GetWorld().StartRoutine(*this, std::move(routine), e.FrameCount());
+}
+
+namespace Tween {
+void Slide(Object& object, SlideArgs args) {
+    Engine::Current().GetWorld().Slide(object, args);
+}
+float Ease(float start, float target, float t) {
+    return start + (target - start) * (1.0f - std::exp2(-10.0f * t));
+}
+}  // namespace Tween
+
+namespace Gui {
+void SetColor(Color c) {
+    Engine::Current().GuiColor() = c;
+}
+Color GetColor() {
+    return Engine::Current().GuiColor();
+}
+void DrawTexture(Rect screenRect, const Texture2D& texture) {
+    Engine& e = Engine::Current();
+    e.AddGuiDraw(GuiDraw{screenRect, e.GuiColor(), &texture});
+}
+int ScreenWidth() {
+    return Engine::Current().Options().screenWidth;
+}
+int ScreenHeight() {
+    return Engine::Current().Options().screenHeight;
+}
+}  // namespace Gui
+
+}  // namespace kh

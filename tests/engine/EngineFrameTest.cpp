@@ -1,0 +1,56 @@
+// What the frame loop promises around faults: an input that throws ends only itself,
+// and the current engine is put back however a frame or load is left.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(EngineFrame, AThrowingInputEndsOnlyItselfAndIsLoggedOnce) {
+    struct Counter : kh::Component {
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    test::TestEngine engine;
+    engine->Types().Type<Counter>("Counter");
+    auto& counter = engine.AddComponent<Counter>(engine.Add("c"));
+    engine.Awake();
+
+    std::vector<std::string> ran;
+    engine->QueueInput([&] { ran.push_back("first"); });
+    engine->QueueInput([] { throw std::runtime_error("bad tap"); });
+    engine->QueueInput([] { throw 42; });
+    engine->QueueInput([&] { ran.push_back("last"); });
+    EXPECT_NO_THROW(engine.Frames(1));
+    EXPECT_THAT(ran, ElementsAre("first", "last"));
+    EXPECT_EQ(counter.updates, 1);
+    EXPECT_THAT(engine.Log(), ElementsAre("input: bad tap", "input: unknown exception"));
+
+    // Nothing of the failed inputs is left to fail again.
+    engine.Frames(2);
+    EXPECT_THAT(engine.Log(), ::testing::IsEmpty());
+    EXPECT_EQ(counter.updates, 3);
+}
+
+TEST(EngineFrame, TheEngineBeforeIsCurrentAgainWhenAFrameThrows) {
+    test::TestEngine first;
+    test::TestEngine second;  // the newest engine is the current one
+    ASSERT_EQ(&kh::Engine::Current(), &*second);
+
+    first->SetDrawHook([] { throw std::runtime_error("front end failed"); });
+    EXPECT_THROW(first.Frames(1), std::runtime_error);
+    EXPECT_EQ(&kh::Engine::Current(), &*second);
+
+    first->SetDrawHook({});
+    first.Frames(1);
+    EXPECT_EQ(&kh::Engine::Current(), &*second);
+}
+
+}  // namespace
