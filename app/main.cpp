@@ -1,4 +1,6 @@
 // keyhole: the game in a window, or headless on a script of driver commands.
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,12 +89,42 @@ std::string NoWindowMessage(const std::string& sdlReason) {
     return "there is no display to open the game's window on: start it from a desktop session";
 }
 
+// Says once, the first time the window is or is made smaller than legible; the
+// game runs on at any size.
+class SmallWindowNotice {
+public:
+    explicit SmallWindowNotice(SDL_Window* window) : window_(window) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        Check(w, h);
+        SDL_AddEventWatch(&SmallWindowNotice::Watch, this);
+    }
+    ~SmallWindowNotice() { SDL_DelEventWatch(&SmallWindowNotice::Watch, this); }
+    SmallWindowNotice(const SmallWindowNotice&) = delete;
+    SmallWindowNotice& operator=(const SmallWindowNotice&) = delete;
+
+private:
+    static int Watch(void* self, SDL_Event* e) {
+        auto* notice = static_cast<SmallWindowNotice*>(self);
+        if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+            e->window.windowID == SDL_GetWindowID(notice->window_))
+            notice->Check(e->window.data1, e->window.data2);
+        return 1;
+    }
+    void Check(int w, int h) {
+        if (said_ || (w >= kLegibleWidth && h >= kLegibleHeight)) return;
+        said_ = true;
+        std::cerr << "keyhole: a " << w << "x" << h << " window is smaller than " << kLegibleWidth << "x"
+                  << kLegibleHeight << ", below which the game's text is too small to read\n";
+    }
+
+    SDL_Window* window_;
+    bool said_ = false;
+};
+
 int RunWindow(Session& s) {
     const Options& o = s.options;
     kh::Engine& engine = s.engine;
-    if (o.width < kLegibleWidth || o.height < kLegibleHeight)
-        std::cerr << "keyhole: a " << o.width << "x" << o.height << " window is smaller than " << kLegibleWidth << "x"
-                  << kLegibleHeight << ", below which the game's text is too small to read\n";
     kh::NetworkProbe network;
     engine.Host().SetOpener(kh::OpenUrlWithXdgOpen);
     engine.Host().SetNetworkProbe([&network] { return network.Reachable(); });
@@ -113,6 +145,7 @@ int RunWindow(Session& s) {
         std::cerr << "keyhole: " << NoWindowMessage(error) << '\n';
         return 1;
     }
+    SmallWindowNotice notice(window->Handle());
     // Before the first scene, so that every source plays on it.
     auto audio = kh::MixerAudio::Open(engine.Options().contentDir, engine.Log());
     window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });

@@ -4,7 +4,7 @@
 # saves' place is the unit test's: here it would write to the account's home.)
 # usage: messages.sh KEYHOLE
 set -uo pipefail
-keyhole=$1
+keyhole=$(realpath "$1")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp"
