@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game (./run.sh), or runs every test (./run.sh test).
+# Sets up, builds and starts the game (./run.sh [play] [game options]), or runs every
+# test (./run.sh test).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
           libbenchmark-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-          fonts-noto-cjk iso-codes famfamfam-flag-png xvfb xauth clang libclang-rt-14-dev python3)
+          fonts-noto-cjk iso-codes famfamfam-flag-png xvfb xauth clang libclang-rt-14-dev python3
+          librsvg2-bin desktop-file-utils appstream dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -25,12 +27,15 @@ fi
 jobs=$(nproc)
 build() {
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$jobs"
+  cmake --build --preset "$1" -j "$jobs" "${@:2}"
 }
 
+# Game options without a command are the game's: ./run.sh --frames 300.
+if [[ ${1:-} == -* ]]; then set -- play "$@"; fi
 case "${1:-play}" in
   play)
-    build release
+    # Only the game, not the tests and benchmarks.
+    build release --target keyhole
     exec ./build/release/app/keyhole "${@:2}"
     ;;
   test)

@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -49,19 +52,28 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
             return args[++i];
         };
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--headless") o.headless = true;
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--headless")
+            o.headless = true;
         else if (a == "--script" || a == "--scene" || a == "--prefs" || a == "--lang" || a == "--platform" ||
                  a == "--content" || a == "--size" || a == "--dt" || a == "--frames" || a == "--record") {
             auto v = value();
             if (!v) return std::nullopt;
-            if (a == "--script") o.script = *v;
-            else if (a == "--scene") o.scene = *v;
-            else if (a == "--prefs") o.prefs = *v;
-            else if (a == "--lang") o.lang = *v;
-            else if (a == "--content") o.content = *v;
-            else if (a == "--record") o.record = *v;
+            if (a == "--script")
+                o.script = *v;
+            else if (a == "--scene")
+                o.scene = *v;
+            else if (a == "--prefs")
+                o.prefs = *v;
+            else if (a == "--lang")
+                o.lang = *v;
+            else if (a == "--content")
+                o.content = *v;
+            else if (a == "--record")
+                o.record = *v;
             else if (a == "--platform") {
                 if (*v != "android" && *v != "desktop") {
                     error = "--platform is android or desktop";
@@ -104,13 +116,30 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return o;
 }
 
-std::string DefaultPrefsPath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && *xdg == '/') base = xdg;
-    else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.local/share";
+std::optional<std::string> DefaultPrefsPath(const PrefsEnvironment& env, std::string& note, std::string& error) {
+    note.clear();
+    if (env.xdgDataHome && *env.xdgDataHome == '/') return std::string(env.xdgDataHome) + "/keyhole/prefs.sqlite3";
+    if (env.home && *env.home == '/') return std::string(env.home) + "/.local/share/keyhole/prefs.sqlite3";
+    // Without HOME (a service, env -i) the account's own home holds the saves, as
+    // other desktop programs do; never the current folder, which changes from run to run.
+    if (env.accountHome && *env.accountHome == '/') {
+        std::string path = std::string(env.accountHome) + "/.local/share/keyhole/prefs.sqlite3";
+        note = "HOME is not set; the game saves in " + path + " (choose the file with --prefs PATH)";
+        return path;
     }
-    return base + "/keyhole/prefs.sqlite3";
+    error =
+        "HOME is not set and this account has no home folder, so there is no place for the saves; "
+        "choose the file with --prefs PATH";
+    return std::nullopt;
+}
+
+PrefsEnvironment PrefsEnvironment::FromProcess() {
+    PrefsEnvironment env;
+    env.xdgDataHome = std::getenv("XDG_DATA_HOME");
+    env.home = std::getenv("HOME");
+    if (!env.home || *env.home != '/') {
+        const passwd* account = getpwuid(getuid());
+        if (account) env.accountHome = account->pw_dir;
+    }
+    return env;
 }

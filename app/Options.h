@@ -22,5 +22,16 @@ struct Options {
 // Parses argv; on a bad argument returns nullopt with the reason in `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 const char* Usage();
-// The store's default place: $XDG_DATA_HOME/keyhole/prefs.sqlite3, else ~/.local/share/keyhole/.
-std::string DefaultPrefsPath();
+// What the store's default place is made from.
+struct PrefsEnvironment {
+    const char* xdgDataHome = nullptr;
+    const char* home = nullptr;
+    // The account's home from the password database, asked only when HOME is unset.
+    const char* accountHome = nullptr;
+    static PrefsEnvironment FromProcess();
+};
+
+// The store's default place: $XDG_DATA_HOME/keyhole/prefs.sqlite3, else
+// $HOME/.local/share/keyhole/, else the account's home with a `note` saying so.
+// Nullopt (with `error` pointing to --prefs) when there is no home at all.
+std::optional<std::string> DefaultPrefsPath(const PrefsEnvironment& env, std::string& note, std::string& error);

@@ -1,30 +1,85 @@
 // keyhole: the game in a window, or headless on a script of driver commands.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "engine/NetworkProbe.h"
-#include "engine/UrlOpener.h"
-#include "engine/sdl/MixerAudio.h"
-#include "engine/sdl/SdlWindow.h"
-
+#include "app/Content.h"
 #include "app/Options.h"
 #include "engine/Engine.h"
+#include "engine/NetworkProbe.h"
 #include "engine/SqlitePrefStore.h"
+#include "engine/UrlOpener.h"
 #include "engine/headless/Driver.h"
+#include "engine/sdl/MixerAudio.h"
+#include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
 
-#ifndef KEYHOLE_CONTENT_DIR
-#define KEYHOLE_CONTENT_DIR "content"
-#endif
 #ifndef KEYHOLE_VERSION
 #define KEYHOLE_VERSION "0"
 #endif
+// The installed content, relative to the installed binary's folder.
+#ifndef KEYHOLE_DATA_FROM_BIN
+#define KEYHOLE_DATA_FROM_BIN "../share/keyhole"
+#endif
+
+namespace fs = std::filesystem;
 
 namespace {
 
-// The code that makes the replay pick the language this window was showing; every
+// Below this the game's smallest text is a few pixels high.
+constexpr int kLegibleWidth = 270, kLegibleHeight = 480;
+
+// What the start-up made, handed to the front end that runs it.
+struct Session {
+    const Options& options;
+    kh::Engine& engine;
+
+    // Loads the start scene; false, with the reason on standard error, if it cannot.
+    bool LoadFirstScene() {
+        const std::string scene = options.scene.value_or(game::kFirstScene);
+        const std::string missing = MissingScene(engine.Options().contentDir, scene);
+        if (!missing.empty()) {
+            std::cerr << "keyhole: " << missing << '\n';
+            return false;
+        }
+        std::string error;
+        if (engine.LoadScene(scene, &error)) return true;
+        if (!engine.Options().echoLog) std::cerr << "error: " << error << '\n';  // else the log has said it
+        return false;
+    }
+};
+
+struct FrontEnd {
+    std::string_view name;
+    // The driver keeps its store in memory unless told a file, and its log lines
+    // for the `log` query instead of echoing them.
+    bool headless;
+    int (*run)(Session&);
+};
+
+int RunHeadless(Session& s) {
+    const Options& o = s.options;
+    std::ifstream file;
+    if (o.script != "-") {
+        file.open(o.script);
+        if (!file) {
+            std::cerr << "keyhole: cannot read script " << o.script << '\n';
+            return 2;
+        }
+    }
+    kh::Driver driver(s.engine, o.dt, std::cout, std::cerr);
+    game::RegisterScriptExtensions(driver);
+    if (!s.LoadFirstScene()) return 2;
+    return driver.Run(o.script == "-" ? std::cin : file);
+}
+
+// The code that makes a replay pick the language this window was showing; every
 // language but Japanese and Korean plays as English.
 std::string LanguageCode(kh::Language language) {
     if (language == kh::Language::Japanese) return "ja";
@@ -32,48 +87,69 @@ std::string LanguageCode(kh::Language language) {
     return "en";
 }
 
-kh::EngineOptions EngineOptionsFrom(const Options& o, bool headless) {
-    kh::EngineOptions e;
-    e.contentDir = o.content.value_or(KEYHOLE_CONTENT_DIR);
-    e.prefsPath = o.prefs ? *o.prefs : headless ? ":memory:" : DefaultPrefsPath();
-    e.echoLog = !headless;
-    e.screenWidth = o.width;
-    e.screenHeight = o.height;
-    return e;
-}
-
-int RunHeadless(const Options& o, std::istream& script) {
-    kh::Engine engine(EngineOptionsFrom(o, true));
-    engine.Host().SetPlatform(o.platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android);
-    if (o.lang) engine.Host().SetLanguageCode(*o.lang);
-    game::RegisterTypes(engine.Types());
-    kh::Driver driver(engine, o.dt, std::cout, std::cerr);
-    game::RegisterScriptExtensions(driver);
-    std::string error;
-    const std::string scene = o.scene.value_or(game::kFirstScene);
-    if (!engine.LoadScene(scene, &error)) {
-        std::cerr << "error: " << error << '\n';
-        return 2;
+// Why the window could not open, in words for a player. SDL says "x11,wayland,...
+// not available" when no video system answers; anything else is worth passing on.
+std::string NoWindowMessage(const std::string& sdlReason) {
+    const bool noDisplay = sdlReason.ends_with("not available");
+    for (const char* var : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* v = std::getenv(var);
+        if (v && *v)
+            return std::string("could not open the game's window on the display ") + var + "=" + v +
+                   (noDisplay ? "; is that display running, and open to this user?" : " (" + sdlReason + ")");
     }
-    return driver.Run(script);
+    return "there is no display to open the game's window on: start it from a desktop session";
 }
 
-int RunWindow(const Options& o) {
-    // Made first so that it outlives every component that may ask it.
+// Says once, the first time the window is or is made smaller than legible; the
+// game runs on at any size.
+class SmallWindowNotice {
+public:
+    explicit SmallWindowNotice(SDL_Window* window) : window_(window) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        Check(w, h);
+        SDL_AddEventWatch(&SmallWindowNotice::Watch, this);
+    }
+    ~SmallWindowNotice() { SDL_DelEventWatch(&SmallWindowNotice::Watch, this); }
+    SmallWindowNotice(const SmallWindowNotice&) = delete;
+    SmallWindowNotice& operator=(const SmallWindowNotice&) = delete;
+
+private:
+    static int Watch(void* self, SDL_Event* e) {
+        auto* notice = static_cast<SmallWindowNotice*>(self);
+        if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+            e->window.windowID == SDL_GetWindowID(notice->window_))
+            notice->Check(e->window.data1, e->window.data2);
+        return 1;
+    }
+    void Check(int w, int h) {
+        if (said_ || (w >= kLegibleWidth && h >= kLegibleHeight)) return;
+        said_ = true;
+        std::cerr << "keyhole: a " << w << "x" << h << " window is smaller than " << kLegibleWidth << "x"
+                  << kLegibleHeight << ", below which the game's text is too small to read\n";
+    }
+
+    SDL_Window* window_;
+    bool said_ = false;
+};
+
+int RunWindow(Session& s) {
+    const Options& o = s.options;
+    kh::Engine& engine = s.engine;
     kh::NetworkProbe network;
-    kh::Engine engine(EngineOptionsFrom(o, false));
-    engine.Host().SetPlatform(o.platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android);
-    if (o.lang) engine.Host().SetLanguageCode(*o.lang);
     engine.Host().SetOpener(kh::OpenUrlWithXdgOpen);
     engine.Host().SetNetworkProbe([&network] { return network.Reachable(); });
-    game::RegisterTypes(engine.Types());
+    // The engine outlives the probe: nothing asks it once this returns.
+    struct Unhook {
+        kh::Engine& engine;
+        ~Unhook() { engine.Host().SetNetworkProbe({}); }
+    } unhook{engine};
 
     kh::WindowOptions w;
     w.width = o.width;
     w.height = o.height;
     w.frames = o.frames;
     w.renderer.contentDir = engine.Options().contentDir;
-    const std::string scene = o.scene.value_or(game::kFirstScene);
     std::ofstream recording;
     std::optional<kh::InputRecorder> recorder;
     if (o.record) {
@@ -83,24 +159,24 @@ int RunWindow(const Options& o) {
             return 2;
         }
         // The replay starts where this window starts: same scene, language, platform and size.
-        recorder.emplace(recording, "--scene " + scene + " --lang " + LanguageCode(engine.Host().SystemLanguage()) +
-                                        " --platform " + o.platform + " --size " + std::to_string(o.width) + "x" +
-                                        std::to_string(o.height));
+        recorder.emplace(recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
+                                        LanguageCode(engine.Host().SystemLanguage()) + " --platform " + o.platform +
+                                        " --size " + std::to_string(o.width) + "x" + std::to_string(o.height));
         recorder->Start(engine.Prefs());
         w.recorder = &*recorder;
     }
     std::string error;
     auto window = kh::SdlWindow::Open(engine, w, error);
     if (!window) {
-        std::cerr << "keyhole: no display to open the window on (" << error
-                  << "); without one, run the game headless: keyhole --headless --script FILE\n";
+        std::cerr << "keyhole: " << NoWindowMessage(error) << '\n';
         return 1;
     }
+    SmallWindowNotice notice(window->Handle());
     // Before the first scene, so that every source plays on it.
     auto audio = kh::MixerAudio::Open(engine.Options().contentDir, engine.Log());
     window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
     engine.SetAudioOutput(std::move(audio));
-    if (!engine.LoadScene(scene, &error)) return 2;  // the log has said why
+    if (!s.LoadFirstScene()) return 2;
     window->Run();
     if (recorder) {
         recorder->Finish(window->Frames());
@@ -110,6 +186,67 @@ int RunWindow(const Options& o) {
         }
     }
     return 0;
+}
+
+constexpr FrontEnd kFrontEnds[] = {
+    {"window", false, RunWindow},
+    {"headless", true, RunHeadless},
+};
+
+const FrontEnd& FrontEndNamed(std::string_view name) {
+    for (const FrontEnd& f : kFrontEnds)
+        if (f.name == name) return f;
+    std::abort();  // only names from this file are asked for
+}
+
+// The languages the game has texts in; any other shows the English ones.
+bool HasTexts(kh::Language l) {
+    return l == kh::Language::English || l == kh::Language::Japanese || l == kh::Language::Korean;
+}
+
+fs::path ThisProgram(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::absolute(argv0, ec) : exe;
+}
+
+// One start-up for every front end: content, store, engine, game types.
+int Start(const Options& o, const FrontEnd& front, const char* argv0) {
+    std::string error;
+    const auto content = FindContent(o.content, ThisProgram(argv0), KEYHOLE_DATA_FROM_BIN, error);
+    if (!content) {
+        std::cerr << "keyhole: " << error << '\n';
+        return 2;
+    }
+    kh::EngineOptions e;
+    e.contentDir = content->string();
+    e.echoLog = !front.headless;
+    e.screenWidth = o.width;
+    e.screenHeight = o.height;
+    if (o.prefs)
+        e.prefsPath = *o.prefs;
+    else if (front.headless)
+        e.prefsPath = ":memory:";
+    else {
+        std::string note;
+        const auto path = DefaultPrefsPath(PrefsEnvironment::FromProcess(), note, error);
+        if (!path) {
+            std::cerr << "keyhole: " << error << '\n';
+            return 2;
+        }
+        if (!note.empty()) std::cerr << "keyhole: " << note << '\n';
+        e.prefsPath = *path;
+    }
+    if (o.lang && !HasTexts(kh::LanguageFromCode(*o.lang)))
+        std::cerr << "keyhole: the game has no texts in \"" << *o.lang
+                  << "\" (it has English, Japanese and Korean); it shows them in English\n";
+
+    kh::Engine engine(e);
+    engine.Host().SetPlatform(o.platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android);
+    if (o.lang) engine.Host().SetLanguageCode(*o.lang);
+    game::RegisterTypes(engine.Types());
+    Session session{o, engine};
+    return front.run(session);
 }
 
 }  // namespace
@@ -129,14 +266,5 @@ int main(int argc, char** argv) {
         std::cout << "keyhole " << KEYHOLE_VERSION << '\n';
         return 0;
     }
-    if (options->headless) {
-        if (options->script == "-") return RunHeadless(*options, std::cin);
-        std::ifstream file(options->script);
-        if (!file) {
-            std::cerr << "keyhole: cannot read script " << options->script << '\n';
-            return 2;
-        }
-        return RunHeadless(*options, file);
-    }
-    return RunWindow(*options);
+    return Start(*options, FrontEndNamed(options->headless ? "headless" : "window"), argv[0]);
 }

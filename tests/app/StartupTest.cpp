@@ -1,0 +1,134 @@
+// Where the game looks for its content and its saves, and what it says when they
+// are not there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/Content.h"
+#include "app/Options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Tree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "keyhole-startup-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // A content folder with these scenes.
+    fs::path Content(const fs::path& where, std::initializer_list<const char*> scenes = {"room1"}) {
+        fs::create_directories(root / where / "scenes");
+        for (const char* s : scenes) std::ofstream(root / where / "scenes" / (std::string(s) + ".json")) << "{}";
+        return root / where;
+    }
+    void Marker(const fs::path& bin, const std::string& line) {
+        fs::create_directories(root / bin);
+        std::ofstream(root / bin / kContentMarker) << line << '\n';
+    }
+
+    fs::path root;
+};
+
+TEST_F(Tree, FindsContentInOrderGivenInstalledThenBuild) {
+    const fs::path installed = Content("prefix/share/keyhole");
+    const fs::path source = Content("src/content");
+    Marker("prefix/bin", "../../src/content");
+    const fs::path exe = root / "prefix/bin/keyhole";
+    std::string error;
+
+    // --content wins over both.
+    const fs::path other = Content("elsewhere");
+    EXPECT_EQ(FindContent(other.string(), exe, "../share/keyhole", error), other);
+    // An installed tree beside the binary comes before the build's marker.
+    EXPECT_EQ(FindContent(std::nullopt, exe, "../share/keyhole", error), installed);
+    // Without it the marker's path, read relative to the binary's folder.
+    fs::remove_all(installed);
+    EXPECT_EQ(FindContent(std::nullopt, exe, "../share/keyhole", error), source);
+    // A relative --content is made absolute, so that messages name a real folder.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root);
+    EXPECT_EQ(FindContent("elsewhere", exe, "../share/keyhole", error), other);
+    fs::current_path(cwd);
+}
+
+TEST_F(Tree, MissingContentNamesEveryPlaceLookedIn) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> given;
+        bool marker;
+        std::vector<std::string> named;
+    };
+    fs::create_directories(root / "empty");
+    const std::string r = root.string();
+    const Case cases[] = {
+        {"--content to no folder",
+         r + "/nosuch",
+         false,
+         {"--content " + r + "/nosuch", "no folder \"" + r + "/nosuch\""}},
+        {"--content to a folder without scenes", r + "/empty", false, {"\"" + r + "/empty\" holds no scenes"}},
+        {"no install, no marker", std::nullopt, false, {"\"" + r + "/prefix/share/keyhole\"", "--content DIR"}},
+        {"a marker to nothing",
+         std::nullopt,
+         true,
+         {"\"" + r + "/prefix/share/keyhole\" and \"" + r + "/gone/content\"", "--content DIR"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root / "prefix");
+        if (c.marker) Marker("prefix/bin", "../../gone/content");
+        std::string error;
+        EXPECT_FALSE(FindContent(c.given, root / "prefix/bin/keyhole", "../share/keyhole", error)) << c.what;
+        for (const std::string& part : c.named)
+            EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST_F(Tree, AMissingSceneListsTheScenesOfTheFolder) {
+    const fs::path content = Content("c", {"title", "room1", "ending1"});
+    std::ofstream(content / "scenes" / "notes.txt") << "not a scene";
+    EXPECT_EQ(MissingScene(content, "room1"), "");
+    const std::string listed = "the scenes there: ending1, room1, title";
+    for (const char* name : {"nosuch", "../c/scenes/room1", "", "room1.json"}) {
+        const std::string message = MissingScene(content, name);
+        EXPECT_NE(message.find("in \"" + (content / "scenes").string() + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find(listed), std::string::npos) << message;
+    }
+    EXPECT_NE(MissingScene(Content("bare", {}), "x").find("the scenes there: none"), std::string::npos);
+}
+
+TEST(PrefsPath, ComesFromXdgThenHomeThenTheAccountNeverTheCurrentFolder) {
+    struct Case {
+        PrefsEnvironment env;
+        std::optional<std::string> path;
+        bool told;  // a line says where the saves go
+    };
+    const Case cases[] = {
+        {{"/x", "/h", "/a"}, "/x/keyhole/prefs.sqlite3", false},
+        {{"rel", "/h", "/a"}, "/h/.local/share/keyhole/prefs.sqlite3", false},  // a relative XDG path is ignored
+        {{nullptr, nullptr, "/a"}, "/a/.local/share/keyhole/prefs.sqlite3", true},
+        {{nullptr, "", "/a"}, "/a/.local/share/keyhole/prefs.sqlite3", true},
+        {{nullptr, nullptr, nullptr}, std::nullopt, false},
+        {{nullptr, "here", ""}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        std::string note, error;
+        const auto path = DefaultPrefsPath(c.env, note, error);
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(!note.empty(), c.told) << note;
+        if (c.told) {
+            EXPECT_NE(note.find(*c.path), std::string::npos) << note;
+        }
+        if (!path) {
+            EXPECT_NE(error.find("--prefs PATH"), std::string::npos) << error;
+        }
+    }
+}
+
+}  // namespace
