@@ -206,8 +206,14 @@ def wbutton(name, key, position, *handlers, gold=False, width=600):
                children=[text_obj(f"{name}Label", key, [0, 0], [width - 40, 120], font=44, color="#f1e9d8" if not gold else "#1a1622")])
 
 
+# The header band of ui/window.svg (y 260 to 380 of its 1920) and of screens/consent.svg
+# (200 to 320), as canvas centres.
+WINDOW_BAND_Y = 960 - 320
+CONSENT_BAND_Y = 960 - 260
+
+
 def title_bar(name, key):
-    return text_obj(name, key, [0, 620], [900, 100], font=56, color="#f1e9d8")
+    return text_obj(name, key, [0, WINDOW_BAND_Y], [900, 120], font=56, color="#f1e9d8")
 
 
 def windows():
@@ -389,7 +395,7 @@ def consent_scene():
         obj(c, {"type": "Example", "Flag": "Flag", "CountryName": "CountryName", "CountryList": "CountryList"},
             {"type": "gdprSystem", "KUNI": "CountryList/Label", "TANK": "TANK", "APPEND": "APPEND", "GDAD": "GDAD"}),
         obj("Background", image("screens/consent.svg", raycast=False), size=[1080, 1920]),
-        obj("Prompt", *label("consent_title", 52, "#f1e9d8"), position=[0, 680], size=[900, 100]),
+        obj("Prompt", *label("consent_title", 52, "#f1e9d8"), position=[0, CONSENT_BAND_Y], size=[900, 120]),
         obj("PromptText", *label("consent_text", 40), position=[0, 480], size=[860, 120]),
         obj("CountryList", image("", color="#ffffff"), dropdown("CountryList/Label", "CountryList/Picture"), position=[0, 300], size=[800, 120],
             children=[obj("Picture", image(raycast=False), position=[-330, 0], size=[96, 66]),
