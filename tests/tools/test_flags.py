@@ -27,5 +27,6 @@ class FlagTest(unittest.TestCase):
                 self.assertNotIn("<text", svg)
                 self.assertEqual(set(re.findall(r"<(\w+)", svg)) - {"svg", "rect", "polygon", "line", "circle"}, set())
 
+
 if __name__ == "__main__":
     unittest.main()
