@@ -5,7 +5,8 @@ import zlib
 
 
 def read_png(path):
-    data = open(path, 'rb').read()
+    with open(path, 'rb') as f:
+        data = f.read()
     assert data[:8] == b'\x89PNG\r\n\x1a\n'
     pos, idat, w = 8, b'', 0
     while pos < len(data):

@@ -399,7 +399,8 @@ def consent_scene():
         obj("PromptText", *label("consent_text", 40), position=[0, 480], size=[860, 120]),
         obj("CountryList", image("", color="#ffffff"), dropdown("CountryList/Label", "CountryList/Picture"), position=[0, 300], size=[800, 120],
             children=[obj("Picture", image(raycast=False), position=[-330, 0], size=[96, 66]),
-                      obj("Label", {"type": "Text", "fontSize": 40, "align": "left", "color": "#1a1622"}, position=[60, 0], size=[640, 100])]),
+                      # Between the flag and the box's arrow.
+                      obj("Label", {"type": "Text", "fontSize": 40, "align": "left", "color": "#1a1622"}, position=[25, 0], size=[590, 100])]),
         obj("Flag", image(raycast=False), position=[0, 60], size=[240, 165]),
         obj("CountryName", {"type": "Text", "fontSize": 40, "color": "#1a1622"}, position=[0, -100], size=[900, 80]),
         obj("SelectButton", image("ui/button_gold.svg"), button((c, "gdprSystem.Selectbutton")), position=[0, -320], size=[500, 140],
