@@ -133,13 +133,21 @@ Renderer::Renderer(SDL_Renderer* target, RendererOptions options, ErrorLog& log)
         [](const Image& img) {
             return Mix(Mix(std::hash<std::string>{}(img.sprite.path), HashColor(img.color)), img.enabled);
         });
-    AddWidget<Text>([](Renderer& r, const Text& t,
-                       const DrawContext& ctx) { r.DrawText(t.text, t.fontSize, t.color, t.align, ctx.pixels); },
-                    [](const Text& t) {
-                        return Mix(Mix(Mix(std::hash<std::string>{}(t.text), static_cast<std::uint64_t>(t.fontSize)),
-                                       HashColor(t.color)),
-                                   std::hash<std::string>{}(t.align));
-                    });
+    AddWidget<Text>(
+        [](Renderer& r, const Text& t, const DrawContext& ctx) {
+            // A drop-down's caption keeps to one line in its box, as its rows do.
+            const Object* parent = t.Owner().Parent();
+            const Dropdown* list = parent ? parent->GetComponent<Dropdown>() : nullptr;
+            if (list && list->captionText.Get() == &t)
+                r.DrawTextLine(t.text, t.fontSize, t.color, t.align, ctx.pixels);
+            else
+                r.DrawText(t.text, t.fontSize, t.color, t.align, ctx.pixels);
+        },
+        [](const Text& t) {
+            return Mix(
+                Mix(Mix(std::hash<std::string>{}(t.text), static_cast<std::uint64_t>(t.fontSize)), HashColor(t.color)),
+                std::hash<std::string>{}(t.align));
+        });
     // A button only catches taps; what it looks like is its Image.
     AddWidget<Button>([](Renderer&, const Button&, const DrawContext&) {},
                       [](const Button&) { return std::uint64_t{0}; });
@@ -350,6 +358,45 @@ TTF_Font* Renderer::Font(int pixelSize) {
     }
     fonts_[pixelSize] = font;
     return font;
+}
+
+void Renderer::DrawTextLine(const std::string& text, int fontSize, Color color, const std::string& align,
+                            const Rect& px) {
+    if (text.empty() || fontSize <= 0 || color.a <= 0) return;
+    const float scale = std::max(view_.scale, 1e-3f);
+    auto width = [&](const std::string& s, int size) {
+        int w = 0, h = 0;
+        TTF_Font* font = Font(std::clamp(static_cast<int>(std::lround(static_cast<float>(size) * scale)), 1, 512));
+        return font && TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
+    };
+    const float room = std::floor(px.w);
+    const int smallest = std::max(1, fontSize * 6 / 10);
+    // Widths grow with the size: one measure picks the size, a few more make sure
+    // (each size tried opens a font).
+    int size = fontSize;
+    if (const float full = width(text, fontSize); full > room)
+        size = std::max(smallest, static_cast<int>(static_cast<float>(fontSize) * room / full));
+    while (size > smallest && width(text, size) > room) --size;
+    std::string shown = text;
+    if (width(shown, size) > room) {
+        // The longest start of whole UTF-8 characters that fits with an ellipsis.
+        const std::string dots = "\xE2\x80\xA6";
+        std::vector<std::size_t> cuts;
+        for (std::size_t i = 1; i < text.size(); ++i)
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+        std::size_t lo = 0, hi = cuts.size();  // cuts[0, lo) fit, cuts[hi, end) do not
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (width(text.substr(0, cuts[mid]) + dots, size) <= room)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        shown = lo ? text.substr(0, cuts[lo - 1]) : std::string();
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+        shown += dots;
+    }
+    DrawText(shown, size, color, align, px);
 }
 
 void Renderer::DrawText(const std::string& text, int fontSize, Color color, const std::string& align, const Rect& px) {

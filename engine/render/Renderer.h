@@ -101,6 +101,9 @@ public:
     void DrawPicture(const std::string& path, const Rect& pixels, double angle, Color tint);
     void DrawSolid(const Rect& pixels, double angle, Color color);
     void DrawText(const std::string& text, int fontSize, Color color, const std::string& align, const Rect& pixels);
+    // One line that fits `pixels`' width: the font shrinks down to 60 % of its size,
+    // then the end gives way to an ellipsis.
+    void DrawTextLine(const std::string& text, int fontSize, Color color, const std::string& align, const Rect& pixels);
 
     const Viewport& View() const { return view_; }
     const RenderStats& Stats() const { return stats_; }

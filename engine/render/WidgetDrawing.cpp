@@ -104,8 +104,8 @@ void DrawList(Renderer& r, const Dropdown& d, const DropdownList& list) {
                           Color{1, 1, 1, 1});
             textX += pw + margin;
         }
-        r.DrawText(option.text, fontSize, kInk, "left",
-                   view.ToPixels({textX, row.y, row.x + row.w - margin - textX, row.h}));
+        r.DrawTextLine(option.text, fontSize, kInk, "left",
+                       view.ToPixels({textX, row.y, row.x + row.w - margin - textX, row.h}));
     }
     if (list.maxScroll > 0) {
         // Where the shown rows lie among all of them.

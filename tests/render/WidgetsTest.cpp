@@ -174,6 +174,34 @@ TEST(Widgets, DropdownListOpensOverTheSceneScrollsAndChooses) {
     EXPECT_TRUE(w.engine.Log().All().empty()) << w.engine.Log().All().front();
 }
 
+// A name too long for the box keeps to one line in the caption and in its row: the
+// font shrinks, then the end gives way to an ellipsis; a short one keeps its size.
+TEST(Widgets, DropdownNamesKeepToOneLine) {
+    Widgets w("widgets");
+    auto* dd = kh::Scenes::FindComponent<kh::Dropdown>();
+    std::string longName;
+    for (int i = 0; i < 8; ++i) longName += "Islands of the South ";
+    dd->AddOptions({{longName, kh::Sprite{}}, {"Peru", kh::Sprite{}}});
+    w.engine.Frame(1.0f / 60);
+    // The caption label spans x -260..380, y 650..750 of the box at y 645..755 (its
+    // arrow lies at x 341..374, its outline on its edges).
+    EXPECT_GT(w.Ink(-260, 650, 640, 100), 100) << "the caption's text";
+    EXPECT_EQ(w.Ink(-260, 725, 640, 20), 0) << "a second line above";
+    EXPECT_EQ(w.Ink(-260, 655, 640, 20), 0) << "a second line below";
+    EXPECT_GT(w.Ink(250, 680, 80, 40), 10) << "the line runs on to the label's end";
+    EXPECT_EQ(w.Ink(382, 655, 12, 90), 0) << "past the label";
+
+    w.Tap(0, 700);
+    ASSERT_TRUE(w.pointer().OpenList());
+    // Row 0 spans y 535..645, its text x -376..376.
+    EXPECT_GT(w.Ink(-376, 570, 752, 40), 100) << "row 0's text";
+    EXPECT_EQ(w.Ink(-390, 620, 780, 20), 0) << "a second line in row 0";
+    EXPECT_EQ(w.Ink(-390, 540, 780, 20), 0) << "row 0 spills below";
+    // Row 1 ("Peru") at full size: its letters are taller than the shrunk ones.
+    const int tall = w.Ink(-376, 455, 200, 10) + w.Ink(-376, 495, 200, 10);
+    EXPECT_GT(tall, 0) << "a short name is not shrunk";
+}
+
 TEST(Widgets, DropdownListOpensWhereTheRoomIs) {
     Widgets w("widgets");
     auto* dd = kh::Scenes::FindComponent<kh::Dropdown>();

@@ -9,6 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import checks  # noqa: E402
 import pieces as P  # noqa: E402
 import room  # noqa: E402
 from pieces import C, put, rect, svg  # noqa: E402
@@ -51,9 +52,10 @@ def ui_pictures():
     # held, the flashlight switched off while it is in its first form.
     pics["room/icons/icon3_1.svg"] = svg(ICON_W, ICON_H, rect(0, 0, ICON_W, ICON_H, C["cream"], rx=14) + put("battery", 65, 8, 50, 94))
     pics["room/icons/icon10_1.svg"] = icon(10, on=False)
-    pics["room/ui/waku.svg"] = svg(200, 86, rect(4, 4, 192, 78, "none", rx=16, stroke=C["gold"], sw=8))
-    pics["room/ui/slot.svg"] = svg(200, 86, rect(0, 0, 200, 86, C["trim"], rx=16) + rect(8, 6, 184, 74, C["dark"], rx=12))
-    pics["room/ui/bar.svg"] = svg(1080, 180, rect(0, 0, 1080, 180, C["night"]) + rect(0, 0, 1080, 6, C["gold"], op=0.6))
+    # A slot is its whole tap area, drawn with a little gap to its neighbours.
+    pics["room/ui/waku.svg"] = svg(216, 120, rect(8, 6, 200, 108, "none", rx=16, stroke=C["gold"], sw=8))
+    pics["room/ui/slot.svg"] = svg(216, 120, rect(4, 2, 208, 116, C["trim"], rx=16) + rect(12, 8, 192, 104, C["dark"], rx=12))
+    pics["room/ui/bar.svg"] = svg(1080, 240, rect(0, 0, 1080, 240, C["night"]) + rect(0, 0, 1080, 6, C["gold"], op=0.6))
     for d in range(10):
         pics[f"room/digits/digit{d}.svg"] = svg(155, 240, rect(0, 0, 155, 240, C["black"], rx=18) + put("digit", 32, 40, 90, 160, d=d, color=C["gold"]))
     pics["room/ui/answer.svg"] = svg(140, 140, P.circle(70, 70, 66, C["red2"]) + P.circle(70, 70, 52, C["red"]))
@@ -102,11 +104,19 @@ def room_pictures():
     return pics
 
 
-def main():
+def all_pictures():
+    """Every picture, checked; refuses (SystemExit) one a player could not read."""
     pics = {**room_pictures(), **ui_pictures()}
+    problems = [f"{rel}: pictures carry no text" for rel, text in pics.items() if "<text" in text]
+    problems += checks.clue_contrast(pics)
+    if problems:
+        raise SystemExit("\n".join(problems))
+    return pics
+
+
+def main():
+    pics = all_pictures()
     for rel, text in pics.items():
-        if "<text" in text:
-            raise SystemExit(f"{rel}: pictures carry no text")
         write(rel, text)
     print(f"wrote {len(pics)} pictures under {os.path.relpath(OUT, ROOT)}")
 

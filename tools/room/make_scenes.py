@@ -10,6 +10,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import make_pictures as pics  # noqa: E402
+import checks  # noqa: E402
 import room  # noqa: E402
 from words import LABELS  # noqa: E402
 
@@ -44,8 +45,11 @@ ENDING_CLIP = "ending_music.wav"
 WATER_CLIP = "water_loop.wav"
 # ======================================================================
 
-FRAME_Y = 90      # the room frame's centre: 1080 x 1440 under the top banner, above the bar
-BAR_Y = -720      # the item bar, 1080 x 180, above the bottom banner (each banner is 150 tall)
+FRAME_Y = 90      # the room frame's centre: 1080 x 1440 under the top banner
+BAR_Y = -690      # the item bar, 1080 x 240 above the bottom banner (each banner is 150 tall), over the frame's bottom 60
+BAR_H = 240
+SLOT_W, SLOT_H = 216, 120   # five slots a row, two rows, each a fingertip tall
+ICON_W, ICON_H = 164, 100
 
 
 def obj(name, *components, position=None, size=None, active=True, children=None):
@@ -166,11 +170,11 @@ def page_objects():
 
 
 def slot_x(n):
-    return -432 + 216 * ((n - 1) % 5)
+    return SLOT_W * ((n - 1) % 5 - 2)
 
 
 def slot_y(n):
-    return 45 if n <= 5 else -45
+    return SLOT_H / 2 if n <= 5 else -SLOT_H / 2
 
 
 def bar_objects():
@@ -178,14 +182,14 @@ def bar_objects():
     for n in range(1, 11):
         icon_children = []
         if n == 3:
-            icon_children = [obj("Icon3_1", image("room/icons/icon3_1.svg", raycast=False), position=[0, 0], size=[130, 80])]
+            icon_children = [obj("Icon3_1", image("room/icons/icon3_1.svg", raycast=False), position=[0, 0], size=[ICON_W, ICON_H])]
         if n == 10:
-            icon_children = [obj("Icon10_1", image("room/icons/icon10_1.svg", raycast=False), position=[0, 0], size=[130, 80])]
+            icon_children = [obj("Icon10_1", image("room/icons/icon10_1.svg", raycast=False), position=[0, 0], size=[ICON_W, ICON_H])]
         slots.append(obj(f"Slot{n}", image("room/ui/slot.svg"), bind(f"ItemWaku.ITEM{n:02d}waku"),
-                         position=[slot_x(n), slot_y(n)], size=[200, 86],
-                         children=[obj(f"Item{n}", image(f"room/icons/item{n}.svg", raycast=False), position=[0, 0], size=[130, 80],
+                         position=[slot_x(n), slot_y(n)], size=[SLOT_W, SLOT_H],
+                         children=[obj(f"Item{n}", image(f"room/icons/item{n}.svg", raycast=False), position=[0, 0], size=[ICON_W, ICON_H],
                                        active=False, children=icon_children),
-                                   obj(f"Waku{n}", image("room/ui/waku.svg", raycast=False), position=[0, 0], size=[200, 86], active=False)]))
+                                   obj(f"Waku{n}", image("room/ui/waku.svg", raycast=False), position=[0, 0], size=[SLOT_W, SLOT_H], active=False)]))
     return slots
 
 
@@ -202,8 +206,14 @@ def wbutton(name, key, position, *handlers, gold=False, width=600):
                children=[text_obj(f"{name}Label", key, [0, 0], [width - 40, 120], font=44, color="#f1e9d8" if not gold else "#1a1622")])
 
 
+# The header band of ui/window.svg (y 260 to 380 of its 1920) and of screens/consent.svg
+# (200 to 320), as canvas centres.
+WINDOW_BAND_Y = 960 - 320
+CONSENT_BAND_Y = 960 - 260
+
+
 def title_bar(name, key):
-    return text_obj(name, key, [0, 620], [900, 100], font=56, color="#f1e9d8")
+    return text_obj(name, key, [0, WINDOW_BAND_Y], [900, 120], font=56, color="#f1e9d8")
 
 
 def windows():
@@ -236,7 +246,7 @@ def windows():
     bgm = window("BgmWindow", -4500, [title_bar("MusicTitle", "music_title"),
                                      text_obj("VolumeLabel", "volume", [0, 200], [800, 80], font=44),
                                      obj("Slider3", slider(0.6, [{"target": f"{ROOM}/Music", "handler": "BgmManager.click_slider"}]),
-                                         position=[0, 60], size=[700, 90]),
+                                         position=[0, 60], size=[700, 120]),
                                      wbutton("MusicClose", "close", [0, -560], "BgmManager.CloseBgmWindow")])
     network = obj("NetworkWindow", image("ui/notice.svg", raycast=False), position=[0, 730], size=[1080, 160],
                   children=[text_obj("NoNetwork", "no_network", [0, 0], [1000, 120], font=40, color="#f1e9d8")])
@@ -282,7 +292,7 @@ def room_scene():
             position=[470, 650], size=[120, 120]),
         obj("PanelItems", position=[-2500, 0], size=[room.W, room.H], children=page_objects()),
     ])
-    bar = obj("Bar", image("room/ui/bar.svg"), position=[0, BAR_Y], size=[1080, 180], children=bar_objects())
+    bar = obj("Bar", image("room/ui/bar.svg"), position=[0, BAR_Y], size=[1080, BAR_H], children=bar_objects())
     boxes = [obj(f"Box{n}", box_component(n)) for n in range(1, 5)]
     bed = obj("Bed", {"type": "LumoAnime1", "PanelRooms": PANEL_ROOMS, "bed1": f"{bed_view}/bed1", "bed2": f"{bed_view}/bed2", "bed3": f"{bed_view}/bed3"})
     music = obj("Music", audio_source(BGM_CLIP, loop=True, volume=0.8),
@@ -333,8 +343,8 @@ def title_scene():
         tbutton("NewGame", "new_game", 0, "MovesTitle.NewScene", gold=True),
         tbutton("Continue", "continue", -170, "MovesTitle.LoadScene"),
         tbutton("Resume", "back_to_room", -340, "MovesTitle.StartScene"),
-        obj("PrivacyPolicy", button((t, "MovesTitle.PrivacyPolicyPUSH")), position=[0, -640], size=[600, 100],
-            children=[text_obj("PrivacyPolicyLabel", "privacy", [0, 0], [600, 100], font=36, color="#9fc7d8")]),
+        obj("PrivacyPolicy", button((t, "MovesTitle.PrivacyPolicyPUSH")), position=[0, -640], size=[600, 120],
+            children=[text_obj("PrivacyPolicyLabel", "privacy", [0, 0], [600, 120], font=36, color="#9fc7d8")]),
         network_notice("Title"),
         obj("NowLoading", image("ui/cover.svg", raycast=False), size=[1080, 1920], children=[
             text_obj("NowLoadingText", "now_loading", [0, 0], [800, 100], font=48, color="#f1e9d8"),
@@ -385,16 +395,17 @@ def consent_scene():
         obj(c, {"type": "Example", "Flag": "Flag", "CountryName": "CountryName", "CountryList": "CountryList"},
             {"type": "gdprSystem", "KUNI": "CountryList/Label", "TANK": "TANK", "APPEND": "APPEND", "GDAD": "GDAD"}),
         obj("Background", image("screens/consent.svg", raycast=False), size=[1080, 1920]),
-        obj("Prompt", *label("consent_title", 52, "#f1e9d8"), position=[0, 680], size=[900, 100]),
+        obj("Prompt", *label("consent_title", 52, "#f1e9d8"), position=[0, CONSENT_BAND_Y], size=[900, 120]),
         obj("PromptText", *label("consent_text", 40), position=[0, 480], size=[860, 120]),
-        obj("CountryList", image("", color="#ffffff"), dropdown("CountryList/Label", "CountryList/Picture"), position=[0, 300], size=[800, 110],
+        obj("CountryList", image("", color="#ffffff"), dropdown("CountryList/Label", "CountryList/Picture"), position=[0, 300], size=[800, 120],
             children=[obj("Picture", image(raycast=False), position=[-330, 0], size=[96, 66]),
-                      obj("Label", {"type": "Text", "fontSize": 40, "align": "left", "color": "#1a1622"}, position=[60, 0], size=[640, 100])]),
+                      # Between the flag and the box's arrow.
+                      obj("Label", {"type": "Text", "fontSize": 40, "align": "left", "color": "#1a1622"}, position=[25, 0], size=[590, 100])]),
         obj("Flag", image(raycast=False), position=[0, 60], size=[240, 165]),
         obj("CountryName", {"type": "Text", "fontSize": 40, "color": "#1a1622"}, position=[0, -100], size=[900, 80]),
         obj("SelectButton", image("ui/button_gold.svg"), button((c, "gdprSystem.Selectbutton")), position=[0, -320], size=[500, 140],
             children=[obj("Caption", *label("select", 52), size=[480, 120])]),
-        obj("PrivacyPolicy", *label("privacy", 36, "#3f5d98"), button((c, "gdprSystem.PrivacyPolicyPUSH")), position=[0, -640], size=[600, 100]),
+        obj("PrivacyPolicy", *label("privacy", 36, "#3f5d98"), button((c, "gdprSystem.PrivacyPolicyPUSH")), position=[0, -640], size=[600, 120]),
         dialog("GDAD", "gdad_text", [dialog_button("Yes", "accept", -220, "gdprSystem.YesButton", True),
                                      dialog_button("No", "decline", 220, "gdprSystem.NoButton", False)]),
         dialog("APPEND", "append_text", [dialog_button("AppYes", "quit", -220, "gdprSystem.AppYes", False),
@@ -406,8 +417,7 @@ def consent_scene():
 def write_scene(name, scene):
     path = os.path.join(SCENES, f"{name}.json")
     with open(path, "w", encoding="utf-8") as f:
-        json.dump(scene, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+        f.write(scene_text(scene))
     return path
 
 
@@ -457,11 +467,26 @@ def check_hotspots():
 SCENE_BUILDERS = {"room1": room_scene, "splash": splash_scene, "title": title_scene, "ending1": ending_scene, "gdpr": consent_scene}
 
 
-def main():
+def build_scenes():
+    """Every scene, checked; refuses (SystemExit) a scene a player could not use."""
     check_hotspots()
+    scenes, problems = {}, checks.room_checks()
     for name, build in SCENE_BUILDERS.items():
         scene = build()
         check_names(scene, name)
+        problems += checks.tap_areas(scene, name)
+        scenes[name] = scene
+    if problems:
+        raise SystemExit("\n".join(problems))
+    return scenes
+
+
+def scene_text(scene):
+    return json.dumps(scene, ensure_ascii=False, indent=1) + "\n"
+
+
+def main():
+    for name, scene in build_scenes().items():
         write_scene(name, scene)
     print("wrote content/scenes/" + ", ".join(f"{n}.json" for n in SCENE_BUILDERS))
 

@@ -98,6 +98,12 @@ class Piece:
 
 PIECES = {}
 
+# While a list is set here, put() appends (name, x, y, w, h) of every piece placed
+# directly on a picture (not those inside other pieces): the checks of room.py use
+# it to see what a view draws where.
+PLACED = None
+_depth = 0
+
 
 def piece(name, w, h):
     def register(fn):
@@ -123,7 +129,26 @@ def put(name, x, y, w=None, h=None, rot=0, flip=False, **params):
     if flip:
         t += f" translate({w:g},0) scale(-1,1)"
     t += f" scale({sx:.4g},{sy:.4g})"
-    return group(p.draw(**params), t)
+    global _depth
+    if PLACED is not None and _depth == 0:
+        PLACED.append((name, x, y, w, h))
+    _depth += 1
+    try:
+        body = p.draw(**params)
+    finally:
+        _depth -= 1
+    return group(body, t)
+
+
+def placed(draw):
+    """Calls draw() and returns the pieces it placed directly on the picture."""
+    global PLACED
+    saved, PLACED = PLACED, []
+    try:
+        draw()
+        return PLACED
+    finally:
+        PLACED = saved
 
 
 def svg(w, h, body):
@@ -147,7 +172,9 @@ def _digit(d=0, color=C["cream"]):
 
 
 def digits(text, x, y, h, color=C["cream"], gap=0.35):
-    """A row of seven-segment digits; '-' leaves a blank square, '.' a dot."""
+    """A row of seven-segment digits; '-' leaves a blank square, '.' a dot. The
+    digits are marked as a clue, so that the checks can find them and test their
+    contrast (the rasteriser ignores the class)."""
     w = h * 0.6
     out = []
     for i, ch in enumerate(text):
@@ -156,7 +183,7 @@ def digits(text, x, y, h, color=C["cream"], gap=0.35):
             out.append(put("digit", cx, y, w, h, d=int(ch), color=color))
         elif ch == "-":
             out.append(rect(cx, y, w, h, color, rx=6, op=0.25))
-    return "".join(out)
+    return '<g class="clue">' + "".join(out) + "</g>"
 
 
 # ---------------------------------------------------------------- room shell
@@ -224,15 +251,31 @@ def _door(open_=False):
     return frame + leaf + panels + handle + lock
 
 
+def digits_width(n, h, gap=0.35):
+    w = h * 0.6
+    return (n - 1) * w * (1 + gap) + w
+
+
+def clock_layout(window):
+    """The clock's little display (x, y, w, h), the box of its digits, and the hour
+    marks (cx, cy, r), in the clock's own 240 x 240 box."""
+    DW, DH, DX, DY = 98, 40, 71, 140
+    h = 28
+    dots = []
+    for i in range(12):
+        a = math.radians(i * 30)
+        dots.append((120 + 84 * math.sin(a), 120 - 84 * math.cos(a), 6 if i % 3 else 9))
+    w = digits_width(len(window), h)
+    return (DX, DY, DW, DH), (120 - w / 2, DY + (DH - h) / 2, w, h), dots
+
+
 @piece("clock", 240, 240)
 def _clock(hands=False, window=None, far=False):
     body = circle(120, 120, 118, C["wood2"]) + circle(120, 120, 100, C["cream"])
-    for i in range(12):
-        a = math.radians(i * 30)
-        x, y = 120 + 84 * math.sin(a), 120 - 84 * math.cos(a)
-        body += circle(x, y, 6 if i % 3 else 9, C["dark"])
+    display, numbers, dots = clock_layout(window or "")
+    body += "".join(circle(x, y, r, C["dark"]) for x, y, r in dots)
     if window:
-        body += rect(78, 148, 84, 44, C["dark"], rx=6) + digits(window, 88, 154, 32, C["gold"])
+        body += rect(*display, C["dark"], rx=6) + digits(window, numbers[0], numbers[1], numbers[3], C["gold"])
     if far:
         # Across the room its hands cannot be made out, set or not.
         return body + circle(120, 120, 40, C["cream2"]) + circle(120, 120, 10, C["brass"])
@@ -332,7 +375,8 @@ def _cord():
 @piece("bed", 700, 420)
 def _bed(made=True):
     frame = rect(0, 0, 60, 420, C["wood2"]) + rect(640, 120, 60, 300, C["wood2"]) + rect(0, 260, 700, 60, C["wood"])
-    slats = "".join(rect(80 + i * 75, 250, 50, 14, C["wood3"]) for i in range(8))
+    # Dark slats: the code painted across them must stand out.
+    slats = "".join(rect(80 + i * 75, 250, 50, 14, C["wood2"]) for i in range(8))
     body = frame + slats
     if made:
         body += put("mattress", 60, 170, 580, 100) + put("blanket", 200, 130, 440, 150) + put("pillow", 70, 130, 150, 70)
@@ -665,6 +709,12 @@ def _spider():
     return line(80, 0, 80, 60, C["cream2"], 2) + legs + circle(80, 80, 24, C["dark"])
 
 
+@piece("suitcase", 800, 700)
+def _suitcase():
+    # A dusty suitcase, as it lies on top of the wardrobe.
+    return rect(0, 200, 800, 500, C["brass2"], rx=30) + rect(300, 120, 200, 100, C["dark"], rx=20) + put("dust", 60, 0, 700, 150)
+
+
 @piece("dust", 400, 120)
 def _dust():
     return "".join(ellipse(40 + i * 70, 60 + (i % 2) * 20, 30, 14, C["cream2"], op=0.35) for i in range(5))
@@ -676,8 +726,8 @@ def _keyhook():
 
 
 @piece("beam", 700, 500)
-def _beam():
-    return poly([(350, 0), (700, 500), (0, 500)], C["beam"], op=0.55)
+def _beam(op=0.55):
+    return poly([(350, 0), (700, 500), (0, 500)], C["beam"], op=op)
 
 
 # ---------------------------------------------------------------- items
@@ -738,7 +788,7 @@ def _fuse():
 def _coin(back=False):
     body = circle(80, 80, 78, C["brass2"]) + circle(80, 80, 64, C["gold"])
     if back:
-        body += digits("1", 62, 40, 80, C["brass2"])
+        body += digits("1", 62, 40, 80, C["dark"])
     else:
         body += poly([(80, 30), (95, 65), (132, 68), (104, 92), (113, 128), (80, 108), (47, 128), (56, 92), (28, 68), (65, 65)], C["brass2"])
     return body

@@ -19,6 +19,10 @@ import pieces as P
 from pieces import C, put, rect, digits, item_in_box
 
 W, H = 1080, 1440
+# The item bar lies over the bottom of the frame: below SEEN_H a picture is hidden.
+SEEN_H = 1380
+# The smallest tap area, in picture (= canvas) units: about a fingertip on a phone.
+MIN_TAP = 120
 
 # The four codes, and where the room shows them.
 CODES = {1: "8719", 2: "9658", 3: "7129", 4: "8342"}
@@ -72,17 +76,21 @@ def hs(name, x, y, w, h, *handlers, what=""):
 def back(n, target, what=None):
     """The step-back strip at the bottom of a view."""
     handler = target if isinstance(target, str) else stage(target)
-    return hs(f"v{n:03d}_back", 340, 1300, 400, 130, handler, what=what or "step back")
+    return hs(f"v{n:03d}_back", 340, 1240, 400, 135, handler, what=what or "step back")
+
+
+# The turn arrows sit in the floor's corners, where no furniture stands on any wall.
+TURN_LEFT, TURN_RIGHT = (0, 1060, 150, 200), (930, 1060, 150, 200)
 
 
 def turns(n, left, right):
-    return [hs(f"v{n:03d}_left", 0, 560, 110, 320, stage(left), what="turn left"),
-            hs(f"v{n:03d}_right", 970, 560, 110, 320, stage(right), what="turn right")]
+    return [hs(f"v{n:03d}_left", *TURN_LEFT, stage(left), what="turn left"),
+            hs(f"v{n:03d}_right", *TURN_RIGHT, stage(right), what="turn right")]
 
 
 def updown(n, up, down):
-    return [hs(f"v{n:03d}_up", 380, 60, 320, 90, stage(up), what="look up"),
-            hs(f"v{n:03d}_down", 380, 1340, 320, 90, stage(down), what="look down")]
+    return [hs(f"v{n:03d}_up", 380, 40, 320, 120, stage(up), what="look up"),
+            hs(f"v{n:03d}_down", 380, 1250, 320, 125, stage(down), what="look down")]
 
 
 # ------------------------------------------------------------------ drawing helpers
@@ -93,8 +101,8 @@ def wall(*parts, **kw):
 
 def turn_marks():
     # The four ways out of a wall view: turn left or right, look up or down.
-    return (put("arrow", 0, 620, 100, 167) + put("arrow", 980, 620, 100, 167, flip=True) +
-            put("back", 490, 62, 100, 60, rot=180) + put("back", 490, 1360, 100, 60))
+    return (put("arrow", 25, 1077, 100, 167) + put("arrow", 955, 1077, 100, 167, flip=True) +
+            put("back", 490, 70, 100, 60, rot=180) + put("back", 490, 1285, 100, 60))
 
 
 def close(*parts, floor=None):
@@ -102,7 +110,7 @@ def close(*parts, floor=None):
 
 
 def chevron():
-    return put("back", 440, 1310, 200, 120)
+    return put("back", 440, 1252, 200, 120)
 
 
 def floor_patch(x, y, w, h, horizon=1000):
@@ -148,35 +156,46 @@ def open_box_view(n, item=None, extra=""):
 # ------------------------------------------------------------------ the four walls
 
 def north_wall():
-    return (put("door", 340, 240, 400, 760) + put("clock", 80, 190, 200, 200, far=True) + put("coatrack", 60, 440, 150, 525) +
-            put("switch", 240, 600, 50, 80) + put("fusebox", 800, 300, 180, 230) + put("cable", 875, 530, 30, 260) +
+    return (put("door", 340, 240, 400, 760) + put("peephole", 511, 309, 57, 57) + put("nameplate", 440, 417, 143, 57) +
+            put("clock", 80, 190, 200, 200, far=True) + put("coatrack", 60, 440, 150, 525) +
+            put("switch", 257, 600, 50, 80) + put("fusebox", 800, 300, 180, 230) + put("cable", 875, 530, 30, 260) +
             box_far(4, 770, 790, 240) + put("keyhook", 780, 160, 200, 100))
 
 
+EAST_WINDOW = (540, 120, 330, 420)
+
+
 def east_wall_base():
+    # What stands on the washstand and the desk is drawn small, as their close-ups show it.
     return (put("mirror", 110, 170, 220, 288) + put("washstand", 60, 640, 320, 356) + put("basket", 130, 900, 180, 100) +
-            put("window", 580, 120, 380, 450) + put("curtain_open", 580, 120, 380, 450) +
-            put("cord", 975, 150, 24, 260) + put("desk", 500, 650, 530, 318) + put("lamp", 540, 520, 100, 160) +
-            put("bin", 400, 880, 90, 112))
+            box_far(1, 281, 578, 84) + put("soap", 90, 612, 61, 34) +
+            put("window", *EAST_WINDOW) + put("curtain_open", *EAST_WINDOW) +
+            put("cord", 880, 150, 24, 260) + put("desk", 500, 650, 530, 318) + put("lamp", 540, 520, 100, 160) +
+            put("musicbox", 662, 552, 147, 101) + box_far(3, 838, 552, 127) + put("calendar", 905, 376, 100, 123) +
+            put("pencup", 970, 547, 49, 84) + put("bin", 400, 880, 90, 112))
 
 
 def south_wall_base():
     return (put("poster", 320, 140, 190, 263) + put("bed", 40, 560, 640, 384, made=False) +
-            digits(CODES[3], 200, 780, 22, C["cream"]) + box_far(2, 700, 1060, 190, open_=True) +
+            digits(CODES[3], 200, 780, 22, C["cream"]) + box_far(2, *BOX2_SOUTH, open_=True) +
             put("nightstand", 870, 690, 190, 238) + put("fountain", 880, 600, 100, 110) + put("vase", 990, 596, 56, 102) +
-            put("rug", 240, 1200, 560, 160) + put("plant", 40, 1050, 120, 216))
+            put("alarm", 1030, 644, 43, 43) + put("rug", 200, 1090, 500, 140) + put("plant", 710, 790, 120, 216))
+
+
+BOX2_SOUTH = (730, 1050, 190)
 
 
 def south_wall_made():
     # What the bed and box 2 look like until box 2 opens (Kesi1).
-    return (floor_patch(690, 1020, 210, 200) + box_far(2, 700, 1060, 190) +
+    return (floor_patch(720, 1030, 210, 180) + box_far(2, *BOX2_SOUTH) +
             put("mattress", 40 + 60 * 640 / 700, 560 + 170 * 384 / 420, 580 * 640 / 700, 100 * 384 / 420) +
             put("blanket", 40 + 200 * 640 / 700, 560 + 130 * 384 / 420, 440 * 640 / 700, 150 * 384 / 420) +
             put("pillow", 40 + 70 * 640 / 700, 560 + 130 * 384 / 420, 150 * 640 / 700, 70 * 384 / 420))
 
 
 def west_wall():
-    return (put("bookshelf", 40, 240, 380, 688) + put("wardrobe", 450, 180, 360, 703) +
+    return (put("bookshelf", 40, 240, 380, 688) + put("box", 220, 438, 95, 70, color=C["wood3"]) + put("globe", 83, 718, 86, 143) +
+            put("suitcase", 530, 120, 200, 60) + put("wardrobe", 450, 180, 360, 703) +
             put("painting", 830, 330, 200, 150) + put("cabinet_far", 830, 720, 220, 275))
 
 
@@ -194,18 +213,20 @@ view(1, "North wall: the door", "always",
       hs("v001_fusebox", 800, 300, 180, 230, stage(39), what="the fuse box"),
       hs("v001_box4", 770, 790, 240, 180, "Moves.Idou22lumo", what="box 4 under the fuse box"),
       hs("v001_coatrack", 40, 440, 180, 520, stage(79), what="the coat rack"),
-      hs("v001_switch", 230, 590, 70, 100, stage(97), what="the light switch"),
+      hs("v001_switch", 222, 580, 120, 120, stage(97), what="the light switch"),
+      hs("v001_cable", 830, 535, 120, 250, stage(16), what="the cable down to box 4"),
       *turns(1, 6, 2), *updown(1, 82, 96)])
 
 view(2, "East wall: washstand, window and desk", "always; the curtain (Kesi2) and the mirror's fog (Kesi4) lie over it",
      wall(east_wall_base),
-     [hs("v002_washstand", 60, 170, 320, 700, stage(13), what="the washstand and its mirror"),
-      hs("v002_window", 600, 140, 340, 400, "Moves.Idou06lumo", what="the window"),
-      hs("v002_cord", 960, 150, 60, 280, "Moves.Idou08lumo", what="the curtain cord"),
-      hs("v002_desk", 500, 640, 530, 330, stage(3), what="the desk"),
-      hs("v002_bin", 390, 870, 110, 130, stage(84), what="the waste bin"),
+     [hs("v002_washstand", 60, 170, 320, 830, stage(13), what="the washstand, its mirror and basket"),
+      hs("v002_window", 550, 130, 300, 380, "Moves.Idou06lumo", what="the window"),
+      hs("v002_cord", 852, 140, 120, 230, "Moves.Idou08lumo", what="the curtain cord"),
+      hs("v002_calendar", 890, 370, 130, 140, stage(3), what="the calendar over the desk"),
+      hs("v002_desk", 500, 515, 530, 455, stage(3), what="the desk"),
+      hs("v002_bin", 380, 870, 120, 130, stage(84), what="the waste bin"),
       *turns(2, 1, 8), *updown(2, 115, 100)],
-     [Overlay("Kesi2", "kesi2_curtain.svg", lambda: put("curtain", 580, 120, 380, 450), "the drawn curtain, gone once the cord is pulled"),
+     [Overlay("Kesi2", "kesi2_curtain.svg", lambda: put("curtain", *EAST_WINDOW), "the drawn curtain, gone once the cord is pulled"),
       Overlay("Kesi4", "kesi4_fog.svg", lambda: put("fog", 110, 170, 220, 288), "fog on the mirror, gone once it is wiped")])
 
 view(8, "South wall: the bed", "always; the made bed and closed box 2 (Kesi1) lie over it until box 2 opens",
@@ -213,8 +234,9 @@ view(8, "South wall: the bed", "always; the made bed and closed box 2 (Kesi1) li
      [hs("v008_bed", 40, 560, 640, 390, "Moves.Idou09lumo", what="the bed"),
       hs("v008_nightstand", 860, 590, 200, 340, stage(9), what="the nightstand"),
       hs("v008_poster", 320, 140, 190, 263, stage(86), what="the poster"),
-      hs("v008_rug", 240, 1200, 560, 130, stage(85), what="the rug"),
-      hs("v008_plant", 30, 1040, 140, 230, stage(120), what="the plant in the corner"),
+      hs("v008_box2", 720, 1040, 210, 160, "Moves.Idou09lumo", what="box 2 at the bed's foot"),
+      hs("v008_rug", 200, 1090, 500, 150, stage(85), what="the rug"),
+      hs("v008_plant", 700, 780, 140, 230, stage(120), what="the plant by the bed"),
       *turns(8, 2, 6), *updown(8, 116, 101)],
      [Overlay("Kesi1", "kesi1_bed.svg", south_wall_made, "the made bed and box 2's shut lid, gone once box 2 opens")])
 
@@ -222,7 +244,7 @@ view(6, "West wall: bookshelf, wardrobe, cabinet", "always",
      wall(west_wall),
      [hs("v006_bookshelf", 40, 240, 380, 690, stage(12), what="the bookshelf"),
       hs("v006_wardrobe", 450, 290, 360, 600, "Moves.Idou23lumo", what="the wardrobe"),
-      hs("v006_wardrobetop", 450, 170, 360, 110, stage(119), what="the top of the wardrobe"),
+      hs("v006_wardrobetop", 450, 100, 360, 180, stage(119), what="the top of the wardrobe"),
       hs("v006_painting", 830, 330, 200, 150, stage(110), what="the painting"),
       hs("v006_cabinet", 830, 720, 220, 275, "Moves.Idou11lumo", what="the low cabinet"),
       *turns(6, 8, 1), *updown(6, 117, 105)])
@@ -238,8 +260,8 @@ view(50, "The door, close", "always; the red \"locked\" tab (Kesi3) lies over it
      [hs("v050_handle", 560, 640, 320, 160, "Moves.Idou15lumo", what="the door handle"),
       hs("v050_lock", 700, 840, 160, 180, "Moves.Idou16lumo", what="the lock"),
       hs("v050_peephole", 440, 180, 200, 160, stage(21), what="the peephole"),
-      hs("v050_hinge", 190, 300, 80, 300, stage(22), what="a hinge"),
-      hs("v050_nameplate", 340, 380, 300, 110, stage(98), what="the nameplate"),
+      hs("v050_hinge", 190, 300, 120, 300, stage(22), what="a hinge"),
+      hs("v050_nameplate", 340, 375, 300, 120, stage(98), what="the nameplate"),
       hs("v050_corner", 200, 1160, 240, 130, stage(106), what="the bottom of the door"),
       back(50, 1)],
      [Overlay("Kesi3", "kesi3_locked.svg", lambda: lock_indicator(C["red"]), "the lock's red \"locked\" tab, gone once the key has turned")])
@@ -343,13 +365,13 @@ def washstand_view():
 
 view(13, "The washstand, its mirror, box 1 and a basket", "always; the mirror's fog (Kesi5) lies over it until it is wiped",
      washstand_view,
-     [hs("v013_mirror", 300, 60, 480, 600, "Moves.Idou20lumo", what="the mirror"),
+     [hs("v013_mirror", 300, 120, 480, 490, "Moves.Idou20lumo", what="the mirror"),
       hs("v013_basket", 380, 1060, 320, 220, "Moves.Idou05lumo", what="the basket"),
       hs("v013_box1", 700, 540, 220, 170, stage(34), what="box 1"),
-      hs("v013_soap", 180, 620, 200, 110, stage(94), what="the soap dish"),
-      hs("v013_tap", 420, 640, 200, 100, stage(95), what="the tap"),
+      hs("v013_soap", 180, 610, 200, 120, stage(94), what="the soap dish"),
+      hs("v013_tap", 420, 625, 200, 120, stage(95), what="the tap"),
       hs("v013_cupboard", 200, 860, 160, 200, stage(81), what="the cupboard under the basin"),
-      hs("v013_frame", 300, 0, 480, 60, stage(118), what="the top of the mirror's frame"),
+      hs("v013_frame", 300, 0, 480, 120, stage(118), what="the top of the mirror's frame"),
       back(13, 2)],
      [Overlay("Kesi5", "kesi5_fog.svg", lambda: put("fog", 300, 60, 480, 628), "fog on the mirror, gone once it is wiped")])
 
@@ -370,7 +392,7 @@ view(68, "The mirror, just wiped with the cloth", "right after the cloth is used
 view(69, "The mirror, clean", "after the cloth was used (Idou20lumo)", mirror_view(clean=True),
      [hs("v069_glass", 240, 180, 600, 800, "Moves.Idou18lumo", what="look closer at the glass"), back(69, 13)])
 view(63, "Close to the wiped glass: the digits 8719 scratched into it", "after the cloth was used (Idou18lumo)",
-     close(lambda: P.ellipse(540, 700, 700, 900, C["glass"]) + digits(CODES[1], 170, 560, 240, C["white"], gap=0.3), chevron),
+     close(lambda: P.ellipse(540, 700, 700, 900, C["glass"]) + digits(CODES[1], 170, 560, 240, C["dark"], gap=0.3), chevron),
      [back(63, "Moves.Idou20lumo", "step back to the mirror")])
 view(118, "The top of the mirror's brass frame", "always",
      close(lambda: P.ellipse(540, 1300, 700, 900, C["brass2"]) + P.ellipse(540, 1300, 620, 820, C["wall2"]) + P.circle(540, 420, 70, C["brass"]), chevron),
@@ -403,11 +425,11 @@ def window_view(curtain):
 
 
 view(19, "The window behind its drawn curtain", "before the cord is pulled (Idou06lumo)", window_view(True),
-     [hs("v019_cord", 930, 140, 110, 520, "Moves.Idou08lumo", "Moves.Idou06lumo", what="the curtain cord: draws the curtain"),
+     [hs("v019_cord", 930, 140, 120, 520, "Moves.Idou08lumo", "Moves.Idou06lumo", what="the curtain cord: draws the curtain"),
       hs("v019_sill", 100, 1040, 880, 140, "Moves.STAGE103", what="the window sill"), back(19, 2)])
 view(20, "The window, curtain open: night over the rooftops", "after the cord is pulled (Idou06lumo)", window_view(False),
      [hs("v020_glass", 200, 200, 680, 820, stage(104), what="look outside"),
-      hs("v020_cord", 930, 140, 110, 520, "Moves.Idou08lumo", what="the curtain cord"),
+      hs("v020_cord", 930, 140, 120, 520, "Moves.Idou08lumo", what="the curtain cord"),
       hs("v020_sill", 100, 1040, 880, 140, stage(103), what="the window sill"), back(20, 2)])
 view(103, "The window sill: a cactus", "always",
      close(lambda: rect(0, 900, W, 200, C["wood3"]) + put("cactus", 380, 380, 320, 520), chevron),
@@ -434,7 +456,7 @@ view(3, "The desk: drawer, music box, box 3, lamp, calendar", "always (" + VIEWS
       hs("v003_box3", 690, 540, 260, 200, "Moves.Idou21lumo", what="box 3"),
       hs("v003_lamp", 60, 360, 260, 400, stage(87), what="the lamp"),
       hs("v003_calendar", 760, 200, 220, 270, stage(88), what="the calendar"),
-      hs("v003_pens", 960, 520, 110, 200, stage(89), what="the pen cup"),
+      hs("v003_pens", 955, 520, 120, 200, stage(89), what="the pen cup"),
       hs("v003_under", 700, 1130, 300, 160, stage(102), what="under the desk"),
       back(3, 2)])
 
@@ -527,7 +549,7 @@ view(56, "Box 2 springs open; blanket, pillow and mattress vanish one by one", "
       Overlay("bed1", "bed1_blanket.svg", lambda: put("blanket", 20 + 200 * 1040 / 700, 380 + 130 * 624 / 420, 440 * 1040 / 700, 150 * 624 / 420), "the blanket"),
       Overlay("bed2", "bed2_pillow.svg", lambda: put("pillow", 20 + 70 * 1040 / 700, 380 + 130 * 624 / 420, 150 * 1040 / 700, 70 * 624 / 420), "the pillow")])
 view(55, "The bare slats: 7129 painted across them", "after the bed animation (LumoAnime1.mo4) or from view 15",
-     close(lambda: "".join(rect(0, 200 + i * 180, W, 120, C["wood3"]) for i in range(6)) + digits(CODES[3], 150, 520, 300, C["cream"], gap=0.3), chevron),
+     close(lambda: "".join(rect(0, 200 + i * 180, W, 120, C["wood2"]) for i in range(6)) + digits(CODES[3], 150, 520, 300, C["cream"], gap=0.3), chevron),
      [back(55, 15)])
 view(24, "Box 2, open and empty: its spring catch", "after box 2 opened (reached from view 15 only)", open_box_view(2),
      [back(24, 15)])
@@ -538,8 +560,9 @@ view(57, "Under the bed: too dark to see", "before box 2 opens (Idou17lumo)",
      lambda: rect(0, 0, W, H, C["black"]) + rect(0, 0, W, 160, C["wood2"]) + put("dust", 300, 1000, 500, 150) + chevron(),
      [hs("v057_dark", 100, 300, 880, 800, "Moves.Item10use1lumo", what="the dark (item 10, switched on)"), back(57, 7)])
 view(42, "Under the bed in the flashlight's beam: 9658 scratched on the floor", "right after the lit flashlight is used (Item10use1lumo)",
-     lambda: rect(0, 0, W, H, C["black"]) + rect(0, 0, W, 160, C["wood2"]) + put("beam", 190, 500, 700, 700, rot=180) +
-     digits(CODES[2], 250, 860, 150, C["dark"]) + chevron(),
+     # The digits sit where the beam is wide, all of them in its light.
+     lambda: rect(0, 0, W, H, C["black"]) + rect(0, 0, W, 160, C["wood2"]) + put("beam", 190, 500, 700, 700, rot=180, op=0.85) +
+     digits(CODES[2], 373, 600, 110, C["dark"]) + chevron(),
      [back(42, 57)])
 
 # ------------------------------------------------------------------ south: nightstand and the rest
@@ -653,7 +676,7 @@ view(112, "The clothes in the wardrobe", "always",
 view(113, "The wardrobe's floor: a pair of shoes", "always (reached once the flashlight is gone)", close(lambda: put("shoes", 140, 600, 800, 320), chevron),
      [back(113, "Moves.Idou23lumo", "step back to the wardrobe")])
 view(119, "On top of the wardrobe: a dusty suitcase", "always",
-     close(lambda: rect(140, 500, 800, 500, C["brass2"], rx=30) + rect(440, 420, 200, 100, C["dark"], rx=20) + put("dust", 200, 300, 700, 150), chevron),
+     close(lambda: put("suitcase", 140, 300, 800, 700), chevron),
      [back(119, 6)])
 
 
