@@ -55,6 +55,7 @@ bool Engine::LoadScene(std::string_view name, std::string* error) {
         world_.ClearScene();
         for (auto& r : roots) world_.AddRoot(std::move(r));
         scene_ = std::string(name);
+        ads_.SceneStarted(time_);
         world_.RunAwake();
     } else {
         log_.Error("scene not loaded: " + why);
@@ -66,7 +67,8 @@ bool Engine::LoadScene(std::string_view name, std::string* error) {
 
 void Engine::SetPaused(bool paused) {
     host_.SetPaused(paused);
-    world_.NotifyPause(paused);
+    // While a full-screen ad is up the game is already away; the ad tells its return.
+    if (!ads_.HoldsApp()) world_.NotifyPause(paused);
 }
 
 void Engine::Frame(float dt) {

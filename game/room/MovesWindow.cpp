@@ -38,7 +38,7 @@ constexpr WindowMove kWindowMoves[] = {
 };
 
 void Run(MovesWindow& self, const WindowMove& m) {
-    if (m.setFlag != kNoFlag) FlagManager::Instance().flags[static_cast<std::size_t>(m.setFlag)] = true;
+    if (m.setFlag != kNoFlag) FlagManager::Instance().Set(m.setFlag, true);
     AudioManager::Instance().PlaySE(kWindowSound);
     if (m.hideSeikou) self.seikou->SetActive(false);
     kh::Tween::Slide(*(self.*m.window), {.x = m.x, .time = m.time, .isLocal = true});
@@ -61,10 +61,10 @@ constexpr Link kLinks[] = {
 void MovesWindow::Start() {
     NetworkWindow->SetActive(false);
     seikou->SetActive(false);
-    const auto& flags = FlagManager::Instance().flags;
+    const FlagManager& flags = FlagManager::Instance();
     // Shown on entry until the player has closed them once (and saved).
-    if (!flags[flag::HowtoClosed]) kh::Tween::Slide(*Howto, {.x = 0, .time = 1, .isLocal = true});
-    if (!flags[flag::StoryClosed]) kh::Tween::Slide(*storywindow, {.x = 0, .time = 0, .isLocal = true});
+    if (!flags.Get(flag::HowtoClosed)) kh::Tween::Slide(*Howto, {.x = 0, .time = 1, .isLocal = true});
+    if (!flags.Get(flag::StoryClosed)) kh::Tween::Slide(*storywindow, {.x = 0, .time = 0, .isLocal = true});
 }
 
 void MovesWindow::Update() { NetworkNotice::Follow(NetworkWindow); }
