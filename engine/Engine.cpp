@@ -94,6 +94,8 @@ void Engine::Frame(float dt) {
         requestedLoad_.reset();
         LoadScene(name);
     }
+    // What this frame switched on is drawn after its early set-up, never before.
+    world_.RunPendingAwake();
     guiDraws_.clear();
     world_.RunGui();
     if (drawHook_) drawHook_();

@@ -34,6 +34,11 @@ public:
 
     // Lifecycle phases, in frame order.
     void RunAwake();  // early set-up of every component that has not had it
+    // The same, only when something was switched on or added since the last set-ups:
+    // run before drawing, so that what a frame switched on is drawn set up.
+    void RunPendingAwake() {
+        if (setupPending_) RunAwake();
+    }
     void RunSetups();
     void RunUpdates();
     void AdvanceSlides(float dt);
