@@ -1,5 +1,7 @@
 #include "game/room/MovesWindow.h"
 
+#include <algorithm>
+
 #include "game/Settings.h"
 #include "game/audio/AudioManager.h"
 #include "game/scenes/NetworkNotice.h"
@@ -37,11 +39,30 @@ constexpr WindowMove kWindowMoves[] = {
     {"HINTClose", kNoFlag, false, &MovesWindow::HINTwindow, -9000, 3},
 };
 
+constexpr kh::Ref<kh::Object> MovesWindow::*kWindows[] = {&MovesWindow::storywindow, &MovesWindow::Howto,
+                                                          &MovesWindow::Mneuwindow, &MovesWindow::SNSwindow,
+                                                          &MovesWindow::HINTwindow};
+
+// The window opened last lies over the others (how to play opened from the menu is
+// read and tapped over the menu); what lies over every window stays over it.
+void BringToFront(const MovesWindow& self, kh::Object& window) {
+    std::size_t front = window.SiblingIndex();
+    for (auto member : kWindows) {
+        const kh::Object* other = (self.*member).Get();
+        if (other && other != &window && other->Parent() == window.Parent())
+            front = std::max(front, other->SiblingIndex());
+    }
+    window.SetSiblingIndex(front);
+}
+
 void Run(MovesWindow& self, const WindowMove& m) {
     if (m.setFlag != kNoFlag) FlagManager::Instance().Set(m.setFlag, true);
     AudioManager::Instance().PlaySE(kWindowSound);
     if (m.hideSeikou) self.seikou->SetActive(false);
-    kh::Tween::Slide(*(self.*m.window), {.x = m.x, .time = m.time, .isLocal = true});
+    kh::Object& window = *(self.*m.window);
+    // Windows are shown by sliding them to x = 0.
+    if (m.x == 0) BringToFront(self, window);
+    kh::Tween::Slide(window, {.x = m.x, .time = m.time, .isLocal = true});
 }
 
 // The link buttons: no sound, every window stays where it is.
