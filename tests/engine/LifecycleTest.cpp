@@ -219,6 +219,21 @@ TEST_F(Lifecycle, OneFrameRunsItsPhasesInOrder) {
                                     "a.step", "a.OnGUI", "c.OnGUI"));
 }
 
+TEST_F(Lifecycle, AnObjectMovedAmongItsSiblingsKeepsTheOthersInOrderAndStepsFollow) {
+    Probe& a = AddProbe("a");
+    AddProbe("b");
+    Probe& c = AddProbe("c");
+    engine.Awake();
+    engine.Frames(1);
+    c.Owner().SetSiblingIndex(0);
+    a.Owner().SetSiblingIndex(99);  // past the end is the end
+    EXPECT_EQ(c.Owner().SiblingIndex(), 0u);
+    EXPECT_EQ(a.Owner().SiblingIndex(), 2u);
+    events.clear();
+    engine.Frames(1);
+    EXPECT_THAT(events, ElementsAre("c.Update", "b.Update", "a.Update"));
+}
+
 TEST_F(Lifecycle, EmptyReferencesInAHandlerStopOnlyThatHandler) {
     struct Holder : kh::Component {
         kh::Ref<kh::Object> target;
