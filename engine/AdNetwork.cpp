@@ -10,7 +10,15 @@ namespace kh {
 
 namespace {
 constexpr double kDefaultLatency = 0.5;
-const char* PositionName(AdPosition p) { return p == AdPosition::Top ? "top" : "bottom"; }
+// As the video service does once it has fetched one: a video is ready this long
+// after a scene starts, or after the last one closed.
+constexpr double kVideoLoadSeconds = 3;
+const char* PositionName(AdPosition p) {
+    return p == AdPosition::Top ? "top" : "bottom";
+}
+bool Online() {
+    return Engine::Current().Host().NetworkReachable();
+}
 }  // namespace
 
 class SimBanner;
@@ -19,7 +27,11 @@ class SimInterstitial;
 struct AdNetwork::State {
     bool fill = true;
     double latency = kDefaultLatency;
-    bool videoReady = true;
+    // Unset: the video follows the simulated service; set: the tests' word.
+    std::optional<bool> videoReady;
+    double videoReadyAt = kVideoLoadSeconds;
+    // A full-screen ad has sent the app to the background (on the phone).
+    bool holdsApp = false;
     double now = 0;
     int nextId = 1;
     int videosShown = 0;
@@ -44,6 +56,22 @@ struct AdNetwork::State {
         std::lock_guard lock(postedLock);
         posted.push_back(std::move(fn));
     }
+
+    // On the phone a full-screen ad is a screen of its own: the game's goes to the
+    // background when it shows and comes back when the last one closes.
+    void CoverShown(std::string kind, int id, std::shared_ptr<SimInterstitial> ad) {
+        covers.push_back({std::move(kind), id, std::move(ad)});
+        if (holdsApp || Engine::Current().Host().CurrentPlatform() != Platform::Android) return;
+        holdsApp = true;
+        PostEvent([] { Engine::Current().GetWorld().NotifyPause(true); });
+    }
+    void CoverGone() {
+        if (!covers.empty() || !holdsApp) return;
+        holdsApp = false;
+        // Still away when the player sent the app off meanwhile: their return tells.
+        if (Engine::Current().Host().Paused()) return;
+        PostEvent([] { Engine::Current().GetWorld().NotifyPause(false); });
+    }
 };
 
 using Extras = std::vector<std::pair<std::string, std::string>>;
@@ -60,13 +88,15 @@ protected:
     void StartRequest(const AdNetwork::State& net) {
         loaded_ = false;
         due_ = net.DueFromNow();
+        offlineAtRequest_ = !Online();
     }
-    // True once, in the frame the request fills.
-    bool FillsNow(const AdNetwork::State& net) {
-        if (destroyed_ || due_ < 0 || net.now + 1e-9 < due_) return false;
+    // Once, in the frame the request comes due: "loaded", or "failed" when the
+    // network was off at the request or is off now, as the real services answer.
+    void Answer(AdNetwork::State& net, const std::function<AdEvent(const char*)>& event) {
+        if (destroyed_ || due_ < 0 || net.now + 1e-9 < due_) return;
         due_ = -1;
-        loaded_ = true;
-        return true;
+        loaded_ = !offlineAtRequest_ && Online();
+        net.Record(event(loaded_ ? "loaded" : "failed"));
     }
     void MarkDestroyed() {
         destroyed_ = true;
@@ -79,6 +109,7 @@ protected:
     std::string unit_;
     bool loaded_ = false;
     bool destroyed_ = false;
+    bool offlineAtRequest_ = false;
     double due_ = -1;
 };
 
@@ -113,7 +144,7 @@ public:
     }
 
     void Fill(AdNetwork::State& net) {
-        if (FillsNow(net)) net.Record(Event("loaded"));
+        Answer(net, [this](const char* op) { return Event(op); });
     }
     AdScreen::Banner Shown() const { return {id_, position_, loaded_, loaded_ && !hidden_}; }
     bool Destroyed() const { return destroyed_; }
@@ -148,31 +179,35 @@ public:
         // Shown once: it must be requested again to show again.
         loaded_ = false;
         showing_ = true;
-        net->covers.push_back({"interstitial", id_, shared_from_this()});
+        net->CoverShown("interstitial", id_, shared_from_this());
     }
     void Destroy() override {
         auto net = Live();
         if (!net) return;
+        // Destroyed while shown, it closes first: whatever the game put up for it
+        // (a cover of its own) must not outlive it.
+        if (showing_) {
+            Closed(*net);
+            std::erase_if(net->covers, [this](const auto& c) { return c.interstitial.get() == this; });
+            net->CoverGone();
+        }
         net->Record(Event("destroy"));
         MarkDestroyed();
         closed_.clear();
-        if (showing_) {
-            showing_ = false;
-            std::erase_if(net->covers, [this](const auto& c) { return c.interstitial.get() == this; });
-        }
     }
     void OnAdClosed(const Component& owner, ClosedHandler handler) override {
         closed_.push_back({owner.LifeOf(), &owner, std::move(handler)});
     }
 
     void Fill(AdNetwork::State& net) {
-        if (FillsNow(net)) net.Record(Event("loaded"));
+        Answer(net, [this](const char* op) { return Event(op); });
     }
-    // The player closed it: the event goes to the handlers on the engine's thread.
+    // The player closed it, or the game destroyed it while shown: the event goes to
+    // the handlers registered now, on the engine's thread.
     void Closed(AdNetwork::State& net) {
         showing_ = false;
         net.Record(Event("closed"));
-        net.PostEvent([self = shared_from_this()] { self->DeliverClosed(); });
+        net.PostEvent([self = shared_from_this(), handlers = closed_] { self->DeliverClosed(handlers); });
     }
 
     AdEvent Event(const char* op, std::optional<Extras> extras = std::nullopt) const {
@@ -186,9 +221,8 @@ private:
         ClosedHandler fn;
     };
 
-    void DeliverClosed() {
-        // A handler may destroy this interstitial and make a new one: work on a copy.
-        auto handlers = closed_;
+    void DeliverClosed(const std::vector<Handler>& handlers) {
+        // A handler may destroy this interstitial and make a new one: the list is a copy.
         World& world = Engine::Current().GetWorld();
         AdEventArgs args;
         for (auto& h : handlers)
@@ -215,25 +249,52 @@ std::shared_ptr<InterstitialAd> AdNetwork::CreateInterstitial(std::string_view u
     return ad;
 }
 
-bool AdNetwork::VideoReady() const { return state_->videoReady; }
-
-void AdNetwork::ShowVideo() {
-    if (!state_->videoReady) return;
-    int id = ++state_->videosShown;
-    state_->Record(AdEvent{"show", "video", id, "", std::nullopt, std::nullopt});
-    state_->covers.push_back({"video", id, nullptr});
+bool AdNetwork::VideoReady() const {
+    const State& s = *state_;
+    if (s.videoReady) return *s.videoReady;
+    // Offline the service can fetch nothing; one video is shown at a time.
+    const bool showing = std::any_of(s.covers.begin(), s.covers.end(), [](const auto& c) { return c.kind == "video"; });
+    return !showing && Engine::Current().Now() + 1e-9 >= s.videoReadyAt && Online();
 }
 
-void AdNetwork::SetFill(bool fill) { state_->fill = fill; }
-void AdNetwork::SetLatency(double seconds) { state_->latency = std::max(0.0, seconds); }
-void AdNetwork::SetVideoReady(bool ready) { state_->videoReady = ready; }
+void AdNetwork::ShowVideo() {
+    if (!VideoReady()) return;
+    int id = ++state_->videosShown;
+    state_->Record(AdEvent{"show", "video", id, "", std::nullopt, std::nullopt});
+    state_->CoverShown("video", id, nullptr);
+}
+
+void AdNetwork::SceneStarted(double now) {
+    state_->videoReadyAt = now + kVideoLoadSeconds;
+}
+
+void AdNetwork::SetFill(bool fill) {
+    state_->fill = fill;
+}
+void AdNetwork::SetLatency(double seconds) {
+    state_->latency = std::max(0.0, seconds);
+}
+void AdNetwork::SetVideoReady(bool ready) {
+    state_->videoReady = ready;
+}
+
+bool AdNetwork::HoldsApp() const {
+    return state_->holdsApp;
+}
 
 bool AdNetwork::CloseShown() {
-    if (state_->covers.empty()) return false;
-    State::Cover top = std::move(state_->covers.back());
-    state_->covers.pop_back();
-    if (top.interstitial) top.interstitial->Closed(*state_);
-    else state_->Record(AdEvent{"closed", "video", top.id, "", std::nullopt, std::nullopt});
+    State& s = *state_;
+    if (s.covers.empty()) return false;
+    State::Cover top = std::move(s.covers.back());
+    s.covers.pop_back();
+    if (top.interstitial) {
+        top.interstitial->Closed(s);
+    } else {
+        s.Record(AdEvent{"closed", "video", top.id, "", std::nullopt, std::nullopt});
+        s.videoReadyAt = Engine::Current().Now() + kVideoLoadSeconds;
+    }
+    // After the closed event, so that its handler has run when the game comes back.
+    s.CoverGone();
     return true;
 }
 
@@ -259,7 +320,9 @@ void AdNetwork::Pump(double now) {
     for (auto& fn : due) fn();
 }
 
-void AdNetwork::Post(std::function<void()> event) { state_->PostEvent(std::move(event)); }
+void AdNetwork::Post(std::function<void()> event) {
+    state_->PostEvent(std::move(event));
+}
 
 AdScreen AdNetwork::Screen() const {
     AdScreen screen;
@@ -269,7 +332,9 @@ AdScreen AdNetwork::Screen() const {
     return screen;
 }
 
-std::vector<AdEvent> AdNetwork::TakeEvents() { return std::exchange(state_->events, {}); }
+std::vector<AdEvent> AdNetwork::TakeEvents() {
+    return std::exchange(state_->events, {});
+}
 
 // ---- the platform facade, served by the current engine ----
 
@@ -283,8 +348,12 @@ std::shared_ptr<InterstitialAd> CreateInterstitial(std::string_view unitId) {
 }  // namespace Ads
 
 namespace VideoAds {
-bool IsReady() { return Engine::Current().Ads().VideoReady(); }
-void Show() { Engine::Current().Ads().ShowVideo(); }
+bool IsReady() {
+    return Engine::Current().Ads().VideoReady();
+}
+void Show() {
+    Engine::Current().Ads().ShowVideo();
+}
 }  // namespace VideoAds
 
 }  // namespace kh

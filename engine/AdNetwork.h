@@ -1,7 +1,10 @@
 #pragma once
 // The simulated local ad network behind platform/Ads.h and platform/VideoAds.h.
-// Requests fill after a latency (or never, when fill is off); a loaded banner shows
-// a strip at its edge, an interstitial or a video covers the screen until closed.
+// Requests fill after a latency (or never, when fill is off), and fail when the
+// network is off; a loaded banner shows a strip at its edge, an interstitial or a
+// video covers the screen until closed. On the phone a full-screen ad sends the game
+// to the background while it is up. A video is ready a few seconds after a scene
+// starts (or after the last one closed) while online.
 // Every operation is recorded for the driver's `ads` query. Events the SDK reports
 // are queued (from any thread) and delivered in the input phase of a frame.
 #include <functional>
@@ -17,11 +20,11 @@
 namespace kh {
 
 struct AdEvent {
-    std::string op;    // create, load, show, hide, destroy, loaded, closed
+    std::string op;    // create, load, show, hide, destroy, loaded, failed, closed
     std::string kind;  // banner, interstitial, video
     int id = 0;
     std::string unit;
-    std::optional<std::string> position;  // banners: top or bottom
+    std::optional<std::string> position;                                     // banners: top or bottom
     std::optional<std::vector<std::pair<std::string, std::string>>> extras;  // loads
 };
 
@@ -50,14 +53,21 @@ public:
     bool VideoReady() const;
     void ShowVideo();
 
-    // Settings of the simulation; they apply to requests made afterwards.
+    // Settings of the simulation; they apply to requests made afterwards. A video
+    // ready set on or off stays so, whatever the network and the clock.
     void SetFill(bool fill);
     void SetLatency(double seconds);
     void SetVideoReady(bool ready);
+    // A scene was loaded: the video service starts fetching one.
+    void SceneStarted(double now);
 
     // The player closes the interstitial or video on top; false when none covers
-    // the screen. The closed event follows in the next delivery.
+    // the screen. The closed event, then the game's return from the background,
+    // follow in the next delivery.
     bool CloseShown();
+    // A full-screen ad holds the game in the background: the player's own trips
+    // away and back are the ad's, not the game's.
+    bool HoldsApp() const;
     // The input phase: fills requests that are due, then delivers queued events.
     void Pump(double now);
     // Safe from any thread: an event of the SDK for the engine's thread.

@@ -53,6 +53,7 @@ bool Engine::LoadScene(std::string_view name, std::string* error) {
         world_.ClearScene();
         for (auto& r : roots) world_.AddRoot(std::move(r));
         scene_ = std::string(name);
+        ads_.SceneStarted(time_);
         world_.RunAwake();
     } else {
         log_.Error("scene not loaded: " + why);
@@ -63,7 +64,8 @@ bool Engine::LoadScene(std::string_view name, std::string* error) {
 
 void Engine::SetPaused(bool paused) {
     host_.SetPaused(paused);
-    world_.NotifyPause(paused);
+    // While a full-screen ad is up the game is already away; the ad tells its return.
+    if (!ads_.HoldsApp()) world_.NotifyPause(paused);
 }
 
 void Engine::Frame(float dt) {
@@ -89,6 +91,8 @@ void Engine::Frame(float dt) {
         requestedLoad_.reset();
         LoadScene(name);
     }
+    // What this frame switched on is drawn after its early set-up, never before.
+    world_.RunPendingAwake();
     guiDraws_.clear();
     world_.RunGui();
     if (drawHook_) drawHook_();

@@ -82,7 +82,11 @@ public:
     void Frame(float dt);
     // Runs in the input phase of the next frame.
     void QueueInput(std::function<void()> action) { input_.push_back(std::move(action)); }
-    void PressBack() { backDown_ = true; }
+    // Under a full-screen ad the back key closes it, as on the phone; the game
+    // under it never sees the key.
+    void PressBack() {
+        if (!ads_.CloseShown()) backDown_ = true;
+    }
     bool BackKeyDown() const { return backDown_; }
     void SetPaused(bool paused);
 

@@ -64,4 +64,12 @@ Object* Object::FindChild(std::string_view name) const {
 
 bool Object::IsComponentDestroyed(const Component& c) { return c.IsDestroyed(); }
 
+std::size_t Object::SiblingIndex() const {
+    return World::SiblingIndexOf(*this);
+}
+
+void Object::SetSiblingIndex(std::size_t index) {
+    World::MoveAmongSiblings(*this, index);
+}
+
 }  // namespace kh

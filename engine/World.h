@@ -31,9 +31,18 @@ public:
     Object& AddRoot(std::unique_ptr<Object> object);
     static Object& AddChild(Object& parent, std::unique_ptr<Object> child);
     static Component& AddComponent(Object& object, const TypeInfo& type);
+    // An object's place among its parent's children, or among the top objects; moving
+    // it keeps the others in their order, and the scene order follows.
+    static std::size_t SiblingIndexOf(const Object& object);
+    static void MoveAmongSiblings(Object& object, std::size_t index);
 
     // Lifecycle phases, in frame order.
     void RunAwake();  // early set-up of every component that has not had it
+    // The same, only when something was switched on or added since the last set-ups:
+    // run before drawing, so that what a frame switched on is drawn set up.
+    void RunPendingAwake() {
+        if (setupPending_) RunAwake();
+    }
     void RunSetups();
     void RunUpdates();
     void AdvanceSlides(float dt);
@@ -102,6 +111,7 @@ public:
     // Called by Object when its activity changes or it moves.
     void ActivityChanged() { setupPending_ = true; ++version_; }
     void Touched() { ++version_; }
+
     // Grows whenever something drawn may have changed.
     std::uint64_t Version() const { return version_; }
 

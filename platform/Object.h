@@ -45,6 +45,11 @@ public:
 
     Object* Parent() const { return parent_; }
     const std::vector<std::unique_ptr<Object>>& Children() const { return children_; }
+    // The place among its parent's children (or the top objects): later is drawn, and
+    // tapped, over earlier.
+    std::size_t SiblingIndex() const;
+    // Moves it to that place, the others keeping their order; past the end is the end.
+    void SetSiblingIndex(std::size_t index);
     Object* FindChild(std::string_view name) const;
 
     template <class T>

@@ -7,7 +7,7 @@
 void AdMaioMovie::MoviePlay() {
     if (!kh::VideoAds::IsReady()) return;
     AdmobFooter::bannerView.Hide();
-    FlagManager::Instance().flags[flag::VideoStarted] = true;
+    FlagManager::Instance().Set(flag::VideoStarted, true);
     kh::VideoAds::Show();
 }
 

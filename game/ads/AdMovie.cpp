@@ -6,7 +6,7 @@
 
 void AdMovie::MoviePlay() {
     if (!kh::VideoAds::IsReady()) return;
-    FlagManager::Instance().flags[flag::VideoStarted] = true;
+    FlagManager::Instance().Set(flag::VideoStarted, true);
     kh::VideoAds::Show();
 }
 

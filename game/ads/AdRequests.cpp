@@ -4,7 +4,7 @@
 
 namespace AdRequests {
 
-bool NonPersonalised() { return GdManager::Instance().flags[gdflag::NonPersonalisedAds]; }
+bool NonPersonalised() { return GdManager::Instance().Get(gdflag::NonPersonalisedAds); }
 
 kh::AdRequest Build(bool nonPersonalised) {
     kh::AdRequest request;

@@ -10,7 +10,7 @@ constexpr double kCoverBeforeAd = 0.1;
 }
 
 void AdmobBG::Awake() {
-    FlagManager::Instance().flags[flag::VideoStarted] = false;
+    FlagManager::Instance().Set(flag::VideoStarted, false);
     Request();
 }
 
@@ -33,14 +33,14 @@ void AdmobBG::Load(bool nonPersonalised) {
 
 void AdmobBG::OnApplicationPause(bool paused) {
     if (paused) return;
-    auto& flags = FlagManager::Instance().flags;
-    if (interstitial && interstitial->IsLoaded() && !flags[flag::VideoStarted]) {
+    FlagManager& flags = FlagManager::Instance();
+    if (interstitial && interstitial->IsLoaded() && !flags.Get(flag::VideoStarted)) {
         Load1->SetActive(true);
         Invoke("insute", kCoverBeforeAd);
         return;
     }
     // Back from a video, or nothing loaded yet: no ad now, a fresh request instead.
-    flags[flag::VideoStarted] = false;
+    flags.Set(flag::VideoStarted, false);
     AdmobFooter::bannerView.Show();
     Request();
 }
@@ -49,7 +49,7 @@ void AdmobBG::insute() { interstitial->Show(); }
 
 void AdmobBG::HandleOnAdClosed(kh::InterstitialAd&, const kh::AdEventArgs&) {
     Load1->SetActive(false);
-    FlagManager::Instance().flags[flag::VideoStarted] = false;
+    FlagManager::Instance().Set(flag::VideoStarted, false);
     Request();
 }
 

@@ -1,29 +1,16 @@
 #pragma once
-// The bottom banner. Its handle is shared by the whole program so that other scenes
-// can hide it.
-#include <string>
-
+// The bottom banner.
 #include "game/Settings.h"
-#include "platform/Ads.h"
-#include "platform/Component.h"
-#include "platform/Registry.h"
+#include "game/ads/AdmobBanner.h"
 
-class AdmobFooter : public kh::Component {
+class AdmobFooter : public AdmobBanner<AdmobFooter> {
 public:
-    std::string Android_Banner = settings::kBottomBannerUnit;
-    // The banner created last by any AdmobFooter; replaced at each set-up, never cleared.
-    static inline kh::BannerHandle bannerView;
+    static constexpr kh::AdPosition kPosition = kh::AdPosition::Bottom;
+    static constexpr const char* kDefaultUnit = settings::kBottomBannerUnit;
 
-    void FooterShow();
-    void FooterHide();
-    void FooterDestroy();
+    void FooterShow() { ShowBanner(); }
+    void FooterHide() { HideBanner(); }
+    void FooterDestroy() { DestroyBanner(); }
 
-    static void Bind(kh::Registry& r);
-
-protected:
-    void Start() override;
-
-private:
-    void RequestBanner2();
-    void GdRequestBanner2();
+    static void Bind(kh::Registry& r) { BindAs(r, "AdmobFooter", "Footer"); }
 };

@@ -1,29 +1,16 @@
 #pragma once
-// The top banner. Its handle is shared by the whole program so that other scenes
-// can hide it.
-#include <string>
-
+// The top banner.
 #include "game/Settings.h"
-#include "platform/Ads.h"
-#include "platform/Component.h"
-#include "platform/Registry.h"
+#include "game/ads/AdmobBanner.h"
 
-class AdmobHeader : public kh::Component {
+class AdmobHeader : public AdmobBanner<AdmobHeader> {
 public:
-    std::string Android_Banner = settings::kTopBannerUnit;
-    // The banner created last by any AdmobHeader; replaced at each set-up, never cleared.
-    static inline kh::BannerHandle bannerView;
+    static constexpr kh::AdPosition kPosition = kh::AdPosition::Top;
+    static constexpr const char* kDefaultUnit = settings::kTopBannerUnit;
 
-    void HeaderShow();
-    void HeaderHide();
-    void HeaderDestroy();
+    void HeaderShow() { ShowBanner(); }
+    void HeaderHide() { HideBanner(); }
+    void HeaderDestroy() { DestroyBanner(); }
 
-    static void Bind(kh::Registry& r);
-
-protected:
-    void Start() override;
-
-private:
-    void RequestBanner1();
-    void GdRequestBanner1();
+    static void Bind(kh::Registry& r) { BindAs(r, "AdmobHeader", "Header"); }
 };

@@ -8,6 +8,7 @@ void AudioManager::PlaySE(int soundNumber) {
     const kh::AudioClip& shot = clip[static_cast<std::size_t>(soundNumber)];
     if (!shot) return;
     AudioSource_SE->PlayOneShot(shot, 1.0f);
+    if (played_.size() == kPlayedKept) played_.erase(played_.begin());
     played_.push_back(soundNumber);
 }
 

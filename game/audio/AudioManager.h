@@ -20,7 +20,9 @@ public:
     // Plays clip n once over whatever plays; a number without a clip plays nothing.
     void PlaySE(int soundNumber);
 
-    // The numbers played since the last call, in order (the driver's `sounds`).
+    // The numbers played since the last call, in order (the driver's `sounds`); the
+    // latest kPlayedKept of them, since in the window nobody takes them.
+    static constexpr std::size_t kPlayedKept = 1024;
     std::vector<int> TakePlayed();
 
     std::string Validate() const override;

@@ -15,7 +15,7 @@ void BgmManager::Start() {
     // The slider starts at the volume the scene gave the music.
     slider3->SetValue(AudioSource_BGM->volume);
     BgmManager& bgm = Instance();
-    if (FlagManager::Instance().flags.at(flag::MusicOff))
+    if (FlagManager::Instance().Get(flag::MusicOff))
         bgm.BgmStop();
     else
         bgm.BgmPlay();

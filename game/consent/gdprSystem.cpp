@@ -18,18 +18,18 @@ bool gdprSystem::IsListed(std::string_view name) {
 void gdprSystem::Selectbutton() {
     if (IsListed(KUNI->text)) {
         // Only the answer to the dialog completes the screen on disk.
-        GdManager::Instance().flags[gdflag::ConsentDone] = true;
+        GdManager::Instance().Set(gdflag::ConsentDone, true);
         GDAD->SetActive(true);
         return;
     }
     TANK->SetActive(true);
-    GdManager::Instance().flags[gdflag::ConsentDone] = true;
+    GdManager::Instance().Set(gdflag::ConsentDone, true);
     Save();
     FadeManager::Instance().LoadLevel("title", kToTitle);
 }
 
 void gdprSystem::YesButton() {
-    GdManager::Instance().flags[gdflag::NonPersonalisedAds] = true;
+    GdManager::Instance().Set(gdflag::NonPersonalisedAds, true);
     TANK->SetActive(true);
     Save();
     FadeManager::Instance().LoadLevel("title", kToTitle);

@@ -18,7 +18,7 @@ void IconShowDel::Update() {
 void IconShowDel::IconSD(int item) {
     // Each read goes through the lookup: a reset or a new game replaces the store.
     bool shown =
-        FlagManager::Instance().flags.at(flag::Held(item)) && !FlagManager::Instance().flags.at(flag::UsedUp(item));
+        FlagManager::Instance().Get(flag::Held(item)) && !FlagManager::Instance().Get(flag::UsedUp(item));
     (this->*kIcons[item - 1])->SetActive(shown);
 }
 

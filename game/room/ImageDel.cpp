@@ -22,7 +22,7 @@ void ImageDel::Update() {
 
 void ImageDel::DelLumo(int image) {
     const Removal& r = kRemovals[image - 1];
-    if (FlagManager::Instance().flags.at(static_cast<std::size_t>(r.flag))) (this->*r.image)->SetActive(false);
+    if (FlagManager::Instance().Get(r.flag)) (this->*r.image)->SetActive(false);
 }
 
 void ImageDel::Bind(kh::Registry& r) {

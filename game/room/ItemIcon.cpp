@@ -4,12 +4,12 @@
 #include "game/state/FlagManager.h"
 
 void ItemIcon::ITEM03_1() {
-    if (FlagManager::Instance().flags.at(flag::Item3PieceA) && FlagManager::Instance().flags.at(flag::Item3PieceB))
+    if (FlagManager::Instance().Get(flag::Item3PieceA) && FlagManager::Instance().Get(flag::Item3PieceB))
         Icon3_1->SetActive(false);
 }
 
 void ItemIcon::ITEM10_1() {
-    Icon10_1->SetActive(!FlagManager::Instance().flags.at(flag::Item10SecondForm));
+    Icon10_1->SetActive(!FlagManager::Instance().Get(flag::Item10SecondForm));
 }
 
 void ItemIcon::Bind(kh::Registry& r) {

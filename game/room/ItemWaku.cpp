@@ -22,10 +22,10 @@ constexpr Slot kSlots[] = {{1, -1},        {2, kBarSound}, {3, kBarSound}, {4, k
                            {6, kBarSound}, {7, kBarSound}, {8, kBarSound}, {9, kBarSound}, {10, kBarSound}};
 
 bool Flag(int i) {
-    return FlagManager::Instance().flags.at(static_cast<std::size_t>(i));
+    return FlagManager::Instance().Get(i);
 }
 void SetFlag(int i, bool v) {
-    FlagManager::Instance().flags.at(static_cast<std::size_t>(i)) = v;
+    FlagManager::Instance().Set(i, v);
 }
 
 constexpr kh::Ref<kh::Object> ItemWaku::*kFrames[] = {

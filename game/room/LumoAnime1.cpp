@@ -9,7 +9,7 @@ constexpr int kBehindTheBed = 55;
 }
 
 void LumoAnime1::Anime1() {
-    if (!FlagManager::Instance().flags.at(flag::BedAnimationArmed)) return;
+    if (!FlagManager::Instance().Get(flag::BedAnimationArmed)) return;
     // The steps belong to this component: leaving the room drops those not yet run.
     Invoke("mo1", 1.0);
     Invoke("mo2", 2.5);
@@ -19,7 +19,7 @@ void LumoAnime1::Anime1() {
 
 void LumoAnime1::mo4() {
     Panels::ShowView(PanelRooms, kBehindTheBed);
-    FlagManager::Instance().flags.at(flag::BedAnimationArmed) = false;
+    FlagManager::Instance().Set(flag::BedAnimationArmed, false);
 }
 
 void LumoAnime1::Bind(kh::Registry& r) {

@@ -1,5 +1,7 @@
 #include "game/room/MovesWindow.h"
 
+#include <algorithm>
+
 #include "game/Settings.h"
 #include "game/audio/AudioManager.h"
 #include "game/scenes/NetworkNotice.h"
@@ -37,11 +39,30 @@ constexpr WindowMove kWindowMoves[] = {
     {"HINTClose", kNoFlag, false, &MovesWindow::HINTwindow, -9000, 3},
 };
 
+constexpr kh::Ref<kh::Object> MovesWindow::*kWindows[] = {&MovesWindow::storywindow, &MovesWindow::Howto,
+                                                          &MovesWindow::Mneuwindow, &MovesWindow::SNSwindow,
+                                                          &MovesWindow::HINTwindow};
+
+// The window opened last lies over the others (how to play opened from the menu is
+// read and tapped over the menu); what lies over every window stays over it.
+void BringToFront(const MovesWindow& self, kh::Object& window) {
+    std::size_t front = window.SiblingIndex();
+    for (auto member : kWindows) {
+        const kh::Object* other = (self.*member).Get();
+        if (other && other != &window && other->Parent() == window.Parent())
+            front = std::max(front, other->SiblingIndex());
+    }
+    window.SetSiblingIndex(front);
+}
+
 void Run(MovesWindow& self, const WindowMove& m) {
-    if (m.setFlag != kNoFlag) FlagManager::Instance().flags[static_cast<std::size_t>(m.setFlag)] = true;
+    if (m.setFlag != kNoFlag) FlagManager::Instance().Set(m.setFlag, true);
     AudioManager::Instance().PlaySE(kWindowSound);
     if (m.hideSeikou) self.seikou->SetActive(false);
-    kh::Tween::Slide(*(self.*m.window), {.x = m.x, .time = m.time, .isLocal = true});
+    kh::Object& window = *(self.*m.window);
+    // Windows are shown by sliding them to x = 0.
+    if (m.x == 0) BringToFront(self, window);
+    kh::Tween::Slide(window, {.x = m.x, .time = m.time, .isLocal = true});
 }
 
 // The link buttons: no sound, every window stays where it is.
@@ -61,10 +82,10 @@ constexpr Link kLinks[] = {
 void MovesWindow::Start() {
     NetworkWindow->SetActive(false);
     seikou->SetActive(false);
-    const auto& flags = FlagManager::Instance().flags;
+    const FlagManager& flags = FlagManager::Instance();
     // Shown on entry until the player has closed them once (and saved).
-    if (!flags[flag::HowtoClosed]) kh::Tween::Slide(*Howto, {.x = 0, .time = 1, .isLocal = true});
-    if (!flags[flag::StoryClosed]) kh::Tween::Slide(*storywindow, {.x = 0, .time = 0, .isLocal = true});
+    if (!flags.Get(flag::HowtoClosed)) kh::Tween::Slide(*Howto, {.x = 0, .time = 1, .isLocal = true});
+    if (!flags.Get(flag::StoryClosed)) kh::Tween::Slide(*storywindow, {.x = 0, .time = 0, .isLocal = true});
 }
 
 void MovesWindow::Update() { NetworkNotice::Follow(NetworkWindow); }

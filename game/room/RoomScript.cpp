@@ -15,7 +15,7 @@ const kh::Ref<kh::Object>& Need(const kh::Ref<kh::Object>* target) {
 
 bool Holds(const std::vector<Cond>& when) {
     for (const Cond& c : when)
-        if (FlagManager::Instance().flags.at(static_cast<std::size_t>(c.flag)) != c.value) return false;
+        if (FlagManager::Instance().Get(c.flag) != c.value) return false;
     return true;
 }
 
@@ -31,10 +31,10 @@ void Perform(const Step& s, const Targets& t) {
             Panels::ShowPage(Need(t.items), s.a, s.b);
             break;
         case Op::Set:
-            FlagManager::Instance().flags.at(static_cast<std::size_t>(s.a)) = true;
+            FlagManager::Instance().Set(s.a, true);
             break;
         case Op::Clear:
-            FlagManager::Instance().flags.at(static_cast<std::size_t>(s.a)) = false;
+            FlagManager::Instance().Set(s.a, false);
             break;
         case Op::HideFrame:
             if (!t.frames) throw kh::NullReference("this component has no selection frames");

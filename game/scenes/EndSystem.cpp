@@ -6,7 +6,7 @@
 void EndSystem::Start() {
     auto* music = GetComponent<kh::AudioSource>();
     if (!music) throw kh::NullReference("EndSystem has no AudioSource beside it");
-    if (FlagManager::Instance().flags.at(flag::MusicOff))
+    if (FlagManager::Instance().Get(flag::MusicOff))
         music->Stop();
     else
         music->Play();

@@ -8,7 +8,7 @@ namespace NetworkNotice {
 void Follow(const kh::Ref<kh::Object>& window) {
     const bool offline = !kh::App().NetworkReachable();
     window->SetActive(offline);
-    FlagManager::Instance().flags[flag::NoNetwork] = offline;
+    FlagManager::Instance().Set(flag::NoNetwork, offline);
 }
 
 }  // namespace NetworkNotice

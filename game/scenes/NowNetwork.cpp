@@ -20,7 +20,7 @@ void NowNetwork::Start() { nextTime = static_cast<float>(kh::Time::Now()); }
 void NowNetwork::Update() {
     // nextTime stays put while online, so after going offline the image catches up
     // one toggle per frame before it keeps the normal pace.
-    if (!(kh::Time::Now() > nextTime && FlagManager::Instance().flags[flag::NoNetwork])) return;
+    if (!(kh::Time::Now() > nextTime && FlagManager::Instance().Get(flag::NoNetwork))) return;
     kh::Image& image = On1Image();
     image.enabled = !On1Image().enabled;
     nextTime += interval;

@@ -13,10 +13,12 @@ void Apply(kh::Text& label, const std::string& text, int fontSize) {
 
 }  // namespace
 
-void TextLocalizer::Start() {
+void TextLocalizer::Awake() {
     kh::Text* label = GetComponent<kh::Text>();
     if (!label) throw kh::NullReference("no text label on this object");
-    // Asked once: a language change shows after the scene is loaded again.
+    // Asked once, at the early set-up, which a label switched on mid-frame gets before
+    // it is drawn: it never shows the scene's text first. A language change shows
+    // after the scene is loaded again.
     const kh::Language language = kh::App().SystemLanguage();
     if (language == kh::Language::Korean) Apply(*label, koreanText, koreanFontSize);
     if (language == kh::Language::Japanese) Apply(*label, JapaneseText, JapaneseFontSize);

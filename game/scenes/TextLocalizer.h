@@ -18,5 +18,5 @@ public:
     static void Bind(kh::Registry& r);
 
 protected:
-    void Start() override;
+    void Awake() override;
 };

@@ -10,7 +10,7 @@ void splashMove::Start() {
 }
 
 void splashMove::Go1() {
-    const bool consentDone = GdManager::Instance().flags[gdflag::ConsentDone];
+    const bool consentDone = GdManager::Instance().Get(gdflag::ConsentDone);
     FadeManager::Instance().LoadLevel(consentDone ? "title" : "gdpr", 0);
 }
 

@@ -8,6 +8,7 @@
 #include "game/ads/AdMovie.h"
 #include "game/ads/AdmobBG.h"
 #include "game/ads/AdmobEND.h"
+#include "platform/VideoAds.h"
 #include "tests/consent_ads/Harness.h"
 
 namespace {
@@ -84,7 +85,6 @@ TEST_F(Placements, BannersAreCreatedScreenWideAtTheirEdgeAndShowOnceFilled) {
     EXPECT_FALSE(TopBannerVisible());
     h.Wait(0.5);
     EXPECT_TRUE(TopBannerVisible());
-
 }
 
 TEST(PlacementCases, BannersNeverFillWithFillOff) {
@@ -113,13 +113,16 @@ TEST_F(Placements, ReturnWithALoadedAdShowsItBehindTheCoverAndRequestsAnewWhenCl
     EXPECT_EQ(Ops(Events()), Strings{"show interstitial"});
     ASSERT_TRUE(h.ads().Screen().cover);
 
-    // The close is delivered in the next frame's input phase, not from inside the SDK.
+    // The close is delivered in the next frame's input phase, not from inside the SDK;
+    // then the game comes back from behind the ad, with nothing loaded to show.
     ASSERT_TRUE(h.ads().CloseShown());
     EXPECT_TRUE(h.Obj("Cover").ActiveSelf());
     h.Frames(1);
     EXPECT_FALSE(h.Obj("Cover").ActiveSelf());
     EXPECT_FALSE(h.Flags()[150]);
-    EXPECT_EQ(Ops(Events()), (Strings{"closed interstitial", "destroy interstitial", "create interstitial", "load interstitial"}));
+    EXPECT_EQ(Ops(Events()),
+              (Strings{"closed interstitial", "destroy interstitial", "create interstitial", "load interstitial",
+                       "show banner bottom", "destroy interstitial", "create interstitial", "load interstitial"}));
 }
 
 TEST(PlacementCases, ReturnWithoutAnAdToShowRequestsAnew) {
@@ -134,6 +137,9 @@ TEST(PlacementCases, ReturnWithoutAnAdToShowRequestsAnew) {
         fresh.Load("ads");
         fresh.Frames(1);
         if (c.videoFirst) {
+            // The desktop: the video's close does not bring the game back by itself.
+            fresh.engine().Host().SetPlatform(kh::Platform::Desktop);
+            fresh.ads().SetVideoReady(true);
             fresh.Wait(0.6);  // the resume ad is loaded, and still not shown
             fresh.Input([&] { fresh.Find<AdMaioMovie>().MoviePlay(); });
             EXPECT_TRUE(fresh.Flags()[150]);
@@ -234,6 +240,180 @@ TEST_F(Placements, ShowAfterHideIsAddressedToTheDestroyedBanner) {
     Call(&AdmobFooter::FooterHide);
     Call(&AdmobFooter::FooterDestroy);
     EXPECT_TRUE(Events().empty());
+}
+
+// A placement that writes down every pause and resume notice it hears.
+class PauseLog : public kh::Component {
+public:
+    std::vector<std::string> heard;
+    static void Bind(kh::Registry& r) { r.Type<PauseLog>("PauseLog"); }
+
+protected:
+    void OnApplicationPause(bool paused) override { heard.push_back(paused ? "pause" : "return"); }
+};
+
+TEST(AdNetwork, OnThePhoneAFullScreenAdSendsTheGameAwayUntilItCloses) {
+    struct Case {
+        const char* what;
+        kh::Platform platform;
+        bool video;
+        Strings whileUp;  // heard from the show on, with the player away and back
+        Strings atClose;
+    };
+    const Case cases[] = {
+        {"video, phone", kh::Platform::Android, true, {"pause"}, {"return"}},
+        {"interstitial, phone", kh::Platform::Android, false, {"pause"}, {"return"}},
+        {"video, desktop", kh::Platform::Desktop, true, {"pause", "return"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        PauseLog::Bind(h.engine().Types());
+        h.engine().Host().SetPlatform(c.platform);
+        h.ads().SetVideoReady(true);
+        h.Load("stores");
+        auto& log = h.engine().GetWorld().AddComponent(h.Obj("FlagStore"), *h.engine().Types().Find("PauseLog"));
+        auto& heard = static_cast<PauseLog&>(log).heard;
+        h.Frames(1);
+        std::shared_ptr<kh::InterstitialAd> ad = kh::Ads::CreateInterstitial("unit");
+        ad->LoadAd({});
+        h.Wait(0.6);
+        h.Input([&] { c.video ? kh::VideoAds::Show() : ad->Show(); });
+        h.Frames(1);
+        // The player's own trips away while the ad is up are the ad's.
+        h.Input([&] { h.engine().SetPaused(true); });
+        h.Input([&] { h.engine().SetPaused(false); });
+        EXPECT_EQ(heard, c.whileUp);
+        heard.clear();
+        h.Input([&] { h.ads().CloseShown(); });
+        EXPECT_EQ(heard, c.atClose);
+    }
+}
+
+TEST(AdNetwork, AVideoClosedOnThePhoneBringsTheBannerAndANewRequestBack) {
+    Harness h;
+    h.ads().SetVideoReady(true);
+    h.Load("stores");
+    h.Load("ads");
+    h.Wait(0.6);
+    h.Input([&] { h.Find<AdMaioMovie>().MoviePlay(); });
+    ASSERT_TRUE(h.Flags()[150]);
+    h.Frames(1);
+    h.ads().TakeEvents();
+    h.Input([&] { h.ads().CloseShown(); });
+    EXPECT_FALSE(h.Flags()[150]);
+    EXPECT_FALSE(h.Obj("Cover").ActiveSelf());
+    EXPECT_EQ(Ops(h.ads().TakeEvents()), (Strings{"closed video", "show banner bottom", "destroy interstitial",
+                                                  "create interstitial", "load interstitial"}));
+}
+
+TEST(AdNetwork, AShownInterstitialDestroyedByANewRequestClosesFirst) {
+    // The desktop, where the player's return reaches the game while the ad is up.
+    Harness h;
+    h.engine().Host().SetPlatform(kh::Platform::Desktop);
+    h.Load("stores");
+    h.Load("ads");
+    h.Wait(0.6);
+    h.Input([&] { h.engine().SetPaused(false); });
+    h.Wait(0.2);
+    ASSERT_TRUE(h.ads().Screen().cover);
+    ASSERT_TRUE(h.Obj("Cover").ActiveSelf());
+    h.ads().TakeEvents();
+    // Back again while it is up: nothing is loaded, so the request destroys the shown ad.
+    h.Input([&] { h.engine().SetPaused(false); });
+    h.Frames(1);
+    EXPECT_FALSE(h.ads().Screen().cover);
+    EXPECT_FALSE(h.Obj("Cover").ActiveSelf()) << "the cover went with its ad";
+    auto ops = Ops(h.ads().TakeEvents());
+    ASSERT_GE(ops.size(), 3u);
+    EXPECT_EQ((Strings{ops[0], ops[1], ops[2]}),
+              (Strings{"show banner bottom", "closed interstitial", "destroy interstitial"}));
+}
+
+TEST(AdNetwork, OfflineEveryRequestFailsAndNothingShows) {
+    Harness h;
+    h.engine().Host().SetNetworkOverride(false);
+    h.Load("stores");
+    h.Load("ads");
+    h.Wait(1);
+    Strings answers;
+    for (auto& e : h.ads().TakeEvents())
+        if (e.op == "loaded" || e.op == "failed") answers.push_back(e.op + " " + e.kind);
+    EXPECT_EQ(answers, (Strings{"failed interstitial", "failed banner", "failed banner"}));
+    for (auto& b : h.ads().Screen().banners) EXPECT_FALSE(b.visible);
+    h.Input([&] { h.engine().SetPaused(false); });
+    h.Wait(0.2);
+    EXPECT_FALSE(h.Obj("Cover").ActiveSelf());
+    EXPECT_FALSE(h.ads().Screen().cover);
+
+    // A request made offline fails even if the network is back before it is due;
+    // the next one made online loads.
+    h.Input([&] { h.engine().SetPaused(false); });
+    h.engine().Host().SetNetworkOverride(true);
+    h.Wait(1);
+    h.Input([&] { h.engine().SetPaused(false); });
+    h.Wait(1);
+    answers.clear();
+    for (auto& e : h.ads().TakeEvents())
+        if (e.op == "loaded" || e.op == "failed") answers.push_back(e.op + " " + e.kind);
+    EXPECT_EQ(answers, (Strings{"failed interstitial", "loaded interstitial"}));
+}
+
+TEST(AdNetwork, AVideoIsReadyAFewSecondsAfterASceneStartsWhileOnline) {
+    Harness h;
+    h.Load("stores");
+    h.Wait(2.5);
+    EXPECT_FALSE(kh::VideoAds::IsReady());
+    h.Wait(0.6);
+    EXPECT_TRUE(kh::VideoAds::IsReady());
+    h.engine().Host().SetNetworkOverride(false);
+    EXPECT_FALSE(kh::VideoAds::IsReady()) << "never offline";
+    h.engine().Host().SetNetworkOverride(true);
+    // A new scene starts the wait again; the tests' word stands over the service.
+    h.Load("ads");
+    EXPECT_FALSE(kh::VideoAds::IsReady());
+    h.ads().SetVideoReady(true);
+    EXPECT_TRUE(kh::VideoAds::IsReady());
+    h.ads().SetVideoReady(false);
+    h.Wait(5);
+    EXPECT_FALSE(kh::VideoAds::IsReady());
+}
+
+TEST(AdNetwork, AVideoShownIsFollowedByAnotherAFewSecondsAfterItCloses) {
+    Harness h;
+    h.Load("stores");
+    h.Wait(3.1);
+    h.Input([] { kh::VideoAds::Show(); });
+    ASSERT_TRUE(h.ads().Screen().cover);
+    EXPECT_FALSE(kh::VideoAds::IsReady()) << "one at a time";
+    h.Input([&] { h.ads().CloseShown(); });
+    h.Wait(2.5);
+    EXPECT_FALSE(kh::VideoAds::IsReady());
+    h.Wait(0.6);
+    EXPECT_TRUE(kh::VideoAds::IsReady());
+}
+
+TEST(AdNetwork, StoresShorterThanThePlacementsAskReadFalseAndRefuseWrites) {
+    // The scene gives one progress flag and no consent flag at all.
+    Harness h;
+    h.ads().SetVideoReady(true);
+    h.Load("short_stores");
+    h.Wait(0.6);
+    h.Input([&] { h.engine().SetPaused(false); });  // asks flags[150]: reads false, so the ad shows
+    h.Wait(0.2);
+    EXPECT_TRUE(h.ads().Screen().cover);
+    h.Input([&] { h.ads().CloseShown(); });
+    h.Input([&] { h.Find<AdMaioMovie>().MoviePlay(); });
+    h.Input([&] { h.ads().CloseShown(); });
+    EXPECT_EQ(h.Flags(), std::vector<bool>{true});
+    for (auto& e : h.ads().TakeEvents()) {
+        if (e.op == "load") {
+            EXPECT_TRUE(e.extras->empty()) << "a missing consent flag reads false";
+        }
+    }
+    // Every write to flags[150] was refused; it is said once.
+    EXPECT_EQ(h.engine().Log().TakeNew(),
+              std::vector<std::string>{"FlagManager: no entry 150 among its 1 flags; the write is refused"});
 }
 
 TEST(AdNetwork, EventsPostedFromAnotherThreadRunOnTheEngineThread) {

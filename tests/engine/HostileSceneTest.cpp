@@ -93,12 +93,15 @@ INSTANTIATE_TEST_SUITE_P(Scenes, HostileSceneTest, ::testing::ValuesIn(kHostileS
 TEST(HostileSceneFiles, EveryFoundInputIsRefusedOrRuns) {
     const std::filesystem::path dir =
         std::filesystem::path(KEYHOLE_FIXTURES).parent_path() / "fuzz/regressions/scene_loader";
+    int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) continue;
         SCOPED_TRACE(entry.path().string());
         std::ifstream in(entry.path(), std::ios::binary);
         Check({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, nullptr);
+        ++replayed;
     }
+    EXPECT_GT(replayed, 0) << "the folder holds no case: the replay checks nothing";
 }
 
 }  // namespace

@@ -169,6 +169,71 @@ TEST_F(Lifecycle, AnExceptionEndsOnlyThatStepAndIsToldOnce) {
     EXPECT_THAT(engine.Log(), ElementsAre("Probe.Update: boom"));
 }
 
+// Writes each phase of the frame it takes part in; its delayed call may destroy
+// another one.
+class Journal : public kh::Component {
+public:
+    kh::Ref<Journal> victim;
+    void Note(const std::string& what) { journal->push_back(Owner().Name() + "." + what); }
+    void Ping() { Note("Ping"); }
+    void Later() {
+        Note("Later");
+        if (victim) kh::Destroy(*victim);
+    }
+    static void Bind(kh::Registry& r) {
+        r.Type<Journal>("Journal").Handler("Ping", &Journal::Ping).Delayed("Later", &Journal::Later);
+    }
+
+protected:
+    void Awake() override { Note("Awake"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void OnGUI() override { Note("OnGUI"); }
+};
+
+kh::Routine Steps(Journal& j) {
+    for (;;) {
+        co_await kh::NextFrame{};
+        j.Note("step");
+    }
+}
+
+TEST_F(Lifecycle, OneFrameRunsItsPhasesInOrder) {
+    Journal::Bind(engine->Types());
+    auto add = [&](const std::string& name) -> Journal& { return engine.AddComponent<Journal>(engine.Add(name)); };
+    Journal& a = add("a");
+    Journal& b = add("b");
+    engine.Awake();
+    engine.Frames(1);
+    a.StartRoutine(Steps(a));
+    // Both fall due in the next frame; a's goes first and destroys b, whose call
+    // must then not run.
+    a.victim = kh::Ref<Journal>(&b);
+    a.Invoke("Later", 0);
+    b.Invoke("Later", 0);
+    add("c");  // new: its set-ups come in the next frame
+    engine->QueueInput([&a] { a.Ping(); });
+    events.clear();
+    engine.Frames(1);
+    EXPECT_THAT(events, ElementsAre("a.Ping", "c.Awake", "c.Start", "a.Update", "b.Update", "c.Update", "a.Later",
+                                    "a.step", "a.OnGUI", "c.OnGUI"));
+}
+
+TEST_F(Lifecycle, AnObjectMovedAmongItsSiblingsKeepsTheOthersInOrderAndStepsFollow) {
+    Probe& a = AddProbe("a");
+    AddProbe("b");
+    Probe& c = AddProbe("c");
+    engine.Awake();
+    engine.Frames(1);
+    c.Owner().SetSiblingIndex(0);
+    a.Owner().SetSiblingIndex(99);  // past the end is the end
+    EXPECT_EQ(c.Owner().SiblingIndex(), 0u);
+    EXPECT_EQ(a.Owner().SiblingIndex(), 2u);
+    events.clear();
+    engine.Frames(1);
+    EXPECT_THAT(events, ElementsAre("c.Update", "b.Update", "a.Update"));
+}
+
 TEST_F(Lifecycle, EmptyReferencesInAHandlerStopOnlyThatHandler) {
     struct Holder : kh::Component {
         kh::Ref<kh::Object> target;

@@ -286,6 +286,7 @@ TEST(Widgets, BannerStripAndCoverWithItsCloseControl) {
     EXPECT_EQ(rec->taps, 1);
 
     // A video covers and closes the same way.
+    ads.SetVideoReady(true);
     ads.ShowVideo();
     ExpectColour(w.At(150, 150), kCover, "video cover");
     w.Tap(close.x + close.w / 2, close.y + close.h / 2);

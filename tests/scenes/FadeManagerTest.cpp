@@ -8,16 +8,18 @@
 
 namespace {
 
-// What one frame showed: the overlay's opacity (or nothing) and the scene after it.
+// What one frame showed: the overlay's opacity (or nothing), the scene after it and
+// the clock at that frame.
 struct Shown {
     bool drawn;
     float alpha;
     std::string scene;
+    double time;
 };
 
 Shown Look(TestGame& g) {
     const auto& draws = g.engine.GuiDraws();
-    return {!draws.empty(), draws.empty() ? 0.0f : draws.back().color.a, g.engine.CurrentScene()};
+    return {!draws.empty(), draws.empty() ? 0.0f : draws.back().color.a, g.engine.CurrentScene(), g.engine.Now()};
 }
 
 // Frames of a transition started by `start` in the input phase of the first one,
@@ -92,7 +94,6 @@ TEST(FadeManager, IntervalTwoAtFiftyFramesASecond) {
     TestGame g("fader", "start");
     g.Frame();
     FadeManager& f = g.Find<FadeManager>();
-    const double startedAt = g.engine.Now() + TestGame::kDt;
     auto frames = RunTransition(g, [&] { f.LoadLevel("next", 2); });
 
     const int half = HalfFrames(2, TestGame::kDt);
@@ -112,7 +113,7 @@ TEST(FadeManager, IntervalTwoAtFiftyFramesASecond) {
     const Shown& loadFrame = frames[static_cast<std::size_t>(half)];
     EXPECT_EQ(loadFrame.scene, "next");
     EXPECT_EQ(loadFrame.alpha, 1.0f);
-    EXPECT_NEAR(startedAt + half * TestGame::kDt, startedAt + 2.0, 0.03);
+    EXPECT_NEAR(loadFrame.time - frames[0].time, 2.0, 0.03) << "the scene comes 2 s after the call's frame";
     for (int k = 0; k < half; ++k) {
         SCOPED_TRACE(k);
         EXPECT_TRUE(frames[static_cast<std::size_t>(half + k)].drawn);

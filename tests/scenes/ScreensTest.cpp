@@ -1,15 +1,17 @@
 // The title, room windows, quit dialog, ending and labels on small fixture scenes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "engine/SqlitePrefStore.h"
 #include "game/ads/AdmobFooter.h"
 #include "game/ads/AdmobHeader.h"
+#include "game/audio/AudioManager.h"
 #include "game/room/Daiarogu.h"
 #include "game/room/Moves.h"
 #include "game/room/MovesWindow.h"
@@ -17,7 +19,6 @@
 #include "game/scenes/MoveEnd.h"
 #include "game/scenes/MovesTitle.h"
 #include "game/state/FlagManager.h"
-#include "engine/SqlitePrefStore.h"
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
 #include "platform/Ui.h"
@@ -306,6 +307,21 @@ TEST(MoveEnd, OnTitleHidesBothBanners) {
     EXPECT_EQ(banners.bottom->hides, 1);
 }
 
+TEST(AudioManager, TheRecordOfPlayedSoundsKeepsTheLatestOnly) {
+    // In the window nobody takes the record: a long session must not grow it.
+    TestGame g("screens", "labels");
+    g.Frame();
+    const std::size_t plays = 3 * AudioManager::kPlayedKept + 7;
+    g.Tap([&] {
+        for (std::size_t i = 0; i < plays; ++i) AudioManager::Instance().PlaySE(static_cast<int>(i % 25));
+    });
+    const Sounds played = TakePlayedSoundEffects();
+    ASSERT_EQ(played.size(), AudioManager::kPlayedKept);
+    EXPECT_EQ(played.back(), static_cast<int>((plays - 1) % 25));
+    EXPECT_EQ(played.front(), static_cast<int>((plays - AudioManager::kPlayedKept) % 25));
+    EXPECT_TRUE(TakePlayedSoundEffects().empty());
+}
+
 // Labels: language x (Korean text given or empty, font size 0 or not).
 struct LabelCase {
     const char* lang;
@@ -319,8 +335,8 @@ class Labels : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(Labels, TextAndFontSize) {
     const LabelCase& c = GetParam();
-    TestGame g("screens", "labels");
-    g.engine.Host().SetLanguageCode(c.lang);
+    // The device's language, as the app has it before its first scene.
+    TestGame g("screens", "labels", ":memory:", [&](kh::Engine& e) { e.Host().SetLanguageCode(c.lang); });
     g.Frame();
     const kh::Text* sized = g.Obj("Sized").GetComponent<kh::Text>();
     const kh::Text* unsized = g.Obj("Unsized").GetComponent<kh::Text>();
@@ -336,6 +352,21 @@ INSTANTIATE_TEST_SUITE_P(TextLocalizer, Labels,
                                            LabelCase{"en_GB", "Save", 40, "Close", 40},
                                            LabelCase{"fr", "Save", 40, "Close", 40}),
                          [](const auto& param) { return std::string(param.param.lang).substr(0, 2); });
+
+TEST(TextLocalizer, ALabelSwitchedOnMidFrameIsDrawnInItsLanguageFromItsFirstFrame) {
+    // The title's step shows the network notice when the network goes.
+    TestGame g("screens", "title", ":memory:", [](kh::Engine& e) { e.Host().SetLanguageCode("ja"); });
+    std::vector<std::string> drawn;
+    g.engine.SetDrawHook([&] {
+        const kh::Object& label = g.Obj("NoNetwork");
+        if (label.ActiveInHierarchy()) drawn.push_back(label.GetComponent<kh::Text>()->text);
+    });
+    g.Frames(2);
+    ASSERT_TRUE(drawn.empty());
+    g.engine.Host().SetNetworkOverride(false);
+    g.Frames(2);
+    EXPECT_EQ(drawn, (std::vector<std::string>(2, "ネットワークに接続していません")));
+}
 
 TEST(TextLocalizer, WithoutATextTheSceneIsRefused) {
     kh::Engine engine(TestGame::Options("screens", ":memory:"));

@@ -16,9 +16,11 @@ inline std::vector<int> TakePlayedSoundEffects() {
 }
 
 struct TestGame {
-    explicit TestGame(const std::string& fixture, const std::string& scene, std::string prefs = ":memory:")
+    explicit TestGame(const std::string& fixture, const std::string& scene,
+                      std::string prefs = ":memory:", const std::function<void(kh::Engine&)>& beforeLoad = {})
         : engine(Options(fixture, std::move(prefs))) {
         game::RegisterTypes(engine.Types());
+        if (beforeLoad) beforeLoad(engine);
         std::string error;
         loaded = engine.LoadScene(scene, &error);
         EXPECT_TRUE(loaded) << error;
