@@ -19,10 +19,10 @@
 
 namespace kh {
 
-class World {
+class World final : public ObjectListener {
 public:
     explicit World(ErrorLog& log) : log_(log) {}
-    ~World();
+    ~World() override;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -100,8 +100,11 @@ public:
     std::size_t PendingSlides() const { return slides_.size(); }
 
     // Called by Object when its activity changes or it moves.
-    void ActivityChanged() { setupPending_ = true; ++version_; }
-    void Touched() { ++version_; }
+    void ActivityChanged() override {
+        setupPending_ = true;
+        ++version_;
+    }
+    void Touched() override { ++version_; }
     // Grows whenever something drawn may have changed.
     std::uint64_t Version() const { return version_; }
 
