@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 #include "game/Game.h"
 #include "game/state/FlagManager.h"
-#include "tests/support/CountingAllocator.h"
+#include "bench/CountingAllocator.h"
 
 namespace {
 

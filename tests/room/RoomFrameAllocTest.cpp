@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/room/RoomFixture.h"
-#include "tests/support/CountingAllocator.h"
+#include "bench/CountingAllocator.h"
 
 namespace {
 
