@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Assert.h"
 #include "engine/LifecycleAccess.h"
 
 namespace kh {
@@ -197,8 +198,8 @@ void World::AdvanceSlides(float dt) {
 
 void World::Schedule(Component& owner, std::string_view method, double due) {
     auto it = owner.Type().delayed.find(method);
-    if (it == owner.Type().delayed.end())
-        throw ProgrammerError(owner.Type().name + "." + std::string(method) + " is not a delayed-call method");
+    KH_ASSERT(it != owner.Type().delayed.end(),
+              owner.Type().name + "." + std::string(method) + " is not a delayed-call method");
     calls_.push_back(DelayedCall{&owner, owner.LifeOf(), &it->second, std::string(method), due, callSeq_++});
 }
 

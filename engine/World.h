@@ -66,11 +66,14 @@ public:
     void ForEachObject(const std::function<void(Object&)>& fn) const;
     const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
 
-    // Runs `fn` for a component's step or handler; an exception ends only that call.
+    // Runs `fn` for a component's step or handler; an exception ends only that call,
+    // except a programmer error (engine/Assert.h), which stops the frame.
     template <class F>
     void Guarded(const Component& c, std::string_view what, F&& fn) {
         try {
             fn();
+        } catch (const ProgrammerError&) {
+            throw;  // a fault of the code, not of the game: it stops the run
         } catch (const ReportedNullReference&) {
             // the lookup that failed has written its own line
         } catch (const std::exception& e) {
@@ -86,6 +89,8 @@ public:
     void GuardedInput(F&& fn) {
         try {
             fn();
+        } catch (const ProgrammerError&) {
+            throw;
         } catch (const ReportedNullReference&) {
             // the lookup that failed has written its own line
         } catch (const std::exception& e) {
