@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "bench/CountingAllocator.h"
 #include "engine/Engine.h"
 #include "game/Game.h"
 #include "game/state/FlagManager.h"
-#include "tests/support/CountingAllocator.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/Engine.h"
 
-#include <stdexcept>
 #include <utility>
 
+#include "engine/Assert.h"
 #include "engine/SceneLoader.h"
 #include "engine/SqlitePrefStore.h"
 
@@ -35,7 +35,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    if (!current) throw std::logic_error("no engine is running on this thread");
+    KH_ASSERT(current, "no engine is running on this thread");
     return *current;
 }
 

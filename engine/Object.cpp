@@ -1,6 +1,5 @@
 #include "platform/Object.h"
 
-#include "engine/World.h"
 #include "platform/Component.h"
 
 namespace kh {
@@ -21,7 +20,7 @@ void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
-    if (world_) world_->ActivityChanged();
+    if (listener_) listener_->ActivityChanged();
 }
 
 void Object::RefreshActiveInHierarchy(bool parentActive) {
@@ -30,7 +29,7 @@ void Object::RefreshActiveInHierarchy(bool parentActive) {
 }
 
 void Object::Touch() {
-    if (world_) world_->Touched();
+    if (listener_) listener_->Touched();
 }
 
 Vec3 Object::WorldPosition() const {

@@ -1,9 +1,9 @@
 #include "engine/Pointer.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/FrameHash.h"
 #include "engine/HitTest.h"
 
 namespace kh {
@@ -37,9 +37,8 @@ bool OnBanner(const AdScreen& screen, Vec2 at) {
     return false;
 }
 
-std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
-}
+using hash::Bits;
+using hash::Mix;
 
 }  // namespace
 
@@ -62,9 +61,7 @@ void Pointer::Open(Dropdown& d) {
 std::uint64_t Pointer::State() const {
     auto list = OpenList();
     if (!list) return 0;
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &list->scroll, sizeof bits);
-    return Mix(Mix(reinterpret_cast<std::uintptr_t>(OpenDropdown()), bits),
+    return Mix(Mix(reinterpret_cast<std::uintptr_t>(OpenDropdown()), Bits(list->scroll)),
                static_cast<std::uint64_t>(OpenDropdown()->value) * 31 + static_cast<std::uint64_t>(list->count));
 }
 

@@ -3,9 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Assert.h"
+#include "engine/LifecycleAccess.h"
+
 namespace kh {
 
 namespace {
+using Access = LifecycleAccess;
+
+// An object is only ever listened to by the world that holds it.
+World* WorldOf(Object& o) {
+    return static_cast<World*>(Access::Listener(o));
+}
+
 // Delayed calls fall due when the clock reaches their time; the clock is a sum of
 // frame times, so allow for its rounding.
 constexpr double kDueSlack = 1e-6;
@@ -45,11 +55,11 @@ void World::ClearAll() {
 
 Object& World::AddRoot(std::unique_ptr<Object> object) {
     std::function<void(Object&)> adopt = [&](Object& o) {
-        o.world_ = this;
-        for (auto& c : o.children_) adopt(*c);
+        Access::Listener(o) = this;
+        for (auto& c : Access::Children(o)) adopt(*c);
     };
     adopt(*object);
-    object->RefreshActiveInHierarchy(true);
+    Access::RefreshActive(*object, true);
     roots_.push_back(std::move(object));
     orderDirty_ = setupPending_ = true;
     ++version_;
@@ -57,24 +67,25 @@ Object& World::AddRoot(std::unique_ptr<Object> object) {
 }
 
 Object& World::AddChild(Object& parent, std::unique_ptr<Object> child) {
-    child->world_ = parent.world_;
-    child->parent_ = &parent;
-    child->RefreshActiveInHierarchy(parent.activeInHierarchy_);
-    parent.children_.push_back(std::move(child));
-    if (World* w = parent.world_) {
+    Access::Listener(*child) = Access::Listener(parent);
+    Access::Parent(*child) = &parent;
+    Access::RefreshActive(*child, parent.ActiveInHierarchy());
+    auto& children = Access::Children(parent);
+    children.push_back(std::move(child));
+    if (World* w = WorldOf(parent)) {
         w->orderDirty_ = w->setupPending_ = true;
         ++w->version_;
     }
-    return *parent.children_.back();
+    return *children.back();
 }
 
 Component& World::AddComponent(Object& object, const TypeInfo& type) {
     auto c = type.create();
-    c->owner_ = &object;
-    c->type_ = &type;
-    object.components_.push_back(std::move(c));
-    if (World* w = object.world_) w->orderDirty_ = w->setupPending_ = true;
-    return *object.components_.back();
+    Access::Attach(*c, object, type);
+    auto& components = Access::Components(object);
+    components.push_back(std::move(c));
+    if (World* w = WorldOf(object)) w->orderDirty_ = w->setupPending_ = true;
+    return *components.back();
 }
 
 std::size_t World::SiblingIndexOf(const Object& object) {
@@ -127,9 +138,9 @@ void World::RunAwake() {
     const auto& order = Ordered();
     for (std::size_t i = 0; i < order.size(); ++i) {
         Component* c = order[i];
-        if (c->awoken_ || c->IsDestroyed() || !c->owner_->ActiveInHierarchy()) continue;
-        c->awoken_ = true;
-        Guarded(*c, "Awake", [c] { c->Awake(); });
+        if (Access::Awoken(*c) || c->IsDestroyed() || !c->Owner().ActiveInHierarchy()) continue;
+        Access::Awoken(*c) = true;
+        Guarded(*c, "Awake", [c] { Access::Awake(*c); });
     }
 }
 
@@ -140,9 +151,9 @@ void World::RunSetups() {
     const auto& order = Ordered();
     for (std::size_t i = 0; i < order.size(); ++i) {
         Component* c = order[i];
-        if (c->started_ || !c->awoken_ || c->IsDestroyed() || !c->owner_->ActiveInHierarchy()) continue;
-        c->started_ = true;
-        Guarded(*c, "Start", [c] { c->Start(); });
+        if (Access::Started(*c) || !Access::Awoken(*c) || c->IsDestroyed() || !c->Owner().ActiveInHierarchy()) continue;
+        Access::Started(*c) = true;
+        Guarded(*c, "Start", [c] { Access::Start(*c); });
     }
 }
 
@@ -151,25 +162,25 @@ void World::ForEachStarted(std::string_view what, Step step) {
     const auto& order = Ordered();
     for (std::size_t i = 0; i < order.size(); ++i) {
         Component* c = order[i];
-        if (!c->started_ || c->IsDestroyed() || !c->owner_->ActiveInHierarchy()) continue;
+        if (!Access::Started(*c) || c->IsDestroyed() || !c->Owner().ActiveInHierarchy()) continue;
         Guarded(*c, what, [&] { step(*c); });
     }
 }
 
 void World::RunUpdates() {
-    ForEachStarted("Update", [](Component& c) { c.Update(); });
+    ForEachStarted("Update", [](Component& c) { Access::Update(c); });
 }
 
 void World::RunGui() {
-    ForEachStarted("OnGUI", [](Component& c) { c.OnGUI(); });
+    ForEachStarted("OnGUI", [](Component& c) { Access::OnGUI(c); });
 }
 
 void World::NotifyPause(bool paused) {
     const auto& order = Ordered();
     for (std::size_t i = 0; i < order.size(); ++i) {
         Component* c = order[i];
-        if (!c->awoken_ || c->IsDestroyed() || !c->owner_->ActiveInHierarchy()) continue;
-        Guarded(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+        if (!Access::Awoken(*c) || c->IsDestroyed() || !c->Owner().ActiveInHierarchy()) continue;
+        Guarded(*c, "OnApplicationPause", [c, paused] { Access::OnApplicationPause(*c, paused); });
     }
 }
 
@@ -212,8 +223,8 @@ void World::AdvanceSlides(float dt) {
 
 void World::Schedule(Component& owner, std::string_view method, double due) {
     auto it = owner.Type().delayed.find(method);
-    if (it == owner.Type().delayed.end())
-        throw ProgrammerError(owner.Type().name + "." + std::string(method) + " is not a delayed-call method");
+    KH_ASSERT(it != owner.Type().delayed.end(),
+              owner.Type().name + "." + std::string(method) + " is not a delayed-call method");
     calls_.push_back(DelayedCall{&owner, owner.LifeOf(), &it->second, std::string(method), due, callSeq_++});
 }
 
@@ -265,9 +276,9 @@ void World::RunRoutines(std::int64_t frame) {
 }
 
 void World::MarkDestroyed(Object& object) {
-    object.life_->alive = false;
-    for (auto& c : object.components_) c->life_->alive = false;
-    for (auto& child : object.children_) MarkDestroyed(*child);
+    Access::MarkGone(object);
+    for (auto& c : Access::Components(object)) Access::MarkGone(*c);
+    for (auto& child : Access::Children(object)) MarkDestroyed(*child);
 }
 
 void World::Destroy(Object& object) {
@@ -278,7 +289,7 @@ void World::Destroy(Object& object) {
 }
 
 void World::Destroy(Component& component) {
-    component.life_->alive = false;
+    Access::MarkGone(component);
     destroyPending_ = true;
     ++version_;
 }
@@ -287,8 +298,8 @@ void World::DestroyLater(Object& object, double due) { destroys_.push_back(Delay
 
 void World::KeepAcrossLoads(Object& object) {
     Object* top = &object;
-    while (top->parent_) top = top->parent_;
-    top->persistent_ = true;
+    while (top->Parent()) top = top->Parent();
+    Access::Persistent(*top) = true;
 }
 
 void World::CollectDestroyed() {
@@ -300,8 +311,8 @@ void World::CollectDestroyed() {
     std::function<void(std::vector<std::unique_ptr<Object>>&)> sweep = [&](std::vector<std::unique_ptr<Object>>& list) {
         std::erase_if(list, [](const std::unique_ptr<Object>& o) { return o->IsDestroyed(); });
         for (auto& o : list) {
-            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
-            sweep(o->children_);
+            std::erase_if(Access::Components(*o), [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
+            sweep(Access::Children(*o));
         }
     };
     sweep(roots_);
@@ -314,7 +325,7 @@ void World::CollectDestroyed() {
 
 void World::ClearScene() {
     for (auto& r : roots_)
-        if (!r->persistent_) MarkDestroyed(*r);
+        if (!Access::Persistent(*r)) MarkDestroyed(*r);
     destroyPending_ = true;
     CollectDestroyed();
 }
@@ -342,7 +353,7 @@ std::vector<Object*> World::FindAllActive(std::string_view nameOrPath) const {
 
 Component* World::FindComponent(void* (*cast)(Component*)) const {
     for (Component* c : Ordered())
-        if (!c->IsDestroyed() && c->owner_->ActiveInHierarchy() && cast(c)) return c;
+        if (!c->IsDestroyed() && c->Owner().ActiveInHierarchy() && cast(c)) return c;
     return nullptr;
 }
 

@@ -19,10 +19,10 @@
 
 namespace kh {
 
-class World {
+class World final : public ObjectListener {
 public:
     explicit World(ErrorLog& log) : log_(log) {}
-    ~World();
+    ~World() override;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -75,11 +75,14 @@ public:
     void ForEachObject(const std::function<void(Object&)>& fn) const;
     const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
 
-    // Runs `fn` for a component's step or handler; an exception ends only that call.
+    // Runs `fn` for a component's step or handler; an exception ends only that call,
+    // except a programmer error (engine/Assert.h), which stops the frame.
     template <class F>
     void Guarded(const Component& c, std::string_view what, F&& fn) {
         try {
             fn();
+        } catch (const ProgrammerError&) {
+            throw;  // a fault of the code, not of the game: it stops the run
         } catch (const ReportedNullReference&) {
             // the lookup that failed has written its own line
         } catch (const std::exception& e) {
@@ -95,6 +98,8 @@ public:
     void GuardedInput(F&& fn) {
         try {
             fn();
+        } catch (const ProgrammerError&) {
+            throw;
         } catch (const ReportedNullReference&) {
             // the lookup that failed has written its own line
         } catch (const std::exception& e) {
@@ -109,9 +114,11 @@ public:
     std::size_t PendingSlides() const { return slides_.size(); }
 
     // Called by Object when its activity changes or it moves.
-    void ActivityChanged() { setupPending_ = true; ++version_; }
-    void Touched() { ++version_; }
-
+    void ActivityChanged() override {
+        setupPending_ = true;
+        ++version_;
+    }
+    void Touched() override { ++version_; }
     // Grows whenever something drawn may have changed.
     std::uint64_t Version() const { return version_; }
 

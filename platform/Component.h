@@ -53,7 +53,7 @@ protected:
     virtual void OnApplicationPause(bool /*paused*/) {}
 
 private:
-    friend class World;
+    friend struct LifecycleAccess;
     Object* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();

@@ -11,7 +11,16 @@
 namespace kh {
 
 class Component;
-class World;
+struct LifecycleAccess;
+
+// Told when a live object changes what the frame walks or draws; the runtime behind
+// these headers implements it.
+class ObjectListener {
+public:
+    virtual ~ObjectListener() = default;
+    virtual void ActivityChanged() = 0;
+    virtual void Touched() = 0;
+};
 
 class Object {
 public:
@@ -62,10 +71,9 @@ public:
 
     bool IsDestroyed() const { return !life_->alive; }
     const std::shared_ptr<LifeToken>& LifeOf() const { return life_; }
-    World* GetWorld() const { return world_; }
 
 private:
-    friend class World;
+    friend struct LifecycleAccess;
     static bool IsComponentDestroyed(const Component& c);
     void Touch();
     void RefreshActiveInHierarchy(bool parentActive);
@@ -77,7 +85,7 @@ private:
     float rotationZ_ = 0;
     Vec2 size_{};
     Object* parent_ = nullptr;
-    World* world_ = nullptr;
+    ObjectListener* listener_ = nullptr;
     bool persistent_ = false;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

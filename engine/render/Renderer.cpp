@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "engine/FrameHash.h"
 #include "engine/HitTest.h"
 #include "engine/render/PictureLoader.h"
 #include "engine/render/WidgetDrawing.h"
@@ -41,16 +41,8 @@ bool IsSvg(const std::string& path) {
 // Rasterising beyond this is a fault of the scene, not something to allocate for.
 constexpr int kMaxPixels = 8192;
 
-std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h;
-}
-
-std::uint64_t Bits(float f) {
-    std::uint32_t u = 0;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
+using hash::Bits;
+using hash::Mix;
 
 // Marks a texture with no transparent pixel: drawn without blending, the software
 // renderer's per-pixel cost halves.

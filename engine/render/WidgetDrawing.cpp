@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/FrameHash.h"
 #include "engine/HitTest.h"
 #include "engine/WidgetLayout.h"
 #include "platform/Ui.h"
@@ -19,15 +19,8 @@ constexpr Color kTrack{0.72f, 0.72f, 0.74f, 1}, kFill{0.16f, 0.5f, 0.92f, 1}, kH
     kEdge{0.3f, 0.3f, 0.32f, 1}, kSelected{0.78f, 0.87f, 1, 1}, kStripe{0.95f, 0.95f, 0.96f, 1},
     kBanner{0.86f, 0.86f, 0.84f, 1}, kCover{0.1f, 0.1f, 0.12f, 1}, kInk{0.15f, 0.15f, 0.15f, 1};
 
-std::uint64_t Bits(float f) {
-    std::uint32_t u = 0;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
-}
+using hash::Bits;
+using hash::Mix;
 
 // A frame of `width` pixels inside `r`.
 void Outline(Renderer& r, const Rect& px, float width, Color c) {

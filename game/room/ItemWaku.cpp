@@ -28,15 +28,7 @@ void SetFlag(int i, bool v) {
     FlagManager::Instance().Set(i, v);
 }
 
-constexpr kh::Ref<kh::Object> ItemWaku::*kFrames[] = {
-    &ItemWaku::Waku1, &ItemWaku::Waku2, &ItemWaku::Waku3, &ItemWaku::Waku4, &ItemWaku::Waku5,
-    &ItemWaku::Waku6, &ItemWaku::Waku7, &ItemWaku::Waku8, &ItemWaku::Waku9, &ItemWaku::Waku10};
-
 }  // namespace
-
-kh::Ref<kh::Object>& ItemWaku::Frame(int item) {
-    return this->*kFrames[item - 1];
-}
 
 void ItemWaku::Start() {
     // No selection survives a start of the room, also not one that was saved.
@@ -74,7 +66,7 @@ void ItemWaku::ITEM_CLOSE() {
 
 void ItemWaku::Bind(kh::Registry& r) {
     auto type = r.Type<ItemWaku>("ItemWaku");
-    for (int n = 1; n <= 10; ++n) type.Field("Waku" + std::to_string(n), kFrames[n - 1]);
+    ItemFrames::Register(type);
     type.Field("PanelItems", &ItemWaku::PanelItems).Handler("ITEM_CLOSE", &ItemWaku::ITEM_CLOSE);
     for (const Slot& s : kSlots) {
         char name[16];

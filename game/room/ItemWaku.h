@@ -2,16 +2,14 @@
 // The item bar's selection: a tap on a slot selects or deselects that item, at most
 // one item is selected, and the selected one wears a frame. Also the close control
 // of the close-up view.
-#include <array>
-
+#include "game/room/ItemFrames.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
-class ItemWaku : public kh::Component {
+class ItemWaku : public kh::Component, public ItemFrames {
 public:
-    kh::Ref<kh::Object> Waku1, Waku2, Waku3, Waku4, Waku5, Waku6, Waku7, Waku8, Waku9, Waku10;
     kh::Ref<kh::Object> PanelItems;
 
     // A tap on bar slot n (ITEM01waku ... ITEM10waku).
@@ -27,5 +25,4 @@ private:
     // ITEMnnwakuON / ITEMnnwakuOFF.
     void Select(int item);
     void Deselect(int item);
-    kh::Ref<kh::Object>& Frame(int item);
 };

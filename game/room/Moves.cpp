@@ -128,13 +128,8 @@ void Moves::Save() {
     FlagManager::Instance().SaveFlags();
 }
 
-std::array<const kh::Ref<kh::Object>*, 10> Moves::Frames() const {
-    return {&Waku1, &Waku2, &Waku3, &Waku4, &Waku5, &Waku6, &Waku7, &Waku8, &Waku9, &Waku10};
-}
-
 void Moves::Run(const Script& script) {
-    const auto frames = Frames();
-    room::Run(script.rules, Targets{&PanelRooms, &PanelItems, &frames});
+    room::Run(script.rules, Targets{&PanelRooms, &PanelItems, this});
 }
 
 // Nothing is saved on the way out. Destroying the controller keeps taps on the
@@ -151,10 +146,7 @@ void Moves::Bind(kh::Registry& r) {
     auto type = r.Type<Moves>("Moves");
     type.Field("PanelRooms", &Moves::PanelRooms).Field("PanelItems", &Moves::PanelItems).Handler("Save", &Moves::Save);
     type.Handler("GameEnding1", &Moves::GameEnding1);
-    static constexpr kh::Ref<kh::Object> Moves::*kFrames[] = {
-        &Moves::Waku1, &Moves::Waku2, &Moves::Waku3, &Moves::Waku4, &Moves::Waku5,
-        &Moves::Waku6, &Moves::Waku7, &Moves::Waku8, &Moves::Waku9, &Moves::Waku10};
-    for (int n = 1; n <= 10; ++n) type.Field("Waku" + std::to_string(n), kFrames[n - 1]);
+    ItemFrames::Register(type);
     Panels::RegisterViews(type, &Moves::PanelRooms, 1, Panels::kViewCount);
     Panels::RegisterPages(type, &Moves::PanelItems);
     for (const auto* table : {&Navigation(), &Pickups(), &Uses()})

@@ -1,8 +1,7 @@
 #pragma once
 // The room controller: the view and page operations, navigation, pickups and uses
 // bound to the room's hotspots.
-#include <array>
-
+#include "game/room/ItemFrames.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
@@ -12,12 +11,11 @@ namespace room {
 struct Script;
 }
 
-class Moves : public kh::Component {
+// The selection frames are the same objects the item bar shows.
+class Moves : public kh::Component, public ItemFrames {
 public:
     kh::Ref<kh::Object> PanelRooms;
     kh::Ref<kh::Object> PanelItems;
-    // The selection frames of items 1..10, the same objects the item bar shows.
-    kh::Ref<kh::Object> Waku1, Waku2, Waku3, Waku4, Waku5, Waku6, Waku7, Waku8, Waku9, Waku10;
 
     void ShowView(int view);
     void ShowPage(int item, int page);
@@ -30,7 +28,4 @@ public:
     void Run(const room::Script& script);
 
     static void Bind(kh::Registry& r);
-
-private:
-    std::array<const kh::Ref<kh::Object>*, 10> Frames() const;
 };

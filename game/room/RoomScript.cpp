@@ -1,6 +1,7 @@
 #include "game/room/RoomScript.h"
 
 #include "game/audio/AudioManager.h"
+#include "game/room/ItemFrames.h"
 #include "game/room/Panels.h"
 #include "game/state/FlagManager.h"
 
@@ -38,7 +39,7 @@ void Perform(const Step& s, const Targets& t) {
             break;
         case Op::HideFrame:
             if (!t.frames) throw kh::NullReference("this component has no selection frames");
-            (*(*t.frames)[static_cast<std::size_t>(s.a - 1)])->SetActive(false);
+            t.frames->Frame(s.a)->SetActive(false);
             break;
     }
 }

@@ -3,12 +3,13 @@
 // flag conditions all hold runs its steps in order, and no matching rule means
 // the tap does nothing at all. One interpreter runs every table, so the code reads
 // like the design tables it comes from.
-#include <array>
 #include <initializer_list>
 #include <vector>
 
 #include "platform/Object.h"
 #include "platform/Ref.h"
+
+struct ItemFrames;
 
 namespace room {
 
@@ -67,7 +68,7 @@ struct Targets {
     const kh::Ref<kh::Object>* rooms = nullptr;
     const kh::Ref<kh::Object>* items = nullptr;
     // Selection frames of items 1..10, or null.
-    const std::array<const kh::Ref<kh::Object>*, 10>* frames = nullptr;
+    const ItemFrames* frames = nullptr;
 };
 
 // Whether every condition holds; each flag is read through the store's lookup.

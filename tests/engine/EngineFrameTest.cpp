@@ -1,5 +1,6 @@
 // What the frame loop promises around faults: an input that throws ends only itself,
-// and the current engine is put back however a frame or load is left.
+// a programmer error stops the frame wherever it is met, and the current engine is
+// put back however a frame or load is left.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,27 @@ TEST(EngineFrame, TheEngineBeforeIsCurrentAgainWhenAFrameThrows) {
     first->SetDrawHook({});
     first.Frames(1);
     EXPECT_EQ(&kh::Engine::Current(), &*second);
+}
+
+TEST(EngineFrame, AProgrammerErrorStopsTheFrameFromEveryPhase) {
+    struct Caller : kh::Component {
+        bool inUpdate = false;
+        void Misnamed() { Invoke("NoSuchMethod", 1); }
+        void Update() override {
+            if (inUpdate) Misnamed();
+        }
+    };
+    test::TestEngine engine;
+    engine->Types().Type<Caller>("Caller").Handler("Misnamed", &Caller::Misnamed);
+    auto& caller = engine.AddComponent<Caller>(engine.Add("c"));
+    engine.Awake();
+    engine.Frames(1);
+
+    // A handler run by a tap, in the input phase.
+    EXPECT_THROW(engine.Call(caller, "Misnamed"), kh::ProgrammerError);
+    caller.inUpdate = true;  // a per-frame step
+    EXPECT_THROW(engine.Frames(1), kh::ProgrammerError);
+    EXPECT_THAT(engine.Log(), ::testing::IsEmpty());  // not taken for a fault of the game
 }
 
 }  // namespace

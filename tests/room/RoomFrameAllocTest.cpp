@@ -1,8 +1,8 @@
 // A room frame with every watcher running allocates nothing, whatever the flags say.
 #include <gtest/gtest.h>
 
+#include "bench/CountingAllocator.h"
 #include "tests/room/RoomFixture.h"
-#include "tests/support/CountingAllocator.h"
 
 namespace {
 
