@@ -1,6 +1,6 @@
 // One frame of the room: the icon, alternate-icon and image watchers reading their
-// flags through the store's lookup, plus the rest of the engine's frame. The
-// counter `allocs/frame` must read 0.
+// flags through the store's lookup, plus the rest of the engine's frame; and one
+// frame of the shipped room. The counter `allocs/frame` must read 0.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -34,6 +34,32 @@ void RoomFrame(benchmark::State& state) {
                                                         benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(RoomFrame)->Arg(0)->Arg(1)->ArgName("midgame");
+
+// The shipped room as the driver runs it: every view, page and window of the game
+// loaded, most of them widgets with no step of their own.
+void ShippedRoomFrame(benchmark::State& state) {
+    kh::EngineOptions options;
+    options.contentDir = KEYHOLE_CONTENT_DIR;
+    kh::Engine engine(options);
+    game::RegisterTypes(engine.Types());
+    std::string error;
+    if (!engine.LoadScene("room1", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60);
+    std::size_t components = 0;
+    engine.GetWorld().ForEachObject([&](kh::Object& o) { components += o.Components().size(); });
+
+    const long long before = counting::allocations.load();
+    for (auto _ : state) engine.Frame(1.0f / 60);
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(counting::allocations.load() - before),
+                                                        benchmark::Counter::kAvgIterations);
+    state.counters["components"] = static_cast<double>(components);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ShippedRoomFrame);
 
 }  // namespace
 

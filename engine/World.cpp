@@ -20,6 +20,10 @@ World* WorldOf(Object& o) {
 // frame times, so allow for its rounding.
 constexpr double kDueSlack = 1e-6;
 
+// Set by the base versions of the per-frame and GUI steps: the step just called
+// was not overridden. One world runs its frame on one thread.
+thread_local bool baseStepRan = false;
+
 std::vector<std::string> SplitPath(std::string_view path) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -39,6 +43,13 @@ void Walk(Object& o, const Fn& fn) {
     for (const auto& c : o.Children()) Walk(*c, fn);
 }
 }  // namespace
+
+void Component::Update() {
+    baseStepRan = true;
+}
+void Component::OnGUI() {
+    baseStepRan = true;
+}
 
 World::~World() { ClearAll(); }
 
@@ -122,8 +133,21 @@ const std::vector<Component*>& World::Ordered() const {
                     if (!c->IsDestroyed()) ordered_.push_back(c.get());
             });
         orderDirty_ = false;
+        ++orderBuilds_;
     }
     return ordered_;
+}
+
+const std::vector<Component*>& World::Steppers(StepList& steps) {
+    const auto& order = Ordered();
+    if (steps.builtFrom != orderBuilds_ || steps.learned) {
+        steps.list.clear();
+        for (Component* c : order)
+            if (!steps.without.contains(&c->Type())) steps.list.push_back(c);
+        steps.builtFrom = orderBuilds_;
+        steps.learned = false;
+    }
+    return steps.list;
 }
 
 void World::Report(const Component& c, std::string_view what, std::string_view message) {
@@ -158,21 +182,25 @@ void World::RunSetups() {
 }
 
 template <class Step>
-void World::ForEachStarted(std::string_view what, Step step) {
-    const auto& order = Ordered();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        Component* c = order[i];
+void World::RunStep(StepList& steps, std::string_view what, Step step) {
+    // The list is only rebuilt between passes: what a step adds waits for its
+    // set-up anyway, and nothing is freed before the frame's end.
+    const auto& list = Steppers(steps);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (!Access::Started(*c) || c->IsDestroyed() || !c->Owner().ActiveInHierarchy()) continue;
+        baseStepRan = false;
         Guarded(*c, what, [&] { step(*c); });
+        if (baseStepRan && steps.without.insert(&c->Type()).second) steps.learned = true;
     }
 }
 
 void World::RunUpdates() {
-    ForEachStarted("Update", [](Component& c) { Access::Update(c); });
+    RunStep(updaters_, "Update", [](Component& c) { Access::Update(c); });
 }
 
 void World::RunGui() {
-    ForEachStarted("OnGUI", [](Component& c) { Access::OnGUI(c); });
+    RunStep(drawers_, "OnGUI", [](Component& c) { Access::OnGUI(c); });
 }
 
 void World::NotifyPause(bool paused) {

@@ -3,10 +3,12 @@
 // across loads, the lifecycle of components, delayed calls, routines, delayed
 // destruction and slides. The tree is never changed while it is walked: destroys
 // mark at once and are applied at the end of the frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -147,10 +149,22 @@ private:
         bool isLocal;
     };
 
+    // The components that may have a step of one kind (per-frame or GUI), in scene
+    // order: every component except those of types known to lack it. Most of a scene
+    // is widgets without steps, and walking them every frame was most of a frame.
+    struct StepList {
+        std::vector<Component*> list;
+        std::unordered_set<const TypeInfo*> without;
+        std::uint64_t builtFrom = 0;  // the Ordered() rebuild it was made from
+        bool learned = false;         // a type was found without the step since
+    };
+
     const std::vector<Component*>& Ordered() const;
-    // Runs `step` for every started, live component on an active object, in order.
+    const std::vector<Component*>& Steppers(StepList& steps);
+    // Runs `step` for every started, live component on an active object of the
+    // list, in order, and learns which types turned out to have no such step.
     template <class Step>
-    void ForEachStarted(std::string_view what, Step step);
+    void RunStep(StepList& steps, std::string_view what, Step step);
     void Report(const Component& c, std::string_view what, std::string_view message);
     void MarkDestroyed(Object& object);
     static float XOf(const Object& o, bool local);
@@ -160,6 +174,8 @@ private:
     std::vector<std::unique_ptr<Object>> roots_;
     mutable std::vector<Component*> ordered_;
     mutable bool orderDirty_ = true;
+    mutable std::uint64_t orderBuilds_ = 0;
+    StepList updaters_, drawers_;
     std::uint64_t version_ = 0;
     bool setupPending_ = true;
     bool destroyPending_ = false;

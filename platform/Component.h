@@ -46,9 +46,11 @@ protected:
     virtual void Awake() {}
     // Set-up: once, before the first per-frame step.
     virtual void Start() {}
-    virtual void Update() {}
-    // The GUI pass, drawn after the scene.
-    virtual void OnGUI() {}
+    // Per-frame step and GUI pass (drawn after the scene). When these base versions
+    // run, the engine learns that the type has no such step and stops calling it for
+    // that type, so an override never calls them.
+    virtual void Update();
+    virtual void OnGUI();
     // The app goes to the background (true) or comes back (false).
     virtual void OnApplicationPause(bool /*paused*/) {}
 

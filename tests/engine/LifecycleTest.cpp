@@ -160,6 +160,39 @@ TEST_F(Lifecycle, ARoutineGoesWithItsOwner) {
     EXPECT_EQ(engine.World().RoutineCount(), 0u);
 }
 
+// A GUI pass and nothing else.
+class Painter : public kh::Component {
+public:
+    static void Bind(kh::Registry& r) { r.Type<Painter>("Painter"); }
+
+protected:
+    void OnGUI() override { journal->push_back(Owner().Name() + ".OnGUI"); }
+};
+
+TEST_F(Lifecycle, StepsKeepSceneOrderAsTheTreeChanges) {
+    Painter::Bind(engine->Types());
+    AddProbe("a");
+    kh::Object& w = engine.Add("w");
+    engine.AddComponent<kh::Image>(w);  // no steps of its own, like most of a scene
+    engine.AddComponent<Painter>(w);
+    AddProbe("b");
+    engine.Awake();
+    engine.Frames(2);
+    events.clear();
+    // Added under an earlier object after the engine has learned which types step:
+    // it steps in its place in the tree, not at the end.
+    kh::Object& c = engine.AddChild(w, "c");
+    engine.AddComponent<Probe>(c);
+    engine.AddComponent<Painter>(c);
+    engine.Frames(1);
+    EXPECT_THAT(events, ElementsAre("c.Awake", "c.Start", "a.Update", "c.Update", "b.Update", "w.OnGUI", "c.OnGUI"));
+    events.clear();
+    kh::Destroy(*engine->GetWorld().FindActive("a"));
+    c.SetActive(false);
+    engine.Frames(2);
+    EXPECT_THAT(events, ElementsAre("b.Update", "w.OnGUI", "b.Update", "w.OnGUI"));
+}
+
 TEST_F(Lifecycle, AnExceptionEndsOnlyThatStepAndIsToldOnce) {
     AddProbe("a").throwInUpdate = true;
     AddProbe("b");
