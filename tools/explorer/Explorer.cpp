@@ -215,7 +215,8 @@ bool Search::Boot(std::string& error) {
     }
     auto panel = [&](const char* field) -> kh::Object* {
         const kh::FieldInfo* f = moves->Type().Field(field);
-        return f ? static_cast<kh::Ref<kh::Object>*>(f->address(*moves))->Get() : nullptr;
+        auto* ref = f ? f->Get<kh::Ref<kh::Object>>(*moves) : nullptr;
+        return ref ? ref->Get() : nullptr;
     };
     rooms_ = panel("PanelRooms");
     items_ = panel("PanelItems");
