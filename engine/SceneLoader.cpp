@@ -20,31 +20,6 @@ struct SceneFault {
     std::string what;
 };
 
-// JSON nesting is checked before parsing, so a hostile file cannot make the
-// parser or the destructor of its tree recurse deeply.
-bool NestingWithin(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (ch == '\\')
-                escaped = true;
-            else if (ch == '"')
-                inString = false;
-            continue;
-        }
-        if (ch == '"')
-            inString = true;
-        else if (ch == '[' || ch == '{') {
-            if (++depth > limit) return false;
-        } else if (ch == ']' || ch == '}')
-            --depth;
-    }
-    return true;
-}
-
 class Builder {
 public:
     Builder(const Registry& registry, const std::filesystem::path& content, const SceneLimits& limits)
@@ -271,6 +246,29 @@ private:
 
 }  // namespace
 
+bool JsonNestingWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char ch : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
+            continue;
+        }
+        if (ch == '"')
+            inString = true;
+        else if (ch == '[' || ch == '{') {
+            if (++depth > limit) return false;
+        } else if (ch == ']' || ch == '}')
+            --depth;
+    }
+    return true;
+}
+
 bool SceneLoader::Build(std::string_view name, std::vector<std::unique_ptr<Object>>& roots, std::string& error) const {
     const std::string label = "scenes/" + std::string(name) + ".json";
     if (name.empty() || name.find_first_of("/\\.") != std::string_view::npos) {
@@ -300,7 +298,7 @@ bool SceneLoader::BuildFromText(std::string_view text, std::string_view label,
         error = std::string(label) + ": larger than " + std::to_string(limits_.maxFileBytes) + " bytes";
         return false;
     }
-    if (!NestingWithin(text, 4 * limits_.maxObjectDepth)) {
+    if (!JsonNestingWithin(text, limits_.MaxJsonDepth())) {
         error = std::string(label) + ": nested too deeply";
         return false;
     }

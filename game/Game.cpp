@@ -72,17 +72,11 @@ std::string JsonNumber(double v) {
 template <class Store>
 void SetFlag(const kh::ScriptExtensions::Args& a, const char* what) {
     if (a.size() != 2 || (a[1] != "0" && a[1] != "1")) throw std::invalid_argument("usage: I 0|1");
-    std::size_t used = 0;
-    long index = -1;
-    try {
-        index = std::stol(a[0], &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
+    auto index = kh::ParseInteger(a[0]);
     auto& flags = FlagsOf<Store>(what);
-    if (used != a[0].size() || index < 0 || static_cast<std::size_t>(index) >= flags.size())
+    if (!index || *index < 0 || static_cast<std::size_t>(*index) >= flags.size())
         throw std::invalid_argument(std::string("no entry ") + a[0] + " in " + what);
-    flags[static_cast<std::size_t>(index)] = a[1] == "1";
+    flags[static_cast<std::size_t>(*index)] = a[1] == "1";
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "engine/headless/Driver.h"
 
 #include <cmath>
+#include <csignal>
+#include <iomanip>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "engine/HitTest.h"
+#include "engine/SceneLoader.h"
 #include "engine/SqlitePrefStore.h"
 #include "platform/Audio.h"
 #include "platform/Ui.h"
@@ -45,16 +49,20 @@ double ParseNumber(const std::string& s) {
     return v;
 }
 
-long long ParseInteger(const std::string& s) {
-    std::size_t used = 0;
-    long long v = 0;
-    try {
-        v = std::stoll(s, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != s.size()) throw CommandError("not an integer: " + s);
-    return v;
+// Seconds for a message: up to three decimals, no trailing zeros.
+std::string Seconds(double s) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(3) << s;
+    std::string text = out.str();
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+long long Integer(const std::string& s) {
+    auto v = ParseInteger(s);
+    if (!v) throw CommandError("not an integer: " + s);
+    return *v;
 }
 
 // A field's value as the `field` query prints it.
@@ -102,13 +110,10 @@ bool Contains(const json& actual, const json& expected) {
     if (expected.is_object()) {
         if (actual.is_array()) {
             for (auto& [key, value] : expected.items()) {
-                std::size_t i = 0;
-                try {
-                    i = std::stoul(key);
-                } catch (const std::exception&) {
+                auto i = ParseInteger(key);
+                if (!i || *i < 0 || static_cast<std::size_t>(*i) >= actual.size() ||
+                    !Contains(actual[static_cast<std::size_t>(*i)], value))
                     return false;
-                }
-                if (i >= actual.size() || !Contains(actual[i], value)) return false;
             }
             return true;
         }
@@ -157,6 +162,9 @@ void Driver::AddInput(std::string usage, std::function<void(const Args&)> queue)
 }
 
 int Driver::Run(std::istream& script) {
+    // Past a file-size limit a write then fails, and is reported, rather than ending
+    // the run unannounced.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string line;
     for (int number = 1; std::getline(script, line); ++number) {
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -192,6 +200,9 @@ void Driver::Execute(const Words& w, const std::string& line) {
 void Driver::Expect(const std::string& line) {
     auto brace = line.find('{');
     if (brace == std::string::npos) throw CommandError("usage: expect QUERY... {JSON}");
+    // As deep as a scene file may nest, and no deeper: it is parsed and printed.
+    if (const int depth = SceneLimits{}.MaxJsonDepth(); !JsonNestingWithin(std::string_view(line).substr(brace), depth))
+        throw CommandError("expect: the expected value nests deeper than " + std::to_string(depth) + " levels");
     json expected = json::parse(line.substr(brace), nullptr, false);
     if (expected.is_discarded()) throw CommandError("expect: the expected value is not JSON");
     auto query = SplitWords(line.substr(0, brace));
@@ -204,18 +215,27 @@ void Driver::Expect(const std::string& line) {
 
 void Driver::RegisterBuiltIns() {
     // Time.
-    Add("frames N").run = [this](const Words& w) {
+    const std::string most = std::to_string(kMaxFrames);
+    Add("frames N  (N <= " + most + ")").run = [this, most](const Words& w) {
         Need(w, 2, "frames N");
-        long long n = ParseInteger(w[1]);
+        long long n = Integer(w[1]);
         if (n < 0) throw CommandError("frames N needs N >= 0");
+        if (n > kMaxFrames) throw CommandError("frames N needs N <= " + most);
         for (long long i = 0; i < n; ++i) Frame();
     };
-    Add("wait S").run = [this](const Words& w) {
+    Add("wait S  (at most " + most + " frames)").run = [this, most](const Words& w) {
         Need(w, 2, "wait S");
         double s = ParseNumber(w[1]);
         if (s < 0) throw CommandError("wait S needs S >= 0");
+        if (s / dt_ > static_cast<double>(kMaxFrames))
+            throw CommandError("wait S needs S <= " + Seconds(static_cast<double>(kMaxFrames) * dt_) + " (" + most +
+                               " frames)");
         double until = engine_.Now() + s - 1e-9;
-        while (engine_.Now() < until) Frame();
+        // Counted as well, in case the clock stops advancing by so small a step.
+        for (long long i = 0; engine_.Now() < until; ++i) {
+            if (i > 2 * kMaxFrames) throw CommandError("wait S: the clock does not advance");
+            Frame();
+        }
     };
 
     // Input: each runs one frame with its input in that frame's input phase.
@@ -265,10 +285,14 @@ void Driver::RegisterBuiltIns() {
         if (!h) throw CommandError(c.Type().name + " has no handler " + w[1].substr(dot + 1));
         if ((h->arg != ArgKind::None) != (w.size() == 3))
             throw CommandError(w[1] + (w.size() == 3 ? " takes no argument" : " needs an argument"));
-        double arg = w.size() == 3 ? static_cast<double>(ParseInteger(w[2])) : 0.0;
+        long long arg = w.size() == 3 ? Integer(w[2]) : 0;
+        if (arg < std::numeric_limits<int>::min() || arg > std::numeric_limits<int>::max())
+            throw CommandError(w[1] + " needs an argument from " + std::to_string(std::numeric_limits<int>::min()) +
+                               " to " + std::to_string(std::numeric_limits<int>::max()));
         Ref<Component> target(&c);
         engine_.QueueInput([this, target, h, arg] {
-            if (Component* t = target.Get()) engine_.GetWorld().Guarded(*t, h->name, [&] { h->call(*t, arg); });
+            if (Component* t = target.Get())
+                engine_.GetWorld().Guarded(*t, h->name, [&] { h->call(*t, static_cast<double>(arg)); });
         });
         Frame();
     };
@@ -283,7 +307,7 @@ void Driver::RegisterBuiltIns() {
         Object& o = FindOne(w[1], true);
         auto* d = o.GetComponent<Dropdown>();
         if (!d) throw CommandError("\"" + w[1] + "\" has no drop-down");
-        long long index = ParseInteger(w[2]);
+        long long index = Integer(w[2]);
         if (index < 0 || static_cast<std::size_t>(index) >= d->Options().size())
             throw CommandError("\"" + w[1] + "\" has no option " + w[2]);
         Ref<Dropdown> dropdown(d);
@@ -343,7 +367,7 @@ void Driver::RegisterBuiltIns() {
     // State, between frames.
     Add("setpref KEY INT").run = [this](const Words& w) {
         Need(w, 3, "setpref KEY INT");
-        engine_.Prefs().SetInt(w[1], ParseInteger(w[2]));
+        engine_.Prefs().SetInt(w[1], Integer(w[2]));
         if (!engine_.Prefs().Flush()) throw CommandError("the store did not take " + w[1]);
     };
     Add("expect QUERY... {JSON}");  // run by Execute, which needs the whole line
@@ -389,9 +413,10 @@ void Driver::RegisterBuiltIns() {
     Add("urls").query = [this](const Words&) -> json { return {{"urls", engine_.Host().TakeUrls()}}; };
     Add("log").query = [this](const Words&) -> json { return {{"log", engine_.Log().TakeNew()}}; };
     Add("prefs").query = [this](const Words&) -> json {
-        json all = json::object();
-        for (auto& [k, v] : engine_.Prefs().All()) all[k] = v;
-        return {{"prefs", all}};
+        // Keys come sorted and once each: built in one pass, since a lookup per key
+        // in an object that keeps its order is linear.
+        const auto all = engine_.Prefs().All();
+        return {{"prefs", json(json::object_t(all.begin(), all.end()))}};
     };
     Add("time").query = [this](const Words&) -> json {
         return {{"time", engine_.Now()}, {"frame", engine_.FrameCount()}};

@@ -138,9 +138,28 @@ TEST_F(DriverFixture, HelpListsBuiltInsThenExtensionsEachOnce) {
     std::getline(lines, echo);
     std::getline(lines, help);
     EXPECT_EQ(echo, R"({"echo":"hi"})");
-    EXPECT_EQ(help.rfind(R"({"help":["frames N","wait S",)", 0), 0u) << help;
+    EXPECT_EQ(help.rfind(R"x({"help":["frames N  (N <= 1000000)","wait S  (at most 1000000 frames)",)x", 0), 0u)
+        << help;
     EXPECT_NE(help.find(R"("screenshot PATH","help","echo WORD"]})"), std::string::npos) << help;
     EXPECT_EQ(help.find("scene X"), std::string::npos);
+}
+
+// The one integer reader of the driver and the game's commands.
+TEST(ParseInteger, TakesWholeWordsThatFit) {
+    const std::pair<const char*, std::optional<long long>> cases[] = {
+        {"0", 0},
+        {"+5", 5},
+        {"-5", -5},
+        {"5x", {}},
+        {"+-5", {}},
+        {"", {}},
+        {" 5", {}},
+        {"0x10", {}},
+        {"9223372036854775807", 9223372036854775807LL},
+        {"9223372036854775808", {}},
+        {"-9223372036854775809", {}},
+    };
+    for (const auto& [word, value] : cases) EXPECT_EQ(kh::ParseInteger(word), value) << '"' << word << '"';
 }
 
 }  // namespace
