@@ -548,16 +548,12 @@ json Driver::AdEvents() {
 
 json Driver::Buttons() {
     json list = json::array();
-    for (Object* o : ReachableButtons(engine_.GetWorld())) {
-        Rect r = o->WorldRect();
+    for (const TapTarget& t : TapTargets(engine_)) {
         json handlers = json::array();
-        for (auto& bind : o->GetComponent<Button>()->onClick)
-            if (bind.handler) handlers.push_back(bind.handler->typeName + "." + bind.handler->name);
-        list.push_back({{"name", o->Name()},
-                        {"path", o->Path()},
-                        {"x", r.x + r.w / 2},
-                        {"y", r.y + r.h / 2},
-                        {"handlers", handlers}});
+        if (t.bindings)
+            for (auto& bind : *t.bindings)
+                if (bind.handler) handlers.push_back(bind.handler->typeName + "." + bind.handler->name);
+        list.push_back({{"name", t.name}, {"path", t.path}, {"x", t.at.x}, {"y", t.at.y}, {"handlers", handlers}});
     }
     return list;
 }

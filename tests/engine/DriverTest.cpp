@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/HitTest.h"
 #include "engine/SceneLoader.h"
 #include "engine/headless/Driver.h"
 #include "platform/Runtime.h"
@@ -142,6 +143,36 @@ TEST_F(DriverFixture, HelpListsBuiltInsThenExtensionsEachOnce) {
         << help;
     EXPECT_NE(help.find(R"("screenshot PATH","help","echo WORD"]})"), std::string::npos) << help;
     EXPECT_EQ(help.find("scene X"), std::string::npos);
+}
+
+// With a drop-down list open a tap reaches only its rows in view: each listed row,
+// tapped where it is listed, is the option picked.
+TEST(TapTargets, AnOpenListOffersItsRowsAlone) {
+    test::TestEngine engine{KEYHOLE_CONTENT_DIR};
+    ASSERT_TRUE(engine->LoadScene("gdpr"));
+    auto tap = [&](kh::Vec2 at) {
+        engine->QueueInput([&engine, at] { engine->GetPointer().Tap(at); });
+        engine.Frames(1);
+    };
+    engine.Frames(140);
+    ASSERT_FALSE(kh::TapTargets(*engine).empty());
+    tap({0, 300});
+    ASSERT_NE(engine->GetPointer().OpenDropdown(), nullptr) << "the country list did not open";
+    const auto& countries = engine.World().FindActive("CountryList")->GetComponent<kh::Dropdown>()->value;
+    // Opening centres the list on the choice, so it is listed afresh before each tap.
+    for (std::size_t pick = 0; pick < 6; ++pick) {
+        if (!engine->GetPointer().OpenDropdown()) tap({0, 300});
+        const auto rows = kh::TapTargets(*engine);
+        ASSERT_GT(rows.size(), pick * 2);
+        for (const auto& row : rows) {
+            EXPECT_TRUE(row.path.starts_with("CountryList/")) << row.path << " is listed under an open list";
+            EXPECT_EQ(row.button, nullptr);
+        }
+        const std::string picked = rows[pick * 2].path;
+        tap(rows[pick * 2].at);
+        EXPECT_EQ("CountryList/" + std::to_string(countries), picked) << rows[pick * 2].name;
+    }
+    EXPECT_EQ(engine->GetPointer().OpenDropdown(), nullptr);
 }
 
 // The one integer reader of the driver and the game's commands.
