@@ -21,7 +21,7 @@ namespace {
 bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = "Couldn't open " + path;  // in the words of SDL's own writer, which scripts match
         return false;
     }
     struct stat info {};

@@ -172,7 +172,6 @@ void DumpField(const std::vector<T>& v, FieldSink& out) {
 
 struct FieldInfo {
     std::string name;
-    std::type_index type = typeid(void);  // the member's C++ type
     std::function<void(Component&, FieldSource&)> load;
     std::function<void(const Component&, FieldSink&)> dump;
     // The member itself, for code that knows its type (null for another type).
@@ -233,7 +232,6 @@ public:
     requires std::is_base_of_v<B, T> TypeBuilder& Field(std::string name, M B::*member) {
         FieldInfo f;
         f.name = std::move(name);
-        f.type = typeid(M);
         f.load = [member](Component& self, FieldSource& in) { LoadField(static_cast<T&>(self).*member, in); };
         f.dump = [member](const Component& self, FieldSink& out) {
             DumpField(static_cast<const T&>(self).*member, out);
