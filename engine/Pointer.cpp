@@ -13,24 +13,6 @@ namespace {
 // Farther than this from the press, the finger is dragging, not tapping.
 constexpr float kDragSlop = 24;
 
-bool CatchesTaps(const Object& o) {
-    if (o.GetComponent<Button>() || o.GetComponent<Slider>() || o.GetComponent<Dropdown>()) return true;
-    const Image* img = o.GetComponent<Image>();
-    return img && img->enabled && img->raycastTarget;
-}
-
-// The object of the slider, drop-down or button a press at (x, y) reaches: the
-// nearest one at or above the topmost thing catching taps there.
-Object* ControlAt(const World& world, float x, float y) {
-    Object* top = nullptr;
-    world.ForEachObject([&](Object& o) {
-        if (o.ActiveInHierarchy() && CatchesTaps(o) && o.WorldRect().Contains(x, y)) top = &o;
-    });
-    for (Object* at = top; at; at = at->Parent())
-        if (at->GetComponent<Slider>() || at->GetComponent<Dropdown>() || at->GetComponent<Button>()) return at;
-    return nullptr;
-}
-
 bool OnBanner(const AdScreen& screen, Vec2 at) {
     for (const auto& b : screen.banners)
         if (b.visible && BannerRect(b.position).Contains(at.x, at.y)) return true;

@@ -20,26 +20,6 @@ struct SceneFault {
     std::string what;
 };
 
-// JSON nesting is checked before parsing, so a hostile file cannot make the
-// parser or the destructor of its tree recurse deeply.
-bool NestingWithin(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') inString = false;
-            continue;
-        }
-        if (ch == '"') inString = true;
-        else if (ch == '[' || ch == '{') {
-            if (++depth > limit) return false;
-        } else if (ch == ']' || ch == '}') --depth;
-    }
-    return true;
-}
-
 class Builder {
 public:
     Builder(const Registry& registry, const std::filesystem::path& content, const SceneLimits& limits)
@@ -62,15 +42,20 @@ public:
         return roots;
     }
 
-    [[noreturn]] static void Fail(std::string where, std::string what) { throw SceneFault{std::move(where), std::move(what)}; }
+    [[noreturn]] static void Fail(std::string where, std::string what) {
+        throw SceneFault{std::move(where), std::move(what)};
+    }
 
 private:
-    std::unique_ptr<Object> MakeObject(const json& j, const std::string& where, const std::string& parentPath, int depth) {
-        if (depth > limits_.maxObjectDepth) Fail(where, "objects nested deeper than " + std::to_string(limits_.maxObjectDepth));
+    std::unique_ptr<Object> MakeObject(const json& j, const std::string& where, const std::string& parentPath,
+                                       int depth) {
+        if (depth > limits_.maxObjectDepth)
+            Fail(where, "objects nested deeper than " + std::to_string(limits_.maxObjectDepth));
         if (!j.is_object()) Fail(where, "an object must be a JSON object");
         static const char* const known[] = {"name", "active", "position", "size", "rotation", "components", "children"};
         for (auto& [key, _] : j.items())
-            if (std::find(std::begin(known), std::end(known), key) == std::end(known)) Fail(where + "/" + key, "unknown key");
+            if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+                Fail(where + "/" + key, "unknown key");
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
             Fail(where + "/name", "every object needs a name");
         std::string name = j["name"];
@@ -91,19 +76,22 @@ private:
         if (j.contains("components")) {
             const json& list = j["components"];
             if (!list.is_array()) Fail(where + "/components", "must be an array");
-            for (std::size_t i = 0; i < list.size(); ++i) MakeComponent(*object, list[i], where + "/components/" + std::to_string(i));
+            for (std::size_t i = 0; i < list.size(); ++i)
+                MakeComponent(*object, list[i], where + "/components/" + std::to_string(i));
         }
         if (j.contains("children")) {
             const json& list = j["children"];
             if (!list.is_array()) Fail(where + "/children", "must be an array");
             for (std::size_t i = 0; i < list.size(); ++i)
-                World::AddChild(*object, MakeObject(list[i], where + "/children/" + std::to_string(i), path, depth + 1));
+                World::AddChild(*object,
+                                MakeObject(list[i], where + "/children/" + std::to_string(i), path, depth + 1));
         }
         return object;
     }
 
     void MakeComponent(Object& object, const json& j, const std::string& where) {
-        if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) Fail(where, "a component needs a \"type\"");
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+            Fail(where, "a component needs a \"type\"");
         const std::string typeName = j["type"];
         const TypeInfo* type = registry_.Find(typeName);
         if (!type) Fail(where + "/type", "unknown component type \"" + typeName + "\"");
@@ -113,82 +101,62 @@ private:
             if (key == "type") continue;
             const FieldInfo* f = type->Field(key);
             if (!f) Fail(where + "/" + key, typeName + " has no field \"" + key + "\"");
-            SetField(c, *f, value, where + "/" + key);
+            Source in(*this, value, where + "/" + key);
+            f->load(c, in);
         }
     }
 
-    void SetField(Component& c, const FieldInfo& f, const json& v, const std::string& where) {
-        auto* at = f.address ? f.address(c) : nullptr;
-        switch (f.kind) {
-            case FieldKind::Bool: *static_cast<bool*>(at) = Bool(v, where); break;
-            case FieldKind::Int: *static_cast<int*>(at) = Int(v, where); break;
-            case FieldKind::Float: *static_cast<float*>(at) = Number(v, where); break;
-            case FieldKind::String: *static_cast<std::string*>(at) = String(v, where); break;
-            case FieldKind::Color: *static_cast<Color*>(at) = ParseColor(v, where); break;
-            case FieldKind::Vec2: {
-                auto n = Numbers(v, where, 2, 2);
-                *static_cast<Vec2*>(at) = {n[0], n[1]};
-                break;
-            }
-            case FieldKind::BoolList: ReadList(v, where, *static_cast<std::vector<bool>*>(at), Bool); break;
-            case FieldKind::IntList: ReadList(v, where, *static_cast<std::vector<int>*>(at), Int); break;
-            case FieldKind::FloatList: ReadList(v, where, *static_cast<std::vector<float>*>(at), Number); break;
-            case FieldKind::StringList: ReadList(v, where, *static_cast<std::vector<std::string>*>(at), String); break;
-            case FieldKind::Sprite: static_cast<Sprite*>(at)->path = Asset(v, where, "pictures"); break;
-            case FieldKind::SpriteList:
-                ReadList(v, where, *static_cast<std::vector<Sprite>*>(at),
-                         [this](const json& e, const std::string& w) { return Sprite{Asset(e, w, "pictures")}; });
-                break;
-            case FieldKind::Clip: static_cast<AudioClip*>(at)->path = Asset(v, where, "sounds"); break;
-            case FieldKind::ClipList:
-                ReadList(v, where, *static_cast<std::vector<AudioClip>*>(at),
-                         [this](const json& e, const std::string& w) { return AudioClip{Asset(e, w, "sounds")}; });
-                break;
-            case FieldKind::ObjectRef: {
-                auto* out = static_cast<Ref<Object>*>(at);
-                if (v.is_null()) { *out = nullptr; break; }
-                std::string path = String(v, where);
-                fixups_.push_back([this, out, path, where] { *out = Ref<Object>(Resolve(path, where)); });
-                break;
-            }
-            case FieldKind::ObjectRefList: {
-                auto* out = static_cast<std::vector<Ref<Object>>*>(at);
-                out->assign(Array(v, where).size(), nullptr);
-                for (std::size_t i = 0; i < v.size(); ++i) {
-                    if (v[i].is_null()) continue;
-                    std::string w = where + "/" + std::to_string(i), path = String(v[i], w);
-                    fixups_.push_back([this, out, i, path, w] { (*out)[i] = Ref<Object>(Resolve(path, w)); });
-                }
-                break;
-            }
-            case FieldKind::ComponentRef: {
-                if (v.is_null()) { f.setRef(c, nullptr); break; }
-                std::string path = String(v, where);
-                fixups_.push_back([this, &c, &f, path, where] {
-                    Object* o = Resolve(path, where);
-                    for (const auto& candidate : o->Components())
-                        if (f.accepts(*candidate)) return f.setRef(c, candidate.get());
-                    Fail(where, "\"" + path + "\" carries no " + f.refTypeName);
-                });
-                break;
-            }
-            case FieldKind::BindingList: {
-                auto* out = static_cast<Bindings*>(at);
-                out->clear();
-                const json& list = Array(v, where);
-                for (std::size_t i = 0; i < list.size(); ++i) {
-                    std::string w = where + "/" + std::to_string(i);
-                    const json& b = list[i];
-                    if (!b.is_object() || !b.contains("target") || !b.contains("handler") || b.size() != 2)
-                        Fail(w, "a binding is {\"target\": path, \"handler\": \"Type.Handler\"}");
-                    std::string target = String(b["target"], w + "/target"), handler = String(b["handler"], w + "/handler");
-                    out->push_back({});
-                    fixups_.push_back([this, out, i, target, handler, w] { (*out)[i] = Bind(target, handler, w); });
-                }
-                break;
-            }
+    // One value of scene data as a field's codec reads it, with this loader's checks.
+    class Source final : public FieldSource {
+    public:
+        Source(Builder& b, const json& v, std::string where) : b_(b), v_(v), where_(std::move(where)) {}
+        bool IsNull() const override { return v_.is_null(); }
+        bool Bool() override { return Builder::Bool(v_, where_); }
+        int Int() override { return Builder::Int(v_, where_); }
+        float Number() override { return Builder::Number(v_, where_); }
+        std::string String() override { return Builder::String(v_, where_); }
+        Color ColorValue() override { return ParseColor(v_, where_); }
+        std::vector<float> Numbers(std::size_t min, std::size_t max) override {
+            return Builder::Numbers(v_, where_, min, max);
         }
-    }
+        std::string Asset(const char* folder) override { return b_.Asset(v_, where_, folder); }
+        std::size_t Size() override { return Array(v_, where_).size(); }
+        void Element(std::size_t i, const std::function<void(FieldSource&)>& read) override {
+            Source e(b_, v_[i], where_ + "/" + std::to_string(i));
+            read(e);
+        }
+        void ObjectAt(std::function<void(Object&)> set) override {
+            std::string path = String();
+            b_.fixups_.push_back(
+                [&b = b_, set = std::move(set), path, where = where_] { set(*b.Resolve(path, where)); });
+        }
+        void ComponentAt(std::type_index type, std::function<bool(const Component&)> accepts,
+                         std::function<void(Component&)> set) override {
+            std::string path = String();
+            b_.fixups_.push_back(
+                [&b = b_, type, accepts = std::move(accepts), set = std::move(set), path, where = where_] {
+                    Object* o = b.Resolve(path, where);
+                    for (const auto& candidate : o->Components())
+                        if (accepts(*candidate)) return set(*candidate);
+                    const TypeInfo* named = b.registry_.Find(type);
+                    Fail(where, "\"" + path + "\" carries no " + (named ? named->name : type.name()));
+                });
+        }
+        void HandlerAt(std::function<void(Binding)> set) override {
+            if (!v_.is_object() || !v_.contains("target") || !v_.contains("handler") || v_.size() != 2)
+                Fail(where_, "a binding is {\"target\": path, \"handler\": \"Type.Handler\"}");
+            std::string target = Builder::String(v_["target"], where_ + "/target");
+            std::string handler = Builder::String(v_["handler"], where_ + "/handler");
+            b_.fixups_.push_back([&b = b_, set = std::move(set), target, handler, where = where_] {
+                set(b.Bind(target, handler, where));
+            });
+        }
+
+    private:
+        Builder& b_;
+        const json& v_;
+        std::string where_;
+    };
 
     Binding Bind(const std::string& target, const std::string& handler, const std::string& where) {
         auto dot = handler.find('.');
@@ -218,16 +186,11 @@ private:
         // Assets stay inside the content folder.
         if (p.is_absolute() || path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
             Fail(where, "asset paths are relative and stay inside the content folder");
-        if (!std::filesystem::is_regular_file(content_ / folder / p)) Fail(where, std::string("no file ") + folder + "/" + path);
+        if (!std::filesystem::is_regular_file(content_ / folder / p))
+            Fail(where, std::string("no file ") + folder + "/" + path);
         return path;
     }
 
-    template <class T, class Read>
-    static void ReadList(const json& v, const std::string& where, std::vector<T>& out, Read read) {
-        out.clear();
-        const json& list = Array(v, where);
-        for (std::size_t i = 0; i < list.size(); ++i) out.push_back(read(list[i], where + "/" + std::to_string(i)));
-    }
     static const json& Array(const json& v, const std::string& where) {
         if (!v.is_array()) Fail(where, "must be an array");
         return v;
@@ -254,7 +217,8 @@ private:
     }
     static std::vector<float> Numbers(const json& v, const std::string& where, std::size_t min, std::size_t max) {
         if (!v.is_array() || v.size() < min || v.size() > max)
-            Fail(where, "must be an array of " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) + " numbers");
+            Fail(where, "must be an array of " + std::to_string(min) +
+                            (min == max ? "" : " to " + std::to_string(max)) + " numbers");
         std::vector<float> out;
         for (std::size_t i = 0; i < v.size(); ++i) out.push_back(Number(v[i], where + "/" + std::to_string(i)));
         return out;
@@ -282,6 +246,29 @@ private:
 
 }  // namespace
 
+bool JsonNestingWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char ch : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
+            continue;
+        }
+        if (ch == '"')
+            inString = true;
+        else if (ch == '[' || ch == '{') {
+            if (++depth > limit) return false;
+        } else if (ch == ']' || ch == '}')
+            --depth;
+    }
+    return true;
+}
+
 bool SceneLoader::Build(std::string_view name, std::vector<std::unique_ptr<Object>>& roots, std::string& error) const {
     const std::string label = "scenes/" + std::string(name) + ".json";
     if (name.empty() || name.find_first_of("/\\.") != std::string_view::npos) {
@@ -305,13 +292,13 @@ bool SceneLoader::Build(std::string_view name, std::vector<std::unique_ptr<Objec
     return BuildFromText(text.str(), label, roots, error);
 }
 
-bool SceneLoader::BuildFromText(std::string_view text, std::string_view label, std::vector<std::unique_ptr<Object>>& roots,
-                                std::string& error) const {
+bool SceneLoader::BuildFromText(std::string_view text, std::string_view label,
+                                std::vector<std::unique_ptr<Object>>& roots, std::string& error) const {
     if (text.size() > limits_.maxFileBytes) {
         error = std::string(label) + ": larger than " + std::to_string(limits_.maxFileBytes) + " bytes";
         return false;
     }
-    if (!NestingWithin(text, 4 * limits_.maxObjectDepth)) {
+    if (!JsonNestingWithin(text, limits_.MaxJsonDepth())) {
         error = std::string(label) + ": nested too deeply";
         return false;
     }

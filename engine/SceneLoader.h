@@ -16,7 +16,13 @@ namespace kh {
 struct SceneLimits {
     std::uintmax_t maxFileBytes = 4u << 20;
     int maxObjectDepth = 64;
+    // Arrays and objects inside one another, counted in the text before it is parsed.
+    int MaxJsonDepth() const { return 4 * maxObjectDepth; }
 };
+
+// Whether JSON text nests arrays and objects no deeper than `limit`, read without
+// parsing it, so that hostile text cannot make a parser or a printer recurse deeply.
+bool JsonNestingWithin(std::string_view text, int limit);
 
 class SceneLoader {
 public:

@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include <charconv>
 #include <stdexcept>
 #include <string>
 
@@ -58,20 +59,24 @@ std::string FlagsJson(const char* name, const std::vector<bool>& flags) {
     return out + "]}";
 }
 
+// A number as the driver prints one: the shortest digits that read back as the same
+// double, always with a fraction or an exponent so that it stays a number with one.
+std::string JsonNumber(double v) {
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    std::string out(buf, end);
+    if (out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
+}
+
 template <class Store>
 void SetFlag(const kh::ScriptExtensions::Args& a, const char* what) {
     if (a.size() != 2 || (a[1] != "0" && a[1] != "1")) throw std::invalid_argument("usage: I 0|1");
-    std::size_t used = 0;
-    long index = -1;
-    try {
-        index = std::stol(a[0], &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
+    auto index = kh::ParseInteger(a[0]);
     auto& flags = FlagsOf<Store>(what);
-    if (used != a[0].size() || index < 0 || static_cast<std::size_t>(index) >= flags.size())
+    if (!index || *index < 0 || static_cast<std::size_t>(*index) >= flags.size())
         throw std::invalid_argument(std::string("no entry ") + a[0] + " in " + what);
-    flags[static_cast<std::size_t>(index)] = a[1] == "1";
+    flags[static_cast<std::size_t>(*index)] = a[1] == "1";
 }
 
 }  // namespace
@@ -107,8 +112,8 @@ void RegisterTypes(kh::Registry& r) {
 }
 
 void RegisterScriptExtensions(kh::ScriptExtensions& driver) {
-    driver.AddCommand("setflag", [](const auto& a) { SetFlag<FlagManager>(a, "FlagManager"); });
-    driver.AddCommand("setgdflag", [](const auto& a) { SetFlag<GdManager>(a, "GdManager"); });
+    driver.AddCommand("setflag I 0|1", [](const auto& a) { SetFlag<FlagManager>(a, "FlagManager"); });
+    driver.AddCommand("setgdflag I 0|1", [](const auto& a) { SetFlag<GdManager>(a, "GdManager"); });
     driver.AddQuery("flags", [](const auto&) { return FlagsJson("flags", FlagsOf<FlagManager>("FlagManager")); });
     driver.AddQuery("sounds", [](const auto&) {
         // Sound effects that actually played; none without a manager.
@@ -120,6 +125,13 @@ void RegisterScriptExtensions(kh::ScriptExtensions& driver) {
         return out + "]}";
     });
     driver.AddQuery("gdflags", [](const auto&) { return FlagsJson("gdflags", FlagsOf<GdManager>("GdManager")); });
+    driver.AddQuery("fade", [](const auto&) {
+        // What the fader draws over the screen this frame; nothing outside a transition.
+        const auto* fader = kh::Scenes::FindComponent<FadeManager>();
+        const bool fading = fader && fader->IsFading() && fader->BlackTexture();
+        return std::string("{\"fading\":") + (fading ? "true" : "false") +
+               ",\"alpha\":" + JsonNumber(fading ? fader->FadeAlpha() : 0.0f) + "}";
+    });
 }
 
 }  // namespace game

@@ -1,20 +1,40 @@
 #pragma once
 // Commands and queries the game adds to the automation driver (the flag stores
-// and sound effects are the game's, so the engine cannot name them).
+// and sound effects are the game's, so the engine cannot name them). Each is given
+// by its usage line, whose first word is its name ("setflag I 0|1"); `help` lists
+// them beside the driver's own. A name given twice is a programmer error.
+#include <charconv>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kh {
+
+// A whole word read as a base-10 integer, with an optional sign; nothing when any of
+// it is not a digit or the number does not fit. The driver and its extensions read
+// every integer argument so.
+inline std::optional<long long> ParseInteger(std::string_view word) {
+    if (word.starts_with('+')) {
+        word.remove_prefix(1);
+        if (word.starts_with('-')) return std::nullopt;
+    }
+    long long value = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
 
 class ScriptExtensions {
 public:
     using Args = std::vector<std::string>;
     virtual ~ScriptExtensions() = default;
     // A state command, run between frames. Throws std::invalid_argument on bad arguments.
-    virtual void AddCommand(std::string name, std::function<void(const Args&)> run) = 0;
-    // A query: returns the one-line JSON object it prints.
-    virtual void AddQuery(std::string name, std::function<std::string(const Args&)> run) = 0;
+    virtual void AddCommand(std::string usage, std::function<void(const Args&)> run) = 0;
+    // A query: returns the one-line JSON object it prints. Throws std::invalid_argument
+    // on bad arguments.
+    virtual void AddQuery(std::string usage, std::function<std::string(const Args&)> run) = 0;
 };
 
 }  // namespace kh

@@ -2,10 +2,50 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "engine/render/WidgetDrawing.h"
 
 namespace kh {
+
+namespace {
+
+// Every byte reaches the file or the reason why not is given; a partial regular file
+// is removed rather than left looking like a picture.
+bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "Couldn't open " + path;  // in the words of SDL's own writer, which scripts match
+        return false;
+    }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? std::strerror(errno) : "nothing was written";
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (done == bytes.size()) {
+        if (closed) return true;
+        error = std::strerror(errno);
+    }
+    if (regular) ::unlink(path.c_str());
+    return false;
+}
+
+}  // namespace
 
 SoftwareCanvas::SoftwareCanvas(int width, int height, RendererOptions options, ErrorLog& log) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -39,8 +79,21 @@ bool SoftwareCanvas::SavePng(const std::string& path, std::string& error) const 
         error = "no drawing surface";
         return false;
     }
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+    // Encoded in memory first and written by hand: the file writer of SDL_image drops
+    // the error of its last flush, so a full disk or a size limit passed as written.
+    // Room for the raw pixels plus their deflate framing bounds any PNG of the surface.
+    const std::size_t raw = static_cast<std::size_t>(surface_->h) * (static_cast<std::size_t>(surface_->w) * 4 + 1);
+    std::vector<unsigned char> png(raw + raw / 1000 + (1 << 16));
+    SDL_RWops* mem = SDL_RWFromMem(png.data(), static_cast<int>(png.size()));
+    if (!mem || IMG_SavePNG_RW(surface_, mem, 0) != 0) {
         error = "cannot write " + path + ": " + IMG_GetError();
+        if (mem) SDL_RWclose(mem);
+        return false;
+    }
+    png.resize(static_cast<std::size_t>(SDL_RWtell(mem)));
+    SDL_RWclose(mem);
+    if (!WriteWholeFile(path, png, error)) {
+        error = "cannot write " + path + ": " + error;
         return false;
     }
     return true;

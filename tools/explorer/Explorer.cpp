@@ -215,7 +215,8 @@ bool Search::Boot(std::string& error) {
     }
     auto panel = [&](const char* field) -> kh::Object* {
         const kh::FieldInfo* f = moves->Type().Field(field);
-        return f ? static_cast<kh::Ref<kh::Object>*>(f->address(*moves))->Get() : nullptr;
+        auto* ref = f ? f->Get<kh::Ref<kh::Object>>(*moves) : nullptr;
+        return ref ? ref->Get() : nullptr;
     };
     rooms_ = panel("PanelRooms");
     items_ = panel("PanelItems");
@@ -431,7 +432,7 @@ void Search::RecordShown() {
     for (int i = 0; i < flag::kCount; ++i)
         if (flags_->flags[static_cast<std::size_t>(i)]) flags[static_cast<std::size_t>(i / 8)] |= static_cast<char>(1 << (i % 8));
     Record(std::string(1, kRoom) + flags);
-    for (kh::Object* o : kh::ReachableButtons(e_->GetWorld())) r_.buttonsWhilePlaying.insert(o->Path());
+    for (const kh::TapTarget& t : kh::TapTargets(*e_)) r_.buttonsWhilePlaying.insert(t.path);
 }
 
 void Search::Record(const std::string& key) {
@@ -625,10 +626,12 @@ void Search::Expand(int state) {
     Restore(key);
     Record(key);
     std::vector<Listed> listed;
-    for (kh::Object* o : kh::ReachableButtons(e_->GetWorld())) {
-        kh::Rect rect = o->WorldRect();
-        Listed l{o->Path(), o->Name(), rect.x + rect.w / 2, rect.y + rect.h / 2, {}, nullptr};
-        for (auto& b : o->GetComponent<kh::Button>()->onClick) {
+    for (const kh::TapTarget& t : kh::TapTargets(*e_)) {
+        // Its taps go straight to the button under the point: an ad is closed as soon
+        // as it shows (Drain) and no list is ever opened, so only buttons are listed.
+        if (!t.button) continue;
+        Listed l{t.path, t.name, t.at.x, t.at.y, {}, nullptr};
+        for (auto& b : *t.bindings) {
             if (!b.handler) continue;
             l.handlers.push_back(b.handler->typeName + "." + b.handler->name);
             if (b.handler->name == "AnswerButton" && dynamic_cast<LumoboxAnswer*>(b.target.Get())) l.answer = &b;
