@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/SvgWork.h"
+
 namespace kh {
 namespace {
 
@@ -51,6 +53,8 @@ SDL_Surface* DecodePicture(std::string_view bytes, bool svg, int w, int h, std::
     }
     if (svg) {
         if (!AreaWithin(w, h, limits, why)) return nullptr;
+        SvgWork work;
+        if (!EstimateSvgWork(bytes, w, h, work, why, limits.svg)) return nullptr;
     } else {
         // The size a PNG declares in its first chunk, IHDR, which must come first.
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/SvgWork.h"
+
 struct SDL_Surface;
 
 namespace kh {
@@ -16,6 +18,8 @@ struct PictureLimits {
     std::uintmax_t maxFileBytes = 8u << 20;
     // 4096 x 4096: far beyond any picture of the game, and 64 MiB decoded at most.
     std::int64_t maxArea = std::int64_t{4096} * 4096;
+    // What an SVG may cost to rasterise.
+    SvgLimits svg;
 };
 
 // The decoded picture (the caller frees it), or null with the reason in `why`.

@@ -8,12 +8,16 @@
 #include <string>
 
 #include "engine/PictureLoader.h"
+#include "tests/fuzz/PictureBudget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = IMG_Init(IMG_INIT_PNG) != 0;
     (void)ready;
     std::string why;
-    SDL_Surface* s = kh::DecodePicture({reinterpret_cast<const char*>(data), size}, false, 0, 0, why);
+    SDL_Surface* s = nullptr;
+    kh::fuzz::WithinBudget([&] {
+        s = kh::DecodePicture({reinterpret_cast<const char*>(data), size}, false, 0, 0, why);
+    });
     if (!s && why.empty()) __builtin_trap();  // a refusal always says why
     SDL_FreeSurface(s);
     return 0;

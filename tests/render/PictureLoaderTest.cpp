@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -47,6 +48,15 @@ std::string NestedSvg(int levels) {
     return s + "</svg>";
 }
 
+std::string Svg(const std::string& body, const std::string& size = R"(width="100" height="100")") {
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" )" + size + ">" + body + "</svg>";
+}
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 const PictureCase kPictures[] = {
     {"ShippedPng", Read(kFlagPng), false, 0, 0, nullptr},
     {"ShippedSvg", Read(kFlagSvg), true, 64, 48, nullptr},
@@ -66,6 +76,36 @@ const PictureCase kPictures[] = {
     {"SvgShownAtNoSize", Read(kFlagSvg), true, 0, 10, "beyond"},
     {"SvgNestedDeeply", NestedSvg(100000), true, 32, 32, nullptr},
     {"SvgThatIsNotXml", std::string(5000, '<'), true, 32, 32, ""},
+    // Small files whose rasterising runs for minutes or for ever: refused unread by the library.
+    {"SvgDashFinerThanItsPath",
+     Svg(R"(<path d="M0 0 L1e7 1e7" stroke="red" stroke-width="1" stroke-dasharray="0.00001 0.00001"/>)"), true, 100,
+     100, "dash patterns"},
+    {"SvgDashFromAStyleSheet",
+     Svg(R"(<style>.d{stroke-dasharray:0.001}</style><g stroke="red"><line class="d" x2="1e5" y2="1e5"/></g>)"), true,
+     100, 100, "dash patterns"},
+    {"SvgDashMadeFineByAScale",
+     Svg(R"svg(<g transform="translate(5) scale(1e5)"><path d="M0 0 H100" stroke="red" style="stroke-dasharray: 1e-3"/></g>)svg"),
+     true, 100, 100, "dash patterns"},
+    {"SvgOfTooManyPoints", Svg(R"(<polyline points=")" + Repeat("1,2 3,4 ", 30000) + R"("/>)"), true, 100, 100,
+     "points"},
+    {"SvgOfCrossingLines", Svg(R"(<path d="M0 0)" + Repeat(" L100 0 L0 100 L100 100 L0 0", 1500) + R"("/>)"), true, 540,
+     720, "budget"},
+    {"SvgOfThickCurves",
+     Svg(Repeat(
+         R"(<path d="M0 0 C 50 100 100 0 100 100" fill="none" stroke="red" stroke-width="50" stroke-linejoin="round"/>)",
+         500)),
+     true, 540, 720, "budget"},
+    {"SvgOfManyLayersOverTheWholePicture", Svg(Repeat(R"(<rect width="100" height="100" fill="red"/>)", 500)), true,
+     540, 720, "budget"},
+    {"SvgOfManyGradientStops", Svg(Repeat(R"(<stop offset="0.5" stop-color="red"/>)", 3000)), true, 64, 64,
+     "gradients and stops"},
+    {"SvgWithoutASize", Svg(R"(<rect width="10" height="10"/>)", ""), true, 64, 64, "states no size"},
+    {"SvgOfANumberOutOfRange", Svg(R"(<path d="M0 0 L1e400 0" stroke="red"/>)"), true, 64, 64, "out of range"},
+    // Sized by its view box alone, an outline drawn dashed at a sane scale.
+    {"SvgDashedAtASaneScale",
+     Svg(R"(<circle cx="50" cy="50" r="40" fill="none" stroke="red" stroke-width="4" stroke-dasharray="6 3"/>)",
+         R"(viewBox="0 0 100 100")"),
+     true, 200, 200, nullptr},
 };
 
 class PictureLoaderTest : public ::testing::TestWithParam<PictureCase> {
@@ -97,6 +137,23 @@ TEST_P(PictureLoaderTest, DecodesOrRefusesWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureLoaderTest, ::testing::ValuesIn(kPictures),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The checks before rasterising must never refuse the game's own pictures, even
+// on a screen four times the default window.
+TEST(PictureLoader, EveryShippedSvgIsWithinTheBudgetAtTheLargestSize) {
+    int seen = 0;
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(std::string(KEYHOLE_CONTENT_DIR) + "/pictures")) {
+        if (e.path().extension() != ".svg") continue;
+        ++seen;
+        for (const auto& [w, h] : {std::pair{16, 16}, {2160, 3840}}) {
+            kh::SvgWork work;
+            std::string why;
+            EXPECT_TRUE(kh::EstimateSvgWork(Read(e.path().string()), w, h, work, why)) << e.path() << ": " << why;
+        }
+    }
+    EXPECT_GT(seen, 100);
+}
 
 TEST(PictureLoader, FilesOverTheSizeLimitAreNotRead) {
     SDL_Init(0);
