@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/ContentPath.h"
 #include "engine/HitTest.h"
 #include "engine/PictureLoader.h"
 #include "engine/WidgetDrawing.h"
@@ -298,7 +299,9 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
     const std::string key = svg ? "P|" + path + "@" + std::to_string(w) + "x" + std::to_string(h) : "P|" + path;
     if (cache_.Contains(key)) return cache_.Find(key);
     std::string why;
-    SDL_Surface* surface = LoadPicture(options_.contentDir / "pictures" / path, svg, w, h, why);
+    // A picture linked out of the content folder is not read.
+    const std::filesystem::path file = ContentFile(options_.contentDir, "pictures/" + path, why);
+    SDL_Surface* surface = file.empty() ? nullptr : LoadPicture(file, svg, w, h, why);
     const bool decoded = surface != nullptr;
     SDL_Texture* texture = nullptr;
     std::size_t bytes = 0;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/ContentPath.h"
 #include "engine/World.h"
 
 namespace kh {
@@ -219,6 +220,8 @@ private:
         if (p.is_absolute() || path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
             Fail(where, "asset paths are relative and stay inside the content folder");
         if (!std::filesystem::is_regular_file(content_ / folder / p)) Fail(where, std::string("no file ") + folder + "/" + path);
+        if (std::string why; ContentFile(content_, std::string(folder) + "/" + path, why).empty())
+            Fail(where, std::string(folder) + "/" + path + ": " + why);
         return path;
     }
 
@@ -293,6 +296,10 @@ bool SceneLoader::Build(std::string_view name, std::vector<std::unique_ptr<Objec
     auto size = std::filesystem::file_size(file, ec);
     if (ec) {
         error = label + ": cannot read the file";
+        return false;
+    }
+    if (std::string why; ContentFile(contentDir_, "scenes/" + std::string(name) + ".json", why).empty()) {
+        error = label + ": " + why;
         return false;
     }
     if (size > limits_.maxFileBytes) {

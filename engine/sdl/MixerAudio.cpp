@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/ContentPath.h"
 #include "engine/sdl/SilentAudio.h"
 #include "engine/sdl/WavHeader.h"
 
@@ -52,7 +53,7 @@ private:
 // The clip decoded into the mixer's format, or null with the reason. Any thread:
 // the mixer's loader touches nothing shared. The bytes decoded are the bytes
 // checked, read once.
-Mix_Chunk* DecodeClip(const std::string& path, std::string& why) {
+Mix_Chunk* DecodeClip(const std::filesystem::path& path, std::string& why) {
     if (!ReadWavHeader(path, why)) return nullptr;
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -110,7 +111,8 @@ MixerAudio::Clip* MixerAudio::EntryLocked(const std::string& clip, bool& fresh) 
     // once; the decoding checks the bytes it decodes again.
     std::string why;
     Clip& c = clips_[clip];
-    if (!ReadWavHeader(soundsDir_ + "/" + clip, why)) {
+    c.file = ContentFile(soundsDir_, clip, why);
+    if (c.file.empty() || !ReadWavHeader(c.file, why)) {
         errors_.push_back("audio: cannot load clip " + clip + " (" + why + ")");
         return nullptr;
     }
@@ -125,7 +127,7 @@ Mix_Chunk* MixerAudio::ChunkNow(const std::string& clip, std::unique_lock<std::m
     if (fresh) {
         lock.unlock();
         std::string why;
-        Mix_Chunk* chunk = DecodeClip(soundsDir_ + "/" + clip, why);
+        Mix_Chunk* chunk = DecodeClip(clips_.at(clip).file, why);
         lock.lock();
         FinishLocked(clip, chunk, why);
         return chunk;
@@ -163,9 +165,10 @@ void MixerAudio::DecodeInTheBackground() {
         if (stopping_) return;
         const std::string clip = std::move(queue_.front());
         queue_.pop_front();
+        const std::filesystem::path file = clips_.at(clip).file;
         lock.unlock();
         std::string why;
-        Mix_Chunk* chunk = DecodeClip(soundsDir_ + "/" + clip, why);
+        Mix_Chunk* chunk = DecodeClip(file, why);
         lock.lock();
         FinishLocked(clip, chunk, why);
     }

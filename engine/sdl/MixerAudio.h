@@ -7,6 +7,7 @@
 // hold up the first frame; a one-shot is short and decoded at once.
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,6 +54,7 @@ public:
 
 private:
     struct Clip {
+        std::filesystem::path file;  // resolved inside the sounds folder
         bool decoding = false;
         Mix_Chunk* chunk = nullptr;  // null once decoding failed, so that it is told only once
     };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/ContentPath.h"
 #include "engine/sdl/WavHeader.h"
 
 namespace kh {
@@ -20,7 +21,8 @@ double SilentAudio::Length(const AudioClip& clip) {
     // The header alone tells the length: the sound itself is never read here.
     double seconds = 0;
     std::string why;
-    if (auto facts = ReadWavHeader(soundsDir_ + "/" + clip.path, why))
+    const std::filesystem::path file = ContentFile(soundsDir_, clip.path, why);
+    if (auto facts = file.empty() ? std::nullopt : ReadWavHeader(file, why))
         seconds = facts->seconds;
     else
         log_.Error("audio: cannot load clip " + clip.path + " (" + why + ")");

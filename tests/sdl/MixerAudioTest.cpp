@@ -213,6 +213,20 @@ TEST(Mixer, ClipsPastTheLimitsAreRefusedFromTheirHeader) {
     EXPECT_EQ(log[1], "audio: cannot load clip long.wav (200 s of sound is beyond the 120 s limit for a clip)");
 }
 
+TEST(Silent, AClipLinkedOutOfTheSoundsFolderIsNotRead) {
+    TempSounds t;
+    t.Write("../outside.wav", Wav(8000, 1, 8, 800, 1, 800));
+    std::filesystem::create_symlink("../outside.wav", t.dir / "sounds/linked.wav");
+    kh::Engine engine{kh::EngineOptions{.contentDir = kContent}};
+    kh::SilentAudio audio((t.dir / "sounds").string(), engine.Log(), [] { return 0.0; });
+    ASSERT_TRUE(engine.LoadScene("audio"));
+    const auto& a = *kh::Scenes::FindActive("Effects")->GetComponent<kh::AudioSource>();
+    audio.Play(a, {"linked.wav"}, false, 1);
+    EXPECT_FALSE(audio.StillPlaying(a));
+    ASSERT_EQ(engine.Log().All().size(), 1u);
+    EXPECT_EQ(engine.Log().All()[0], "audio: cannot load clip linked.wav (it leads out of sounds/ (through a link))");
+}
+
 // ---- the header
 
 struct HeaderCase {
