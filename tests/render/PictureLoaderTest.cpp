@@ -1,6 +1,7 @@
 // Picture files as outside input: sizes and areas checked before decoding, only
 // PNG and SVG decoded, and every refusal says why.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +10,10 @@
 #include <ostream>
 #include <string>
 
+#include "engine/Engine.h"
 #include "engine/PictureLoader.h"
+#include "engine/SoftwareCanvas.h"
+#include "platform/Runtime.h"
 
 namespace {
 
@@ -137,6 +141,96 @@ TEST_P(PictureLoaderTest, DecodesOrRefusesWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureLoaderTest, ::testing::ValuesIn(kPictures),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A PNG of w x h pixels: the left half opaque red, the right half clear (its colour
+// black), written by the image library into memory.
+std::string MakePng(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            static_cast<std::uint32_t*>(s->pixels)[std::ptrdiff_t{y} * s->pitch / 4 + x] =
+                x < w / 2 ? SDL_MapRGBA(s->format, 255, 0, 0, 255) : SDL_MapRGBA(s->format, 0, 0, 0, 0);
+    std::string out(std::size_t{1} << 22, '\0');
+    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+    IMG_SavePNG_RW(s, rw, 0);
+    out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+std::uint32_t PixelAt(SDL_Surface* s, int x, int y) {
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(static_cast<std::uint32_t*>(s->pixels)[std::ptrdiff_t{y} * s->pitch / 4 + x], s->format, &r, &g, &b,
+                &a);
+    return std::uint32_t{r} << 24 | std::uint32_t{g} << 16 | std::uint32_t{b} << 8 | a;
+}
+
+// A PNG far larger than it is shown is halved down to about the size shown, once,
+// instead of being kept whole (a 4096 x 4096 file of 64 KiB cost 128 MiB and more
+// than the picture cache holds).
+TEST(PictureLoader, APngShownSmallIsHalvedToAboutTheSizeShown) {
+    SDL_Init(0);
+    struct Case {
+        int w, h, shownW, shownH, wantW, wantH, halvings;
+    };
+    for (const Case& c : {Case{2048, 2048, 200, 200, 256, 256, 3}, Case{2048, 2048, 0, 0, 2048, 2048, 0},
+                          Case{16, 12, 64, 44, 16, 12, 0}, Case{4096, 16, 100, 100, 4096, 16, 0},
+                          Case{1024, 512, 100, 300, 1024, 512, 0}, Case{5, 5, 1, 1, 1, 1, 3}}) {
+        static std::string big = MakePng(2048, 2048);
+        const std::string png = c.w == 2048 && c.h == 2048 ? big : MakePng(c.w, c.h);
+        std::string why;
+        int halvings = -1;
+        SDL_Surface* s = kh::DecodePicture(png, false, c.shownW, c.shownH, why, {}, &halvings);
+        ASSERT_NE(s, nullptr) << why;
+        EXPECT_EQ(s->w, c.wantW) << c.w << " x " << c.h << " shown at " << c.shownW << " x " << c.shownH;
+        EXPECT_EQ(s->h, c.wantH) << c.w << " x " << c.h;
+        EXPECT_EQ(halvings, c.halvings) << c.w << " x " << c.h;
+        if (c.halvings && c.w >= 64) {
+            // Clear pixels lend no colour: the last red column stays pure red, the first clear one clear.
+            EXPECT_EQ(PixelAt(s, s->w / 2 - 1, 0), 0xff0000ffu);
+            EXPECT_EQ(PixelAt(s, s->w / 2, s->h - 1) & 0xff, 0u);
+        }
+        SDL_FreeSurface(s);
+    }
+    SDL_Quit();
+}
+
+// The renderer keeps a large PNG at about the size it is drawn, and makes it again,
+// sharper, only when it is drawn larger than it was kept.
+TEST(PictureLoader, TheRendererKeepsALargePngAtTheSizeDrawn) {
+    const auto dir = std::filesystem::temp_directory_path() / "keyhole_large_png";
+    std::filesystem::create_directories(dir / "pictures");
+    std::filesystem::create_directories(dir / "scenes");
+    SDL_Init(0);
+    std::ofstream(dir / "pictures/big.png", std::ios::binary) << MakePng(2048, 2048);
+    std::ofstream(dir / "scenes/s.json")
+        << R"({"objects":[{"name":"P","size":[400,400],"components":[{"type":"Image","sprite":"big.png"}]}]})";
+    {
+        kh::Engine engine{kh::EngineOptions{.contentDir = dir.string()}};
+        ASSERT_TRUE(engine.LoadScene("s"));
+        engine.Frame(1.0f / 60);
+        kh::SoftwareCanvas canvas(540, 960, kh::RendererOptions{.contentDir = dir}, engine.Log());
+        ASSERT_TRUE(canvas.Ok());
+        const auto& cache = canvas.Drawer()->Cache();
+        const auto drawAt = [&](float size) {
+            kh::Scenes::FindActive("P")->SetSize({size, size});
+            engine.Frame(1.0f / 60);
+            canvas.Draw(engine);
+        };
+        drawAt(400);  // 200 pixels
+        EXPECT_EQ(cache.Bytes(), 256u * 256 * 4) << "not 2048 x 2048";
+        drawAt(1600);  // 800 pixels
+        EXPECT_EQ(cache.Bytes(), 1024u * 1024 * 4);
+        const auto loads = canvas.Drawer()->Stats().pictureLoads;
+        drawAt(400);
+        EXPECT_EQ(canvas.Drawer()->Stats().pictureLoads, loads) << "the sharper copy serves the smaller size";
+        EXPECT_EQ(cache.Bytes(), 1024u * 1024 * 4);
+        EXPECT_TRUE(engine.Log().All().empty());
+    }
+    SDL_Quit();
+    std::filesystem::remove_all(dir);
+}
 
 // The checks before rasterising must never refuse the game's own pictures, even
 // on a screen four times the default window.
