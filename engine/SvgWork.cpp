@@ -194,6 +194,7 @@ private:
             std::string_view selector = Trim(css.substr(0, open));
             if (!selector.empty()) selector.remove_prefix(1);
             classes_[std::string(selector)].push_back(std::string(css.substr(open + 1, close - open - 1)));
+            ++rules_;
             css.remove_prefix(close + 1);
         }
     }
@@ -259,6 +260,13 @@ private:
             if (name == "style") {
                 Declarations(value);
             } else if (name == "class") {
+                // The library walks every rule of the style sheets for each class it meets.
+                styleLookups_ += rules_;
+                if (styleLookups_ > kMostStyleLookups) {
+                    why_ = "an SVG whose style sheets are looked up more than " + std::to_string(kMostStyleLookups) +
+                           " times";
+                    return;
+                }
                 if (auto it = classes_.find(std::string(value)); it != classes_.end())
                     for (const std::string& d : it->second) Declarations(d);
             } else {
@@ -643,6 +651,8 @@ private:
     Matrix root_;
     double diagonal_ = 0;
     std::map<std::string, std::vector<std::string>> classes_;
+    std::int64_t rules_ = 0, styleLookups_ = 0;
+    static constexpr std::int64_t kMostStyleLookups = 1'000'000;
     SvgWork work_;
     std::string why_;
 };

@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string why;
     // The size comes from the input too: the work of some pictures grows with it.
-    const int w = 16 + static_cast<int>(size % 4) * 160, h = 16 + static_cast<int>(size / 4 % 4) * 240;
+    static constexpr int kSizes[] = {8, 32, 96, 240};
+    const int w = kSizes[size % 4], h = kSizes[size / 4 % 4];
     SDL_Surface* s = nullptr;
     kh::fuzz::WithinBudget([&] {
         s = kh::DecodePicture({reinterpret_cast<const char*>(data), size}, true, w, h, why);

@@ -103,6 +103,9 @@ const PictureCase kPictures[] = {
      540, 720, "budget"},
     {"SvgOfManyGradientStops", Svg(Repeat(R"(<stop offset="0.5" stop-color="red"/>)", 3000)), true, 64, 64,
      "gradients and stops"},
+    {"SvgOfManyStyleRulesLookedUpOften",
+     Svg("<style>" + Repeat(".a{fill:red}", 2000) + "</style>" + Repeat(R"(<g class="a"/>)", 1000)), true, 64, 64,
+     "style sheets"},
     {"SvgWithoutASize", Svg(R"(<rect width="10" height="10"/>)", ""), true, 64, 64, "states no size"},
     {"SvgOfANumberOutOfRange", Svg(R"(<path d="M0 0 L1e400 0" stroke="red"/>)"), true, 64, 64, "out of range"},
     // Sized by its view box alone, an outline drawn dashed at a sane scale.
