@@ -12,9 +12,10 @@
 namespace kh {
 
 struct ClipLimits {
-    // The game's longest clip is a 24 s loop of 1 MiB.
-    std::uintmax_t maxFileBytes = 16u << 20;
-    double maxSeconds = 120;
+    // The game's longest clip is a 24 s loop of 1 MiB. Decoding converts a clip to
+    // the mixer's 44.1 kHz stereo: at these limits that peaks at about 50 MiB.
+    std::uintmax_t maxFileBytes = 8u << 20;
+    double maxSeconds = 60;
 };
 
 struct WavFacts {

@@ -209,8 +209,8 @@ TEST(Mixer, ClipsPastTheLimitsAreRefusedFromTheirHeader) {
     const auto& log = engine.Log().All();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0],
-              "audio: cannot load clip huge.wav (268435500 bytes is beyond the 16777216-byte limit for a clip)");
-    EXPECT_EQ(log[1], "audio: cannot load clip long.wav (200 s of sound is beyond the 120 s limit for a clip)");
+              "audio: cannot load clip huge.wav (268435500 bytes is beyond the 8388608-byte limit for a clip)");
+    EXPECT_EQ(log[1], "audio: cannot load clip long.wav (200 s of sound is beyond the 60 s limit for a clip)");
 }
 
 TEST(Silent, AClipLinkedOutOfTheSoundsFolderIsNotRead) {
@@ -259,8 +259,8 @@ const HeaderCase kHeaders[] = {
     {"OddChunkPaddedBeforeData", WithChunkBeforeData(Wav(8000, 1, 8, 4000, 1, 4000), "LIST", 3), 0.5, nullptr},
     // A data chunk claiming more than the file holds lasts as long as what is there.
     {"DataLongerThanTheFile", Wav(8000, 1, 8, 80000, 1, 800), 0.1, nullptr},
-    {"JustUnderTheLength", Wav(8000, 1, 8, 8000 * 120, 1, 0), 0, nullptr},
-    {"PastTheLength", Wav(8000, 1, 8, 8000 * 121, 1, 8000 * 121), 0, "121 s of sound is beyond the 120 s limit"},
+    {"JustUnderTheLength", Wav(8000, 1, 8, 8000 * 60, 1, 0), 0, nullptr},
+    {"PastTheLength", Wav(8000, 1, 8, 8000 * 61, 1, 8000 * 61), 0, "61 s of sound is beyond the 60 s limit"},
     {"AdpcmEncoding", Wav(22050, 1, 4, 1000, 2, 1000), 0, "other than plain PCM or float"},
     {"Pcm12Bits", Wav(22050, 1, 12, 1000, 1, 1000), 0, "other than plain PCM or float"},
     {"NoChannels", Wav(22050, 0, 16, 1000, 1, 1000), 0, "0 channels at 22050 Hz"},
@@ -351,8 +351,8 @@ TEST(Silent, AClipPlayedOnceLastsItsLengthAndWaitsWhilePaused) {
 
 TEST(Silent, TheLengthComesFromTheHeaderAndTheLimitsHold) {
     TempSounds t;
-    // 100 s declared over a hole: read whole, it would be 4.4 MB of zeros for nothing.
-    t.Write("long.wav", Wav(22050, 1, 16, 22050 * 2 * 100), 44 + 22050 * 2 * 100);
+    // 50 s declared over a hole: read whole, it would be 2.2 MB of zeros for nothing.
+    t.Write("long.wav", Wav(22050, 1, 16, 22050 * 2 * 50), 44 + 22050 * 2 * 50);
     t.Write("huge.wav", Wav(22050, 1, 16, 256u << 20), 44 + (std::uintmax_t{256} << 20));
     kh::Engine engine{kh::EngineOptions{.contentDir = kContent}};
     double now = 0;
@@ -360,15 +360,15 @@ TEST(Silent, TheLengthComesFromTheHeaderAndTheLimitsHold) {
     ASSERT_TRUE(engine.LoadScene("audio"));
     const auto& a = *kh::Scenes::FindActive("Effects")->GetComponent<kh::AudioSource>();
     audio.Play(a, {"long.wav"}, false, 1);
-    now = 99.9;
+    now = 49.9;
     EXPECT_TRUE(audio.StillPlaying(a));
-    now = 100.1;
+    now = 50.1;
     EXPECT_FALSE(audio.StillPlaying(a));
     audio.Play(a, {"huge.wav"}, false, 1);
     EXPECT_FALSE(audio.StillPlaying(a));
     ASSERT_EQ(engine.Log().All().size(), 1u);
     EXPECT_EQ(engine.Log().All()[0],
-              "audio: cannot load clip huge.wav (268435500 bytes is beyond the 16777216-byte limit for a clip)");
+              "audio: cannot load clip huge.wav (268435500 bytes is beyond the 8388608-byte limit for a clip)");
 }
 
 }  // namespace
