@@ -300,8 +300,8 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
     if (cache_.Contains(key)) {
         SDL_Texture* kept = cache_.Find(key);
         int keptW = 0, keptH = 0;
-        if (!kept || !reducedPngs_.contains(path) || (SDL_QueryTexture(kept, nullptr, nullptr, &keptW, &keptH) == 0 &&
-                                                      keptW >= w && keptH >= h))
+        if (!kept || !reducedPngs_.contains(path) ||
+            (SDL_QueryTexture(kept, nullptr, nullptr, &keptW, &keptH) == 0 && keptW >= w && keptH >= h))
             return kept;
     }
     std::string why;

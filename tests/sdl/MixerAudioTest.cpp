@@ -208,8 +208,7 @@ TEST(Mixer, ClipsPastTheLimitsAreRefusedFromTheirHeader) {
     EXPECT_EQ(Mix_Playing(-1), 0);
     const auto& log = engine.Log().All();
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0],
-              "audio: cannot load clip huge.wav (268435500 bytes is beyond the 8388608-byte limit for a clip)");
+    EXPECT_EQ(log[0], "audio: cannot load clip huge.wav (268435500 bytes is beyond the 8388608-byte limit for a clip)");
     EXPECT_EQ(log[1], "audio: cannot load clip long.wav (200 s of sound is beyond the 60 s limit for a clip)");
 }
 
