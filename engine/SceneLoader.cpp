@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/ContentPath.h"
 #include "engine/World.h"
 
 namespace kh {
@@ -188,6 +189,8 @@ private:
             Fail(where, "asset paths are relative and stay inside the content folder");
         if (!std::filesystem::is_regular_file(content_ / folder / p))
             Fail(where, std::string("no file ") + folder + "/" + path);
+        if (std::string why; ContentFile(content_, std::string(folder) + "/" + path, why).empty())
+            Fail(where, std::string(folder) + "/" + path + ": " + why);
         return path;
     }
 
@@ -280,6 +283,10 @@ bool SceneLoader::Build(std::string_view name, std::vector<std::unique_ptr<Objec
     auto size = std::filesystem::file_size(file, ec);
     if (ec) {
         error = label + ": cannot read the file";
+        return false;
+    }
+    if (std::string why; ContentFile(contentDir_, "scenes/" + std::string(name) + ".json", why).empty()) {
+        error = label + ": " + why;
         return false;
     }
     if (size > limits_.maxFileBytes) {

@@ -6,6 +6,9 @@
 #   tools/fuzz.sh [--seconds N] [TARGET...]     default: 20 s each, every target
 #
 # Targets: scene_loader, png_picture, svg_picture.
+# A picture that takes longer than KEYHOLE_FUZZ_PICTURE_MS (2000 by default) to
+# decode stops its fuzzer like a crash: the checks before decoding must bound the
+# work, not only the size.
 # Crashes are written to build/fuzz/crashes/TARGET/; each one found goes into
 # tests/fuzz/regressions/TARGET/ (or the table of tests/engine/HostileSceneTest.cpp),
 # which the unit tests replay.
@@ -30,7 +33,7 @@ build=build/fuzz
 # Warnings are the g++ builds' business; clang finds other ones in code it only fuzzes.
 cmake -S . -B "$build" -DKEYHOLE_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
   -DKEYHOLE_FUZZ=ON -DBUILD_TESTING=OFF -DKEYHOLE_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >"$build/build.log" 2>&1 ||
+cmake --build "$build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target "${targets[@]/#/fuzz_}" >"$build/build.log" 2>&1 ||
   { tail -n 40 "$build/build.log"; exit 1; }
 
 status=0

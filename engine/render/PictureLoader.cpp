@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/render/SvgWork.h"
+
 namespace kh {
 namespace {
 
@@ -41,16 +43,65 @@ bool PngChunksWithin(std::string_view bytes, std::string& why) {
     return false;
 }
 
+// Half the size, each pixel the mean of (up to) four, weighted by their alpha so
+// that transparent pixels lend no colour to the edges. RGBA32 in and out.
+SDL_Surface* Halve(SDL_Surface* src) {
+    const int w = (src->w + 1) / 2, h = (src->h + 1) / 2;
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!dst) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        const auto* row0 = static_cast<const std::uint8_t*>(src->pixels) + std::ptrdiff_t{2 * y} * src->pitch;
+        const auto* row1 = 2 * y + 1 < src->h ? row0 + src->pitch : row0;
+        auto* out = static_cast<std::uint8_t*>(dst->pixels) + std::ptrdiff_t{y} * dst->pitch;
+        for (int x = 0; x < w; ++x) {
+            const int x0 = 2 * x * 4, x1 = 2 * x + 1 < src->w ? x0 + 4 : x0;
+            const std::uint8_t* p[4] = {row0 + x0, row0 + x1, row1 + x0, row1 + x1};
+            unsigned alpha = 0, c[3] = {0, 0, 0};
+            for (const std::uint8_t* q : p) {
+                alpha += q[3];
+                for (int k = 0; k < 3; ++k) c[k] += unsigned{q[k]} * q[3];
+            }
+            for (int k = 0; k < 3; ++k)
+                out[4 * x + k] = static_cast<std::uint8_t>(alpha ? (c[k] + alpha / 2) / alpha : 0);
+            out[4 * x + 3] = static_cast<std::uint8_t>((alpha + 2) / 4);
+        }
+    }
+    return dst;
+}
+
+// Halves `s` while it stays at least the shown size both ways; frees what it replaces.
+SDL_Surface* ReduceToShown(SDL_Surface* s, int w, int h, int& halvings) {
+    halvings = 0;
+    if (w < 1 || h < 1 || s->w < 2 * w || s->h < 2 * h) return s;
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (!rgba) return nullptr;
+        s = rgba;
+    }
+    while (s->w >= 2 * w && s->h >= 2 * h) {
+        SDL_Surface* half = Halve(s);
+        SDL_FreeSurface(s);
+        if (!half) return nullptr;
+        s = half;
+        ++halvings;
+    }
+    return s;
+}
+
 }  // namespace
 
 SDL_Surface* DecodePicture(std::string_view bytes, bool svg, int w, int h, std::string& why,
-                           const PictureLimits& limits) {
+                           const PictureLimits& limits, int* halvings) {
+    if (halvings) *halvings = 0;
     if (bytes.size() > limits.maxFileBytes) {
         why = "larger than " + std::to_string(limits.maxFileBytes) + " bytes";
         return nullptr;
     }
     if (svg) {
         if (!AreaWithin(w, h, limits, why)) return nullptr;
+        SvgWork work;
+        if (!EstimateSvgWork(bytes, w, h, work, why, limits.svg)) return nullptr;
     } else {
         // The size a PNG declares in its first chunk, IHDR, which must come first.
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -69,12 +120,22 @@ SDL_Surface* DecodePicture(std::string_view bytes, bool svg, int w, int h, std::
     }
     SDL_Surface* surface = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadPNG_RW(rw);
     SDL_RWclose(rw);
-    if (!surface) why = *IMG_GetError() ? IMG_GetError() : "cannot decode it";
+    if (!surface) {
+        why = *IMG_GetError() ? IMG_GetError() : "cannot decode it";
+        return nullptr;
+    }
+    if (!svg) {
+        int halved = 0;
+        surface = ReduceToShown(surface, w, h, halved);
+        if (!surface) why = std::string("cannot reduce it: ") + SDL_GetError();
+        if (halvings) *halvings = halved;
+    }
     return surface;
 }
 
 SDL_Surface* LoadPicture(const std::filesystem::path& file, bool svg, int w, int h, std::string& why,
-                         const PictureLimits& limits) {
+                         const PictureLimits& limits, int* halvings) {
+    if (halvings) *halvings = 0;
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) {
@@ -91,7 +152,7 @@ SDL_Surface* LoadPicture(const std::filesystem::path& file, bool svg, int w, int
         why = "cannot read the file";
         return nullptr;
     }
-    return DecodePicture(bytes, svg, w, h, why, limits);
+    return DecodePicture(bytes, svg, w, h, why, limits, halvings);
 }
 
 }  // namespace kh

@@ -1,12 +1,14 @@
 #pragma once
-// Decodes a picture file of the content: a PNG at its own size, or an SVG
-// rasterised at the size it is shown. A picture file is outside input, so the file
-// size and the picture's area are checked before any decoding, and only the PNG
-// decoder ever sees a raster file (not every format the image library knows).
+// Decodes a picture file of the content: a PNG at its own size (or reduced to
+// about the size it is shown), or an SVG rasterised at the size it is shown. A picture file is outside input, so the
+// file size and the picture's area are checked before any decoding, and only the PNG decoder ever sees a raster file
+// (not every format the image library knows).
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "engine/render/SvgWork.h"
 
 struct SDL_Surface;
 
@@ -16,13 +18,19 @@ struct PictureLimits {
     std::uintmax_t maxFileBytes = 8u << 20;
     // 4096 x 4096: far beyond any picture of the game, and 64 MiB decoded at most.
     std::int64_t maxArea = std::int64_t{4096} * 4096;
+    // What an SVG may cost to rasterise.
+    SvgLimits svg;
 };
 
 // The decoded picture (the caller frees it), or null with the reason in `why`.
-// `w` and `h` are the size an SVG is rasterised at; a PNG ignores them.
+// `w` and `h` are the size the picture is shown at. An SVG is rasterised at that
+// size. A PNG keeps its own pixels unless it is at least twice as large both ways:
+// then it is halved (each pixel the mean of four) until it is not, so that a huge
+// picture shown small costs what is shown, not what is in the file; `halvings`
+// tells how often. 0 x 0 keeps a PNG whole.
 SDL_Surface* DecodePicture(std::string_view bytes, bool svg, int w, int h, std::string& why,
-                           const PictureLimits& limits = {});
+                           const PictureLimits& limits = {}, int* halvings = nullptr);
 SDL_Surface* LoadPicture(const std::filesystem::path& file, bool svg, int w, int h, std::string& why,
-                         const PictureLimits& limits = {});
+                         const PictureLimits& limits = {}, int* halvings = nullptr);
 
 }  // namespace kh

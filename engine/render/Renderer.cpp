@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ContentPath.h"
 #include "engine/FrameHash.h"
 #include "engine/HitTest.h"
 #include "engine/render/PictureLoader.h"
@@ -296,9 +297,22 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
     const bool svg = IsSvg(path);
     // SVG is rasterised at the size shown; a PNG keeps its own pixels and is scaled.
     const std::string key = svg ? "P|" + path + "@" + std::to_string(w) + "x" + std::to_string(h) : "P|" + path;
-    if (cache_.Contains(key)) return cache_.Find(key);
+    if (cache_.Contains(key)) {
+        SDL_Texture* kept = cache_.Find(key);
+        int keptW = 0, keptH = 0;
+        if (!kept || !reducedPngs_.contains(path) ||
+            (SDL_QueryTexture(kept, nullptr, nullptr, &keptW, &keptH) == 0 && keptW >= w && keptH >= h))
+            return kept;
+    }
     std::string why;
-    SDL_Surface* surface = LoadPicture(options_.contentDir / "pictures" / path, svg, w, h, why);
+    // A picture linked out of the content folder is not read.
+    const std::filesystem::path file = ContentFile(options_.contentDir, "pictures/" + path, why);
+    int halvings = 0;
+    SDL_Surface* surface = file.empty() ? nullptr : LoadPicture(file, svg, w, h, why, {}, &halvings);
+    if (halvings)
+        reducedPngs_.insert(path);
+    else
+        reducedPngs_.erase(path);
     const bool decoded = surface != nullptr;
     SDL_Texture* texture = nullptr;
     std::size_t bytes = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/World.h"
@@ -125,6 +126,8 @@ private:
     Viewport view_;
     RenderStats stats_;
     TextureCache cache_;
+    // PNGs kept reduced to about the size shown: made again if shown larger.
+    std::unordered_set<std::string> reducedPngs_;
     SDL_Texture* white_ = nullptr;
     struct Widget {
         DrawFn draw;

@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
+#include "engine/ContentPath.h"
 #include "engine/sdl/SilentAudio.h"
+#include "engine/sdl/WavHeader.h"
 
 namespace kh {
 
@@ -46,6 +50,21 @@ private:
     SetHandler set_ = nullptr;
 };
 
+// The clip decoded into the mixer's format, or null with the reason. Any thread:
+// the mixer's loader touches nothing shared. The bytes decoded are the bytes
+// checked, read once.
+Mix_Chunk* DecodeClip(const std::filesystem::path& path, std::string& why) {
+    if (!ReadWavHeader(path, why)) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!ParseWavHeader(bytes, why)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // SDL keeps its error text per thread.
+    if (!chunk) why = Mix_GetError();
+    return chunk;
+}
+
 }  // namespace
 
 std::unique_ptr<PausableAudio> MixerAudio::Open(const std::string& contentDir, ErrorLog& log) {
@@ -67,24 +86,111 @@ std::unique_ptr<PausableAudio> MixerAudio::Open(const std::string& contentDir, E
 
 MixerAudio::MixerAudio(std::string soundsDir, ErrorLog& log) : soundsDir_(std::move(soundsDir)), log_(log) {
     owner_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
+    worker_ = std::thread([this] { DecodeInTheBackground(); });
 }
 
 MixerAudio::~MixerAudio() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
     // A chunk may not be freed while a channel still plays it.
     Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
+    for (auto& [path, clip] : clips_)
+        if (clip.chunk) Mix_FreeChunk(clip.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* MixerAudio::Chunk(const AudioClip& clip) {
-    if (auto it = chunks_.find(clip.path); it != chunks_.end()) return it->second;
-    const std::string path = soundsDir_ + "/" + clip.path;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) log_.Error("audio: cannot load clip " + clip.path + " (" + Mix_GetError() + ")");
-    chunks_.emplace(clip.path, chunk);
-    return chunk;
+MixerAudio::Clip* MixerAudio::EntryLocked(const std::string& clip, bool& fresh) {
+    fresh = false;
+    if (auto it = clips_.find(clip); it != clips_.end()) return &it->second;
+    // The header is checked on the game's thread, so that a refused clip is told at
+    // once; the decoding checks the bytes it decodes again.
+    std::string why;
+    Clip& c = clips_[clip];
+    c.file = ContentFile(soundsDir_, clip, why);
+    if (c.file.empty() || !ReadWavHeader(c.file, why)) {
+        errors_.push_back("audio: cannot load clip " + clip + " (" + why + ")");
+        return nullptr;
+    }
+    fresh = true;
+    c.decoding = true;
+    return &c;
+}
+
+Mix_Chunk* MixerAudio::ChunkNow(const std::string& clip, std::unique_lock<std::mutex>& lock) {
+    bool fresh = false;
+    if (!EntryLocked(clip, fresh)) return nullptr;
+    if (fresh) {
+        lock.unlock();
+        std::string why;
+        Mix_Chunk* chunk = DecodeClip(clips_.at(clip).file, why);
+        lock.lock();
+        FinishLocked(clip, chunk, why);
+        return chunk;
+    }
+    // Being decoded in the background: that is quicker than starting over.
+    decoded_.wait(lock, [&] { return !clips_.at(clip).decoding; });
+    return clips_.at(clip).chunk;
+}
+
+void MixerAudio::FinishLocked(const std::string& clip, Mix_Chunk* chunk, const std::string& why) {
+    Clip& c = clips_.at(clip);
+    c.decoding = false;
+    c.chunk = chunk;
+    if (!chunk) errors_.push_back("audio: cannot load clip " + clip + " (" + why + ")");
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (it->second.clip != clip) {
+            ++it;
+            continue;
+        }
+        if (chunk) StartLocked(it->second.channel, chunk, it->second.loop);
+        it = waiting_.erase(it);
+    }
+    decoded_.notify_all();
+}
+
+void MixerAudio::StartLocked(int channel, Mix_Chunk* chunk, bool loop) {
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return;
+    if (paused_) Mix_Pause(channel);
+}
+
+void MixerAudio::DecodeInTheBackground() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        const std::string clip = std::move(queue_.front());
+        queue_.pop_front();
+        const std::filesystem::path file = clips_.at(clip).file;
+        lock.unlock();
+        std::string why;
+        Mix_Chunk* chunk = DecodeClip(file, why);
+        lock.lock();
+        FinishLocked(clip, chunk, why);
+    }
+}
+
+void MixerAudio::TellErrors() const {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(mutex_);
+        lines.swap(errors_);
+    }
+    for (const std::string& line : lines) log_.Error(line);
+}
+
+void MixerAudio::Settle() {
+    {
+        std::unique_lock lock(mutex_);
+        decoded_.wait(lock, [this] {
+            return std::none_of(clips_.begin(), clips_.end(), [](const auto& c) { return c.second.decoding; });
+        });
+    }
+    TellErrors();
 }
 
 int MixerAudio::FreeChannel() {
@@ -113,27 +219,47 @@ int MixerAudio::ChannelOf(const AudioSource& source) const {
 
 void MixerAudio::Play(const AudioSource& source, const AudioClip& clip, bool loop, float volume) {
     const int ch = ClaimChannel(source);
-    if (ch < 0) return;
-    Mix_HaltChannel(ch);
-    Mix_Volume(ch, MixVolume(volume));
-    Mix_Chunk* chunk = Chunk(clip);
-    if (!chunk) return;
-    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return;
-    if (paused_) Mix_Pause(ch);
+    if (ch >= 0) {
+        std::lock_guard lock(mutex_);
+        waiting_.erase(&source);
+        Mix_HaltChannel(ch);
+        Mix_Volume(ch, MixVolume(volume));
+        bool fresh = false;
+        if (Clip* c = EntryLocked(clip.path, fresh)) {
+            if (c->decoding) {
+                waiting_[&source] = Waiting{clip.path, ch, loop};
+                if (fresh) queue_.push_back(clip.path);
+                wake_.notify_one();
+            } else if (c->chunk) {
+                StartLocked(ch, c->chunk, loop);
+            }
+        }
+    }
+    TellErrors();
 }
 
 void MixerAudio::Stop(const AudioSource& source) {
-    if (const int ch = ChannelOf(source); ch >= 0) Mix_HaltChannel(ch);
+    if (const int ch = ChannelOf(source); ch >= 0) {
+        std::lock_guard lock(mutex_);
+        waiting_.erase(&source);
+        Mix_HaltChannel(ch);
+    }
+    TellErrors();
 }
 
 void MixerAudio::PlayOneShot(const AudioSource&, const AudioClip& clip, float volume) {
-    Mix_Chunk* chunk = Chunk(clip);
+    Mix_Chunk* chunk = nullptr;
+    {
+        std::unique_lock lock(mutex_);
+        chunk = ChunkNow(clip.path, lock);
+    }
+    TellErrors();
     if (!chunk) return;
     const int ch = FreeChannel();
     if (ch < 0) return;
+    std::lock_guard lock(mutex_);
     Mix_Volume(ch, MixVolume(volume));
-    if (Mix_PlayChannel(ch, chunk, 0) < 0) return;
-    if (paused_) Mix_Pause(ch);
+    StartLocked(ch, chunk, false);
 }
 
 void MixerAudio::SetVolume(const AudioSource& source, float volume) {
@@ -142,19 +268,28 @@ void MixerAudio::SetVolume(const AudioSource& source, float volume) {
 }
 
 bool MixerAudio::StillPlaying(const AudioSource& source) const {
+    TellErrors();
     const int ch = ChannelOf(source);
-    return ch >= 0 && Mix_Playing(ch);
+    if (ch < 0) return false;
+    std::lock_guard lock(mutex_);
+    // Waiting for its clip counts as playing: it will be heard in full.
+    return waiting_.contains(&source) || Mix_Playing(ch);
 }
 
 void MixerAudio::Release(const AudioSource& source) {
     auto it = channelOf_.find(&source);
     if (it == channelOf_.end()) return;
-    Mix_HaltChannel(it->second);
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.erase(&source);
+        Mix_HaltChannel(it->second);
+    }
     owner_[static_cast<std::size_t>(it->second)] = nullptr;
     channelOf_.erase(it);
 }
 
 void MixerAudio::Pause(bool paused) {
+    std::lock_guard lock(mutex_);
     paused_ = paused;
     if (paused)
         Mix_Pause(-1);

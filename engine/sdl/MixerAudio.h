@@ -2,8 +2,16 @@
 // The window's audio output on SDL2_mixer. Every source gets a channel of its own
 // for its own clip; one-shots take any other free channel, so they never cut off
 // what is playing. Clips are decoded once and kept for the length of the game.
+// A source's own clip (the music, a loop) is decoded in the background the first
+// time it is played and starts when it is ready, so that a second of music does not
+// hold up the first frame; a one-shot is short and decoded at once.
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -41,22 +49,54 @@ public:
     // The channel holding the source's own clip, or -1 (tests).
     int ChannelOf(const AudioSource& source) const;
     int Channels() const { return static_cast<int>(owner_.size()); }
+    // Waits until every clip asked for is decoded and started, and logs what failed (tests).
+    void Settle();
 
 private:
+    struct Clip {
+        std::filesystem::path file;  // resolved inside the sounds folder
+        bool decoding = false;
+        Mix_Chunk* chunk = nullptr;  // null once decoding failed, so that it is told only once
+    };
+    // A source's own clip waiting for its decoding, on the channel it claimed.
+    struct Waiting {
+        std::string clip;
+        int channel;
+        bool loop;
+    };
+
     MixerAudio(std::string soundsDir, ErrorLog& log);
-    Mix_Chunk* Chunk(const AudioClip& clip);
+    // With mutex_ held. The clip's entry, made on first sight once its header passed
+    // (`fresh`: it is to be decoded now); null for a clip refused.
+    Clip* EntryLocked(const std::string& clip, bool& fresh);
+    // The decoded clip or null; decodes it here if no one has yet.
+    Mix_Chunk* ChunkNow(const std::string& clip, std::unique_lock<std::mutex>& lock);
+    // With mutex_ held: keeps a decoded clip (or its failure) and starts the sources waiting for it.
+    void FinishLocked(const std::string& clip, Mix_Chunk* chunk, const std::string& why);
+    void StartLocked(int channel, Mix_Chunk* chunk, bool loop);
+    void DecodeInTheBackground();
+    // Writes to the log what was found with the lock held or on the background thread.
+    void TellErrors() const;
     // A channel nobody owns and nothing plays on, made if there is none.
     int FreeChannel();
     int ClaimChannel(const AudioSource& source);
 
     std::string soundsDir_;
     ErrorLog& log_;
-    // Null for a clip that could not be decoded, so that it is told only once.
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<const AudioSource*, int> channelOf_;
     // Per channel, the source it belongs to; null for the one-shots' pool.
     std::vector<const AudioSource*> owner_;
+
+    // Shared with the background thread.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, decoded_;
+    std::unordered_map<std::string, Clip> clips_;
+    std::deque<std::string> queue_;
+    std::unordered_map<const AudioSource*, Waiting> waiting_;
+    mutable std::vector<std::string> errors_;
     bool paused_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
 };
 
 }  // namespace kh

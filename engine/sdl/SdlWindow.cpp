@@ -9,6 +9,7 @@
 
 #include "engine/HitTest.h"
 #include "engine/render/WidgetDrawing.h"
+#include "engine/sdl/QuitSignals.h"
 #include "platform/Ui.h"
 
 namespace kh {
@@ -43,10 +44,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, WindowOptions options
     // A touch screen sends touches; the mouse events SDL would add for them are dropped below.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     ChooseVideoDrivers();
+    // SIGTERM and SIGINT are ours: SDL's quit event goes unread while a frame is busy.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
+    InstallQuitSignals();
     std::unique_ptr<SdlWindow> w(new SdlWindow(engine, std::move(options)));
     w->window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->options_.width,
                                   w->options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -109,7 +113,7 @@ bool SdlWindow::Step(float dt) {
     lastTick_ = now;
     SDL_Event e;
     while (SDL_PollEvent(&e)) OnEvent(e);
-    if (closed_) return false;
+    if (closed_ || QuitSignal()) return false;
     engine_.Frame(dt);
     DrawIfChanged();
     ++frames_;

@@ -1,8 +1,9 @@
 #include "engine/sdl/SilentAudio.h"
 
-#include <SDL.h>
-
 #include <chrono>
+
+#include "engine/ContentPath.h"
+#include "engine/sdl/WavHeader.h"
 
 namespace kh {
 
@@ -17,19 +18,14 @@ double SilentAudio::Now() const {
 
 double SilentAudio::Length(const AudioClip& clip) {
     if (auto it = lengths_.find(clip.path); it != lengths_.end()) return it->second;
-    // Reading a WAV needs no audio device, only the file.
+    // The header alone tells the length: the sound itself is never read here.
     double seconds = 0;
-    SDL_AudioSpec format{};
-    Uint8* data = nullptr;
-    Uint32 bytes = 0;
-    const std::string path = soundsDir_ + "/" + clip.path;
-    if (SDL_LoadWAV(path.c_str(), &format, &data, &bytes)) {
-        const double perSecond = double(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
-        if (perSecond > 0) seconds = bytes / perSecond;
-        SDL_FreeWAV(data);
-    } else {
-        log_.Error("audio: cannot load clip " + clip.path + " (" + SDL_GetError() + ")");
-    }
+    std::string why;
+    const std::filesystem::path file = ContentFile(soundsDir_, clip.path, why);
+    if (auto facts = file.empty() ? std::nullopt : ReadWavHeader(file, why))
+        seconds = facts->seconds;
+    else
+        log_.Error("audio: cannot load clip " + clip.path + " (" + why + ")");
     lengths_.emplace(clip.path, seconds);
     return seconds;
 }

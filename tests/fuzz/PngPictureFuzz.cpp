@@ -8,12 +8,18 @@
 #include <string>
 
 #include "engine/render/PictureLoader.h"
+#include "tests/fuzz/PictureBudget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = IMG_Init(IMG_INIT_PNG) != 0;
     (void)ready;
     std::string why;
-    SDL_Surface* s = kh::DecodePicture({reinterpret_cast<const char*>(data), size}, false, 0, 0, why);
+    // Shown small, so that large inputs are reduced too.
+    const int w = static_cast<int>(size % 5), h = static_cast<int>(size / 5 % 5);
+    SDL_Surface* s = nullptr;
+    kh::fuzz::WithinBudget([&] {
+        s = kh::DecodePicture({reinterpret_cast<const char*>(data), size}, false, w, h, why);
+    });
     if (!s && why.empty()) __builtin_trap();  // a refusal always says why
     SDL_FreeSurface(s);
     return 0;

@@ -7,10 +7,17 @@
 #include <string>
 
 #include "engine/render/PictureLoader.h"
+#include "tests/fuzz/PictureBudget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string why;
-    SDL_Surface* s = kh::DecodePicture({reinterpret_cast<const char*>(data), size}, true, 96, 64, why);
+    // The size comes from the input too: the work of some pictures grows with it.
+    static constexpr int kSizes[] = {8, 32, 96, 240};
+    const int w = kSizes[size % 4], h = kSizes[size / 4 % 4];
+    SDL_Surface* s = nullptr;
+    kh::fuzz::WithinBudget([&] {
+        s = kh::DecodePicture({reinterpret_cast<const char*>(data), size}, true, w, h, why);
+    });
     if (!s && why.empty()) __builtin_trap();  // a refusal always says why
     SDL_FreeSurface(s);
     return 0;

@@ -1,0 +1,17 @@
+#pragma once
+// Where a file of the content really is. Names are checked as text when a scene
+// loads ("..", absolute paths), but a symbolic link inside the content folder may
+// still point anywhere on the machine; every file the game reads from the content
+// is resolved here first, and refused if it is not inside the folder it belongs to.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kh {
+
+// `root`/`relative`, all links followed, if that is an existing file inside `root`
+// (itself resolved, so a content folder that is a link is fine); otherwise empty,
+// with the reason in `why`.
+std::filesystem::path ContentFile(const std::filesystem::path& root, std::string_view relative, std::string& why);
+
+}  // namespace kh
