@@ -16,6 +16,15 @@ namespace {
 
 constexpr const char* kMemoryPath = ":memory:";
 
+// The table as SQLite keeps its text in the schema. WITHOUT ROWID: the key is the
+// row's only index, so a write updates one b-tree, not two. Stores made before that
+// change have the rowid form, with the key's index beside it.
+constexpr const char* kTableSql =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+constexpr const char* kCreateTableSql =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+constexpr const char* kOldTableSql = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+
 // Rows per multi-row upsert. SQLite's cost is mostly per statement, so a full save
 // binds this many rows at a time; 32 gets nearly all of the gain.
 constexpr int kBatchRows = 32;
@@ -167,11 +176,7 @@ SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(std::string& why) {
     // (An in-memory database answers "memory" and ignores both, which is fine.)
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
-    // WITHOUT ROWID: the key is the row's only index, so a write updates one b-tree, not two.
-    rc = sqlite3_exec(db,
-                      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-                      "WITHOUT ROWID",
-                      nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db, kCreateTableSql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
 
     if ((rc = prepare("BEGIN IMMEDIATE", begin_)) != SQLITE_OK ||
@@ -189,9 +194,16 @@ SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(std::string& why) {
         if (!key) continue;
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(load.get(), 0));
         const int type = sqlite3_column_type(load.get(), 1);
-        // Only a number is a value; text or blobs here are damage and read as 0.
-        const std::int64_t value =
-            (type == SQLITE_INTEGER || type == SQLITE_FLOAT) ? sqlite3_column_int64(load.get(), 1) : 0;
+        // Only a number is a value; text or blobs here are damage and read as 0. A
+        // fraction keeps its truth: 0.5 is not zero, so it must not read as 0.
+        std::int64_t value = 0;
+        if (type == SQLITE_INTEGER) {
+            value = sqlite3_column_int64(load.get(), 1);
+        } else if (type == SQLITE_FLOAT) {
+            const double real = sqlite3_column_double(load.get(), 1);
+            value = sqlite3_column_int64(load.get(), 1);
+            if (value == 0 && real != 0) value = real > 0 ? 1 : -1;
+        }
         rows.insert_or_assign(std::string(key, size), value);
     }
     if (rc != SQLITE_DONE) return failed(rc);
@@ -199,56 +211,43 @@ SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(std::string& why) {
     return Attempt::Ok;
 }
 
-// An empty database becomes ours; one holding a different `prefs` table, or only
-// other tables, belongs to something else and is not written into.
+// An empty database becomes ours. Anything in it that this game did not make (other
+// tables, a trigger that rewrites saves, a view, an index) means it belongs to
+// something else, or was tampered with: it is not written into.
 SqlitePrefStore::Attempt SqlitePrefStore::CheckSchema(std::string& why) {
     sqlite3* db = db_.get();
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('prefs')", -1, &raw, nullptr);
-    StmtPtr columns(raw);
-    if (rc != SQLITE_OK) {
-        why = sqlite3_errmsg(db);
-        return IsNotAStore(rc) ? Attempt::NotAStore : Attempt::CannotOpen;
-    }
-    int count = 0;
-    bool shapeOk = true;
-    while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
-        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
-        const int pk = sqlite3_column_int(columns.get(), 2);
-        ++count;
-        if (!name || !type) {
-            shapeOk = false;
-        } else if (sqlite3_stricmp(name, "key") == 0) {
-            shapeOk = shapeOk && sqlite3_stricmp(type, "TEXT") == 0 && pk == 1;
-        } else if (sqlite3_stricmp(name, "value") == 0) {
-            shapeOk = shapeOk && sqlite3_stricmp(type, "INTEGER") == 0 && pk == 0;
-        } else {
-            shapeOk = false;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &raw, nullptr);
+    StmtPtr objects(raw);
+    std::string stranger;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        if ((rc = sqlite3_step(objects.get())) != SQLITE_ROW) break;
+        auto text = [&](int column) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(objects.get(), column));
+            return t ? std::string(t) : std::string();
+        };
+        const std::string type = text(0), name = text(1), sql = text(2);
+        const bool nullSql = sqlite3_column_type(objects.get(), 2) == SQLITE_NULL;
+        if (type == "table" && name == "prefs") {
+            if (sql != kTableSql && sql != kOldTableSql) {
+                why = "wrong schema: table prefs is not the one this game makes";
+                return Attempt::NotAStore;
+            }
+        } else if (type == "index" && name == "sqlite_autoindex_prefs_1" && nullSql) {
+            // The key's own index, in stores made before the table lost its rowid.
+        } else if (stranger.empty()) {
+            stranger = type + " " + name;
         }
     }
     if (rc != SQLITE_DONE) {
         why = sqlite3_errmsg(db);
         return IsNotAStore(rc) ? Attempt::NotAStore : Attempt::CannotOpen;
     }
-    if (count == 2 && shapeOk) return Attempt::Ok;
-    if (count > 0) {
-        why = "wrong schema: table prefs has other columns";
+    if (!stranger.empty()) {
+        why = "wrong schema: " + stranger + " was not made by this game";
         return Attempt::NotAStore;
     }
-
-    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &raw, nullptr);
-    StmtPtr objects(raw);
-    if (rc == SQLITE_OK) rc = sqlite3_step(objects.get());
-    if (rc != SQLITE_ROW) {
-        why = sqlite3_errmsg(db);
-        return IsNotAStore(rc) ? Attempt::NotAStore : Attempt::CannotOpen;
-    }
-    if (sqlite3_column_int64(objects.get(), 0) != 0) {
-        why = "wrong schema: no prefs table";
-        return Attempt::NotAStore;
-    }
-    return Attempt::Ok;
+    return Attempt::Ok;  // with no prefs table: an empty database, which becomes ours
 }
 
 // Moves the file and its -wal/-shm to PATH.corrupt-<unix time>[.N] with the same

@@ -315,6 +315,40 @@ const DamagedFile kDamagedFiles[] = {
      [](const std::string& p) { RawDb(p).Exec("CREATE TABLE scores (name TEXT, points INTEGER)"); }, Outcome::MovedAside},
     {"PrefsTableWithOtherColumns",
      [](const std::string& p) { RawDb(p).Exec("CREATE TABLE prefs (name TEXT, amount REAL)"); }, Outcome::MovedAside},
+    // Objects the store never makes: a trigger that empties the table behind a save
+    // that reports success, a view, an index, a constraint that refuses values.
+    {"TriggerOnThePrefsTable",
+     [](const std::string& p) {
+         MakeFlagStore(p);
+         RawDb(p).Exec("CREATE TRIGGER t AFTER UPDATE ON prefs BEGIN DELETE FROM prefs WHERE key <> NEW.key; END;");
+     },
+     Outcome::MovedAside},
+    {"ViewOverThePrefsTable",
+     [](const std::string& p) {
+         MakeFlagStore(p);
+         RawDb(p).Exec("CREATE VIEW progress AS SELECT key FROM prefs WHERE value <> 0");
+     },
+     Outcome::MovedAside},
+    {"IndexOnThePrefsTable",
+     [](const std::string& p) {
+         MakeFlagStore(p);
+         RawDb(p).Exec("CREATE INDEX by_value ON prefs (value)");
+     },
+     Outcome::MovedAside},
+    {"PrefsTableWithAConstraint",
+     [](const std::string& p) {
+         RawDb(p).Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL CHECK (value < 1))");
+     },
+     Outcome::MovedAside},
+    // The table as earlier builds made it, with a rowid and the key's own index.
+    {"StoreOfEarlierBuilds",
+     [](const std::string& p) {
+         RawDb(p).Exec(
+             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+             "INSERT INTO prefs VALUES ('flag001', 1), ('flag002', 0)");
+     },
+     Outcome::Read,
+     [](const SqlitePrefStore& s) { EXPECT_EQ(s.All(), (Rows{{"flag001", 1}, {"flag002", 0}})); }},
     {"FlippedBitInTheHeader",
      [](const std::string& p) {
          MakeFlagStore(p);
@@ -378,7 +412,11 @@ const DamagedFile kDamagedFiles[] = {
              "UPDATE prefs SET value = x'01' WHERE key = 'flag005';"
              "UPDATE prefs SET value = '1' WHERE key = 'flag006';"  // the column makes this a number
              "UPDATE prefs SET value = 2.5 WHERE key = 'flag007';"
-             "UPDATE prefs SET value = 1e300 WHERE key = 'flag009';");
+             "UPDATE prefs SET value = 1e300 WHERE key = 'flag009';"
+             "UPDATE prefs SET value = 0.5 WHERE key = 'flag010';"
+             "UPDATE prefs SET value = -0.25 WHERE key = 'flag011';"
+             "UPDATE prefs SET value = 0.0 WHERE key = 'flag013';"
+             "UPDATE prefs SET value = 1e-300 WHERE key = 'flag014';");
      },
      Outcome::Read,
      [](const SqlitePrefStore& s) {
@@ -388,7 +426,12 @@ const DamagedFile kDamagedFiles[] = {
          EXPECT_EQ(s.GetInt("flag006", 9), 1);
          EXPECT_EQ(s.GetInt("flag007", 9), 2);
          EXPECT_EQ(s.GetInt("flag009", 9), std::numeric_limits<std::int64_t>::max());
-         EXPECT_EQ(s.GetInt("flag011", 9), 1);
+         // Non-zero is true, however small the fraction.
+         EXPECT_EQ(s.GetInt("flag010", 9), 1);
+         EXPECT_EQ(s.GetInt("flag011", 9), -1);
+         EXPECT_EQ(s.GetInt("flag013", 9), 0);
+         EXPECT_EQ(s.GetInt("flag014", 9), 1);
+         EXPECT_EQ(s.GetInt("flag015", 9), 1);
      }},
     {"VeryManyExtraKeys",
      [](const std::string& p) {
