@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,15 @@ namespace kh {
 namespace {
 
 constexpr const char* kMemoryPath = ":memory:";
+
+// The table as SQLite keeps its text in the schema. WITHOUT ROWID: the key is the
+// row's only index, so a write updates one b-tree, not two. Stores made before that
+// change have the rowid form, with the key's index beside it.
+constexpr const char* kTableSql =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+constexpr const char* kCreateTableSql =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+constexpr const char* kOldTableSql = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
 
 // Rows per multi-row upsert. SQLite's cost is mostly per statement, so a full save
 // binds this many rows at a time; 32 gets nearly all of the gain.
@@ -69,6 +79,50 @@ bool CreateIfMissing(const std::string& path, std::string& why) {
     return false;
 }
 
+// How long a save waits for another program's write (another instance of the game
+// commits in under a millisecond, but a disk busy with other work can hold a sync up
+// for a second), and how often a store that was locked at start is asked for again.
+constexpr int kBusyMillis = 500;
+constexpr int kSaveWaitMillis = 2000;
+constexpr auto kRetryEvery = std::chrono::seconds(1);
+
+std::string ParentDir(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool CanCreateBeside(const std::string& path) { return ::access(ParentDir(path).c_str(), W_OK) == 0; }
+
+bool IsEmptyOrMissing(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0);
+}
+
+// A journal file that was not there before this store looked, and holds nothing of
+// anyone's, is removed: a store that cannot be written leaves no files behind.
+void RemoveIfMade(const std::string& path, bool wasThere, bool onlyIfEmpty) {
+    struct stat st;
+    if (wasThere || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (!onlyIfEmpty || st.st_size == 0) ::unlink(path.c_str());
+}
+
+// The path as an SQLite URI, so that options can follow it.
+std::string FileUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
 // Steps a statement that returns no rows and makes it reusable.
 int Run(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
@@ -88,9 +142,22 @@ SqlitePrefStore::~SqlitePrefStore() = default;
 bool SqlitePrefStore::Open() {
     if (opened_) return db_ != nullptr;
     opened_ = true;
+    return OpenNow(kBusyMillis);
+}
 
+bool SqlitePrefStore::OpenNow(int busyMillis) {
+    // Journal files SQLite makes only to read a store it cannot write are removed again.
+    const bool hadWal = Exists(path_ + "-wal"), hadShm = Exists(path_ + "-shm");
     std::string why;
-    Attempt attempt = TryOpen(why);
+    Attempt attempt = TryOpen(busyMillis, Access::ReadWrite, why);
+    Access access = Access::ReadWrite;
+    if (attempt == Attempt::ReadOnly) {
+        const std::string writeWhy = WhyNotWritable(why);
+        Close();
+        access = Access::ReadOnly;
+        attempt = TryOpen(busyMillis, access, why);
+        if (attempt == Attempt::Ok) why = writeWhy;
+    }
     if (attempt == Attempt::NotAStore) {
         // Closing normally would checkpoint the -wal into the damaged file and delete
         // it; keep both as found for whoever looks at them later.
@@ -100,46 +167,86 @@ bool SqlitePrefStore::Open() {
         if (MoveAside(movedTo, moveWhy)) {
             log_.Error("prefs: " + path_ + " is not a usable preference store (" + why + "); moved it to " +
                        movedTo + " and started with empty preferences");
-            attempt = TryOpen(why);
+            access = Access::ReadWrite;
+            attempt = TryOpen(busyMillis, access, why);
             // A fresh file that still fails is not the file's fault: nothing more to move.
-            if (attempt == Attempt::NotAStore) attempt = Attempt::CannotOpen;
+            if (attempt == Attempt::NotAStore || attempt == Attempt::ReadOnly) attempt = Attempt::CannotOpen;
         } else {
             why += "; could not move it aside: " + moveWhy;
             attempt = Attempt::CannotOpen;
         }
     }
-    if (attempt == Attempt::CannotOpen) {
-        Close();
-        committed_.clear();
-        unavailable_ = "the store could not be opened";
-        failing_ = true;  // already logged here; frames stay quiet, Flush() still reports
-        log_.Error("prefs: cannot open " + path_ + " (" + why +
-                   "); preferences are kept in memory only and will not be saved");
+    if (attempt == Attempt::Ok && access == Access::ReadWrite) {
+        if (waitingForLock_) failing_ = false;  // a failure from here on is news again
+        waitingForLock_ = false;
+        return true;
+    }
+
+    Close();
+    failing_ = true;  // logged here; frames stay quiet, Flush() still reports each save
+    if (attempt == Attempt::Ok) {
+        // Loaded, so Continue works; but nothing can be saved over it.
+        RemoveIfMade(path_ + "-wal", hadWal, true);
+        RemoveIfMade(path_ + "-shm", hadShm, false);
+        unavailable_ = why;
+        log_.Error("prefs: " + path_ + " cannot be written (" + why + "); its " + std::to_string(committed_.size()) +
+                   " value(s) are loaded, but saves will fail");
         return false;
     }
-    return true;
+    if (attempt == Attempt::Busy) {
+        // Another program holds the store for now: keep asking, rather than giving up
+        // on saving for the whole session.
+        unavailable_ = "the store is locked by another program (" + why + ")";
+        if (!waitingForLock_) log_.Error("prefs: " + path_ + " is locked by another program (" + why + "); will retry");
+        waitingForLock_ = true;
+        nextRetry_ = std::chrono::steady_clock::now() + kRetryEvery;
+        return false;
+    }
+    waitingForLock_ = false;
+    committed_.clear();
+    unavailable_ = "the store could not be opened";
+    log_.Error("prefs: cannot open " + path_ + " (" + why +
+               "); preferences are kept in memory only and will not be saved");
+    return false;
 }
 
-SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(std::string& why) {
+SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(int busyMillis, Access access, std::string& why) {
     const bool inMemory = path_ == kMemoryPath;
-    if (!inMemory && (!MakeParentDirs(path_, why) || !CreateIfMissing(path_, why))) return Attempt::CannotOpen;
+    const bool readOnly = access == Access::ReadOnly;
+    if (!inMemory && !readOnly && (!MakeParentDirs(path_, why) || !CreateIfMissing(path_, why))) {
+        return Attempt::CannotOpen;
+    }
 
+    // Read-only: as SQLite can, sharing the journal files when they exist or can be
+    // made; when neither, and no -wal holds anything, the file alone is the whole store.
+    const bool immutable =
+        readOnly && !CanCreateBeside(path_) && !Exists(path_ + "-shm") && IsEmptyOrMissing(path_ + "-wal");
+    const std::string name = readOnly ? FileUri(path_) + (immutable ? "?immutable=1" : "?mode=ro") : path_;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
+                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     sqlite3* raw = nullptr;
-    const int openRc =
-        sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int openRc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     db_.reset(raw);
+    // Any failure: NOTADB/CORRUPT blame the file, BUSY another program, READONLY (and a
+    // store that can be opened but not read, which is SQLite's journal files) the place.
+    auto failed = [&](int rc) {
+        why = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
+        const int primary = rc & 0xff;
+        if (IsNotAStore(rc)) return Attempt::NotAStore;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Attempt::Busy;
+        if (!readOnly && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN)) return Attempt::ReadOnly;
+        return Attempt::CannotOpen;
+    };
     if (openRc != SQLITE_OK) {
         why = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(openRc);
         return IsNotAStore(openRc) ? Attempt::NotAStore : Attempt::CannotOpen;
     }
     sqlite3* db = db_.get();
     sqlite3_extended_result_codes(db, 1);
+    // Other instances of the game commit in well under a millisecond: wait for them
+    // rather than fail with "database is locked".
+    SetWait(busyMillis, busyMillis);
 
-    // Any failure past this point: NOTADB/CORRUPT blame the file, the rest the place.
-    auto failed = [&](int rc) {
-        why = sqlite3_errmsg(db);
-        return IsNotAStore(rc) ? Attempt::NotAStore : Attempt::CannotOpen;
-    };
     auto prepare = [&](const char* sql, StmtPtr& out) {
         sqlite3_stmt* stmt = nullptr;
         const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
@@ -163,35 +270,63 @@ SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(std::string& why) {
     const Attempt schema = CheckSchema(why);
     if (schema != Attempt::Ok) return schema;
 
-    // WAL with FULL sync: a commit is one append and one fsync, and durable once it returns.
-    // (An in-memory database answers "memory" and ignores both, which is fine.)
-    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failed(rc);
-    // WITHOUT ROWID: the key is the row's only index, so a write updates one b-tree, not two.
-    rc = sqlite3_exec(db,
-                      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
-                      "WITHOUT ROWID",
-                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failed(rc);
+    if (!readOnly) {
+        // A file SQLite could open only for reading: no write below would succeed.
+        if (!inMemory && sqlite3_db_readonly(db, "main") == 1) {
+            why = "attempt to write a readonly database";
+            return Attempt::ReadOnly;
+        }
+        // WAL with FULL sync: a commit is one append and one fsync, and durable once it returns.
+        // (An in-memory database answers "memory" and ignores both, which is fine.)
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+        rc = sqlite3_exec(db, kCreateTableSql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
 
-    if ((rc = prepare("BEGIN IMMEDIATE", begin_)) != SQLITE_OK ||
-        (rc = prepare(UpsertSql(1).c_str(), upsertOne_)) != SQLITE_OK ||
-        (rc = prepare(UpsertSql(kBatchRows).c_str(), upsertMany_)) != SQLITE_OK ||
-        (rc = prepare("COMMIT", commit_)) != SQLITE_OK || (rc = prepare("ROLLBACK", rollback_)) != SQLITE_OK) {
-        return failed(rc);
+        if ((rc = prepare("BEGIN IMMEDIATE", begin_)) != SQLITE_OK ||
+            (rc = prepare(UpsertSql(1).c_str(), upsertOne_)) != SQLITE_OK ||
+            (rc = prepare(UpsertSql(kBatchRows).c_str(), upsertMany_)) != SQLITE_OK ||
+            (rc = prepare("COMMIT", commit_)) != SQLITE_OK || (rc = prepare("ROLLBACK", rollback_)) != SQLITE_OK) {
+            return failed(rc);
+        }
+        // Taking the write lock is what a save does first; a store whose journal files
+        // cannot be written (a -shm that is a folder, say) fails here and not at the
+        // first save. Another writer holding it is fine: saves wait for it.
+        if (!inMemory) {
+            rc = Run(begin_.get());
+            if (rc == SQLITE_DONE) {
+                Run(rollback_.get());
+            } else if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN) {
+                return failed(rc);
+            }
+        }
     }
 
     StmtPtr load;
-    if ((rc = prepare("SELECT key, value FROM prefs", load)) != SQLITE_OK) return failed(rc);
+    if ((rc = prepare("SELECT key, value FROM prefs", load)) != SQLITE_OK) {
+        // A store that was empty holds no table yet, which a reader cannot make.
+        if (readOnly && std::strstr(sqlite3_errmsg(db), "no such table")) {
+            committed_.clear();
+            return Attempt::Ok;
+        }
+        return failed(rc);
+    }
     Values rows;
     while ((rc = sqlite3_step(load.get())) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(load.get(), 0));
         if (!key) continue;
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(load.get(), 0));
         const int type = sqlite3_column_type(load.get(), 1);
-        // Only a number is a value; text or blobs here are damage and read as 0.
-        const std::int64_t value =
-            (type == SQLITE_INTEGER || type == SQLITE_FLOAT) ? sqlite3_column_int64(load.get(), 1) : 0;
+        // Only a number is a value; text or blobs here are damage and read as 0. A
+        // fraction keeps its truth: 0.5 is not zero, so it must not read as 0.
+        std::int64_t value = 0;
+        if (type == SQLITE_INTEGER) {
+            value = sqlite3_column_int64(load.get(), 1);
+        } else if (type == SQLITE_FLOAT) {
+            const double real = sqlite3_column_double(load.get(), 1);
+            value = sqlite3_column_int64(load.get(), 1);
+            if (value == 0 && real != 0) value = real > 0 ? 1 : -1;
+        }
         rows.insert_or_assign(std::string(key, size), value);
     }
     if (rc != SQLITE_DONE) return failed(rc);
@@ -199,56 +334,43 @@ SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(std::string& why) {
     return Attempt::Ok;
 }
 
-// An empty database becomes ours; one holding a different `prefs` table, or only
-// other tables, belongs to something else and is not written into.
+// An empty database becomes ours. Anything in it that this game did not make (other
+// tables, a trigger that rewrites saves, a view, an index) means it belongs to
+// something else, or was tampered with: it is not written into.
 SqlitePrefStore::Attempt SqlitePrefStore::CheckSchema(std::string& why) {
     sqlite3* db = db_.get();
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('prefs')", -1, &raw, nullptr);
-    StmtPtr columns(raw);
-    if (rc != SQLITE_OK) {
-        why = sqlite3_errmsg(db);
-        return IsNotAStore(rc) ? Attempt::NotAStore : Attempt::CannotOpen;
-    }
-    int count = 0;
-    bool shapeOk = true;
-    while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
-        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
-        const int pk = sqlite3_column_int(columns.get(), 2);
-        ++count;
-        if (!name || !type) {
-            shapeOk = false;
-        } else if (sqlite3_stricmp(name, "key") == 0) {
-            shapeOk = shapeOk && sqlite3_stricmp(type, "TEXT") == 0 && pk == 1;
-        } else if (sqlite3_stricmp(name, "value") == 0) {
-            shapeOk = shapeOk && sqlite3_stricmp(type, "INTEGER") == 0 && pk == 0;
-        } else {
-            shapeOk = false;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &raw, nullptr);
+    StmtPtr objects(raw);
+    std::string stranger;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        if ((rc = sqlite3_step(objects.get())) != SQLITE_ROW) break;
+        auto text = [&](int column) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(objects.get(), column));
+            return t ? std::string(t) : std::string();
+        };
+        const std::string type = text(0), name = text(1), sql = text(2);
+        const bool nullSql = sqlite3_column_type(objects.get(), 2) == SQLITE_NULL;
+        if (type == "table" && name == "prefs") {
+            if (sql != kTableSql && sql != kOldTableSql) {
+                why = "wrong schema: table prefs is not the one this game makes";
+                return Attempt::NotAStore;
+            }
+        } else if (type == "index" && name == "sqlite_autoindex_prefs_1" && nullSql) {
+            // The key's own index, in stores made before the table lost its rowid.
+        } else if (stranger.empty()) {
+            stranger = type + " " + name;
         }
     }
     if (rc != SQLITE_DONE) {
         why = sqlite3_errmsg(db);
         return IsNotAStore(rc) ? Attempt::NotAStore : Attempt::CannotOpen;
     }
-    if (count == 2 && shapeOk) return Attempt::Ok;
-    if (count > 0) {
-        why = "wrong schema: table prefs has other columns";
+    if (!stranger.empty()) {
+        why = "wrong schema: " + stranger + " was not made by this game";
         return Attempt::NotAStore;
     }
-
-    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &raw, nullptr);
-    StmtPtr objects(raw);
-    if (rc == SQLITE_OK) rc = sqlite3_step(objects.get());
-    if (rc != SQLITE_ROW) {
-        why = sqlite3_errmsg(db);
-        return IsNotAStore(rc) ? Attempt::NotAStore : Attempt::CannotOpen;
-    }
-    if (sqlite3_column_int64(objects.get(), 0) != 0) {
-        why = "wrong schema: no prefs table";
-        return Attempt::NotAStore;
-    }
-    return Attempt::Ok;
+    return Attempt::Ok;  // with no prefs table: an empty database, which becomes ours
 }
 
 // Moves the file and its -wal/-shm to PATH.corrupt-<unix time>[.N] with the same
@@ -278,6 +400,28 @@ bool SqlitePrefStore::MoveAside(std::string& movedTo, std::string& why) const {
     return false;
 }
 
+// Says what keeps SQLite from writing the store, in words a player can act on;
+// SQLite itself only says "readonly database".
+std::string SqlitePrefStore::WhyNotWritable(const std::string& sqliteWhy) const {
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string file = path_ + suffix;
+        struct stat st;
+        if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            return file + (S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file") +
+                   ", where SQLite keeps a file of the store; remove it";
+        }
+    }
+    if (::access(path_.c_str(), W_OK) != 0) return "the file is read-only: " + std::string(std::strerror(errno));
+    const std::string dir = ParentDir(path_);
+    if (::access(dir.c_str(), W_OK) != 0) return "its folder " + dir + " is read-only: " + std::strerror(errno);
+    return sqliteWhy;
+}
+
+void SqlitePrefStore::SetWait(int busyMillis, int commitMillis) {
+    waitMillis_ = commitMillis;
+    if (db_) sqlite3_busy_timeout(db_.get(), busyMillis);
+}
+
 void SqlitePrefStore::Close() {
     begin_.reset();
     upsertOne_.reset();
@@ -296,6 +440,14 @@ bool SqlitePrefStore::Commit(std::string& why) {
 
     sqlite3* db = db_.get();
     int rc = Run(begin_.get());
+    // SQLite answers some lock conflicts at once, without its busy wait (one to avoid
+    // a deadlock, say), and its wait may run out behind a slow sync: keep asking for as
+    // long as this commit may wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMillis_);
+    while ((rc & 0xff) == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline) {
+        ::usleep(1000);
+        rc = Run(begin_.get());
+    }
     auto it = pending_.begin();
     std::size_t left = pending_.size();
     while (rc == SQLITE_DONE && left > 0) {
@@ -327,7 +479,12 @@ bool SqlitePrefStore::Commit(std::string& why) {
 }
 
 void SqlitePrefStore::CommitPending() {
+    // A store locked at start is asked for again now and then, without waiting: the
+    // frame must not stall for another program.
+    if (waitingForLock_ && std::chrono::steady_clock::now() >= nextRetry_) OpenNow(0);
     if (pending_.empty()) return;
+    // Once failing, retries do not wait either; the first try waits as a save does.
+    SetWait(failing_ ? 0 : kBusyMillis, failing_ ? 0 : kBusyMillis);
     std::string why;
     if (Commit(why)) {
         failing_ = false;
@@ -341,6 +498,9 @@ void SqlitePrefStore::CommitPending() {
 }
 
 bool SqlitePrefStore::Flush() {
+    // A save is worth a wait: for a lock held since start, and for another writer.
+    if (waitingForLock_) OpenNow(kBusyMillis);
+    SetWait(kBusyMillis, kSaveWaitMillis);
     std::string why;
     if (Commit(why)) {
         failing_ = false;

@@ -4,6 +4,7 @@
 // Reads never touch SQLite: every row is loaded at Open() and writes are buffered
 // in memory until CommitPending() or Flush() writes them all in one transaction,
 // so a save is all-or-nothing and a frame pays for at most one commit.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -31,8 +32,11 @@ public:
     SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
 
     // Opens the database and loads every row. A file that exists but is not a usable
-    // store is moved aside and replaced by an empty one (logged once). When even a fresh
-    // store cannot be opened, logs once and returns false: the store then works from
+    // store is moved aside and replaced by an empty one (logged once). A store that can
+    // be read but not written (a read-only file or folder) is loaded, and said once to
+    // refuse saves. One that another program holds locked is asked for again at later
+    // commits, and loaded once it is free. When even a fresh store cannot be opened,
+    // logs once. In each of these cases Open() returns false: the store works from
     // memory so the game keeps running, and every Flush() reports the failed save.
     // Call once, before anything else; later calls just repeat the answer.
     bool Open();
@@ -61,11 +65,16 @@ private:
     using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
     using Values = std::map<std::string, std::int64_t, std::less<>>;
 
-    enum class Attempt { Ok, NotAStore, CannotOpen };
+    enum class Attempt { Ok, NotAStore, CannotOpen, Busy, ReadOnly };
+    enum class Access { ReadWrite, ReadOnly };
 
-    Attempt TryOpen(std::string& why);
+    bool OpenNow(int busyMillis);
+    Attempt TryOpen(int busyMillis, Access access, std::string& why);
+    std::string WhyNotWritable(const std::string& sqliteWhy) const;
     Attempt CheckSchema(std::string& why);
     bool MoveAside(std::string& movedTo, std::string& why) const;
+    // How long SQLite waits for a lock, and how long the next commit keeps asking.
+    void SetWait(int busyMillis, int commitMillis);
     void Close();
     bool Commit(std::string& why);
 
@@ -74,6 +83,10 @@ private:
     bool opened_ = false;
     // Set once a commit has failed and been logged; cleared by the next success.
     bool failing_ = false;
+    int waitMillis_ = 0;
+    // Another program held the store locked when it was opened.
+    bool waitingForLock_ = false;
+    std::chrono::steady_clock::time_point nextRetry_;
     // Why there is no database, for the save-failure lines.
     std::string unavailable_ = "the store was never opened";
 

@@ -91,9 +91,13 @@ void MovesWindow::Start() {
 void MovesWindow::Update() { NetworkNotice::Follow(NetworkWindow); }
 
 void MovesWindow::Save() {
-    // A save that did not reach the disk must not claim success; the store has
-    // already written the error line saying why.
-    if (!FlagManager::Instance().SaveFlags()) return;
+    // A save that did not reach the disk must not claim success, not even with the
+    // notice an earlier save of this visit left up; the store has already written
+    // the error line saying why.
+    if (!FlagManager::Instance().SaveFlags()) {
+        seikou->SetActive(false);
+        return;
+    }
     AudioManager::Instance().PlaySE(kSavedSound);
     seikou->SetActive(true);
 }

@@ -1,11 +1,14 @@
 #include "engine/SqlitePrefStore.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -315,6 +318,40 @@ const DamagedFile kDamagedFiles[] = {
      [](const std::string& p) { RawDb(p).Exec("CREATE TABLE scores (name TEXT, points INTEGER)"); }, Outcome::MovedAside},
     {"PrefsTableWithOtherColumns",
      [](const std::string& p) { RawDb(p).Exec("CREATE TABLE prefs (name TEXT, amount REAL)"); }, Outcome::MovedAside},
+    // Objects the store never makes: a trigger that empties the table behind a save
+    // that reports success, a view, an index, a constraint that refuses values.
+    {"TriggerOnThePrefsTable",
+     [](const std::string& p) {
+         MakeFlagStore(p);
+         RawDb(p).Exec("CREATE TRIGGER t AFTER UPDATE ON prefs BEGIN DELETE FROM prefs WHERE key <> NEW.key; END;");
+     },
+     Outcome::MovedAside},
+    {"ViewOverThePrefsTable",
+     [](const std::string& p) {
+         MakeFlagStore(p);
+         RawDb(p).Exec("CREATE VIEW progress AS SELECT key FROM prefs WHERE value <> 0");
+     },
+     Outcome::MovedAside},
+    {"IndexOnThePrefsTable",
+     [](const std::string& p) {
+         MakeFlagStore(p);
+         RawDb(p).Exec("CREATE INDEX by_value ON prefs (value)");
+     },
+     Outcome::MovedAside},
+    {"PrefsTableWithAConstraint",
+     [](const std::string& p) {
+         RawDb(p).Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL CHECK (value < 1))");
+     },
+     Outcome::MovedAside},
+    // The table as earlier builds made it, with a rowid and the key's own index.
+    {"StoreOfEarlierBuilds",
+     [](const std::string& p) {
+         RawDb(p).Exec(
+             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+             "INSERT INTO prefs VALUES ('flag001', 1), ('flag002', 0)");
+     },
+     Outcome::Read,
+     [](const SqlitePrefStore& s) { EXPECT_EQ(s.All(), (Rows{{"flag001", 1}, {"flag002", 0}})); }},
     {"FlippedBitInTheHeader",
      [](const std::string& p) {
          MakeFlagStore(p);
@@ -378,7 +415,11 @@ const DamagedFile kDamagedFiles[] = {
              "UPDATE prefs SET value = x'01' WHERE key = 'flag005';"
              "UPDATE prefs SET value = '1' WHERE key = 'flag006';"  // the column makes this a number
              "UPDATE prefs SET value = 2.5 WHERE key = 'flag007';"
-             "UPDATE prefs SET value = 1e300 WHERE key = 'flag009';");
+             "UPDATE prefs SET value = 1e300 WHERE key = 'flag009';"
+             "UPDATE prefs SET value = 0.5 WHERE key = 'flag010';"
+             "UPDATE prefs SET value = -0.25 WHERE key = 'flag011';"
+             "UPDATE prefs SET value = 0.0 WHERE key = 'flag013';"
+             "UPDATE prefs SET value = 1e-300 WHERE key = 'flag014';");
      },
      Outcome::Read,
      [](const SqlitePrefStore& s) {
@@ -388,7 +429,12 @@ const DamagedFile kDamagedFiles[] = {
          EXPECT_EQ(s.GetInt("flag006", 9), 1);
          EXPECT_EQ(s.GetInt("flag007", 9), 2);
          EXPECT_EQ(s.GetInt("flag009", 9), std::numeric_limits<std::int64_t>::max());
-         EXPECT_EQ(s.GetInt("flag011", 9), 1);
+         // Non-zero is true, however small the fraction.
+         EXPECT_EQ(s.GetInt("flag010", 9), 1);
+         EXPECT_EQ(s.GetInt("flag011", 9), -1);
+         EXPECT_EQ(s.GetInt("flag013", 9), 0);
+         EXPECT_EQ(s.GetInt("flag014", 9), 1);
+         EXPECT_EQ(s.GetInt("flag015", 9), 1);
      }},
     {"VeryManyExtraKeys",
      [](const std::string& p) {
@@ -573,6 +619,151 @@ TEST_P(BadPathTest, RunsFromMemoryAndReportsEverySave) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, BadPathTest, ::testing::ValuesIn(kBadPaths),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// ---- Stores that can be read but not written, and stores another program holds ----
+
+// Names and modes of what a directory holds.
+std::vector<std::pair<std::string, unsigned>> Listing(const std::string& dir) {
+    std::vector<std::pair<std::string, unsigned>> out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        struct stat st {};
+        ::lstat(entry.path().c_str(), &st);
+        out.emplace_back(entry.path().filename().string(), st.st_mode);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Runs `body` as a player would: as nobody, in a child process, when the tests run as
+// root (who ignores permission bits); as the current user otherwise. Failures in the
+// child are printed there and fail the test here.
+template <class Body>
+void AsPlayer(const std::string& dir, Body body) {
+    if (::geteuid() != 0) {
+        body();
+        return;
+    }
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::lchown(dir.c_str(), kNobody, kNobody), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) ::lchown(entry.path().c_str(), kNobody, kNobody);
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+        body();
+        std::fflush(stdout);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "as nobody: see the failures above";
+}
+
+struct ReadOnlyStore {
+    const char* name;
+    void (*make)(const std::string& dir, const std::string& path);
+    const char* reason;  // what the log lines must say
+};
+void PrintTo(const ReadOnlyStore& c, std::ostream* os) { *os << c.name; }
+
+const ReadOnlyStore kReadOnlyStores[] = {
+    {"ReadOnlyFile", [](const std::string&, const std::string& p) { fs::permissions(p, fs::perms::owner_read); },
+     "the file is read-only"},
+    {"ReadOnlyFolder",
+     [](const std::string& d, const std::string&) {
+         fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     "folder"},
+    {"ReadOnlyFileInAReadOnlyFolder",
+     [](const std::string& d, const std::string& p) {
+         fs::permissions(p, fs::perms::owner_read);
+         fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     "read-only"},
+    // SQLite itself would only say "readonly database", at every save.
+    {"ShmIsADirectory", [](const std::string&, const std::string& p) { fs::create_directory(p + "-shm"); },
+     "-shm is a directory"},
+};
+
+class ReadOnlyStoreTest : public SqlitePrefStoreTest, public ::testing::WithParamInterface<ReadOnlyStore> {};
+
+TEST_P(ReadOnlyStoreTest, IsLoadedSaysSavesFailAndLeavesNoFiles) {
+    const ReadOnlyStore& c = GetParam();
+    MakeFlagStore(path_);
+    const std::string original = ReadFile(path_);
+    c.make(dir_, path_);
+    const auto before = Listing(dir_);
+    AsPlayer(dir_, [&] {
+        auto store = std::make_unique<SqlitePrefStore>(path_, log_);
+        EXPECT_FALSE(store->Open());
+        auto lines = log_.TakeNew();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("saves will fail"), std::string::npos) << lines[0];
+        // Loaded as saved: Continue works.
+        ASSERT_EQ(store->All().size(), 256u);
+        EXPECT_EQ(store->GetInt("flag001", -1), 1);
+        EXPECT_EQ(store->GetInt("flag002", -1), 0);
+
+        store->SetInt("flag002", 1);
+        store->CommitPending();
+        store->CommitPending();
+        EXPECT_TRUE(log_.TakeNew().empty()) << "already said at open";
+        EXPECT_FALSE(store->Flush());
+        lines = log_.TakeNew();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("save to " + path_ + " failed"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        EXPECT_EQ(store->GetInt("flag002", -1), 1);
+        store.reset();
+        EXPECT_EQ(Listing(dir_), before) << "no journal files left behind";
+    });
+    EXPECT_EQ(ReadFile(path_), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ReadOnlyStoreTest, ::testing::ValuesIn(kReadOnlyStores),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Another program holding the store exclusively when the game starts does not make
+// the whole session unsaved: the store is asked for again and loaded once free.
+TEST_F(SqlitePrefStoreTest, AStoreLockedAtStartIsOpenedOnceItIsFree) {
+    MakeFlagStore(path_);
+    auto other = std::make_unique<RawDb>(path_);
+    other->Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = 1 WHERE key = 'flag000';");
+
+    auto store = Open(path_, /*expectPersistent=*/false);
+    auto lines = log_.TakeNew();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("locked"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("retry"), std::string::npos) << lines[0];
+    EXPECT_FALSE(store->HasKey("flag001"));
+    store->SetInt("later", 7);
+    store->CommitPending();
+    EXPECT_FALSE(store->Flush()) << "still locked";
+    lines = log_.TakeNew();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("locked"), std::string::npos) << lines[0];
+
+    other->Exec("COMMIT");
+    other.reset();  // an exclusive lock lasts as long as its connection
+    // The end of each frame asks again, now and then, without holding the frame up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (store->PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        store->CommitPending();
+        ::usleep(20000);
+    }
+    EXPECT_EQ(store->PendingCount(), 0u);
+    EXPECT_EQ(store->GetInt("flag001", -1), 1);
+    EXPECT_EQ(store->GetInt("flag000", -1), 1) << "what the other program committed";
+    EXPECT_EQ(store->GetInt("later", -1), 7);
+    EXPECT_TRUE(log_.TakeNew().empty());
+    store.reset();
+    auto again = Open();
+    EXPECT_EQ(again->All().size(), 257u);
+    EXPECT_EQ(again->GetInt("later", -1), 7);
+}
 
 TEST_F(SqlitePrefStoreTest, CreatedFilesAreReadableByTheirUserOnly) {
     // With no umask to help, the modes must come from the store itself.

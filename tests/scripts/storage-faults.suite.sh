@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Saves the disk refuses: a read-only folder holding an earlier save, and a folder
-# where the store file should be. The save is reported as failed, the game goes on,
-# and the earlier save is still there afterwards.
+# where the store file should be. The earlier save is still loaded (continue works),
+# the save is reported as failed, the game goes on, and nothing is left behind.
 set -euo pipefail
 keyhole=$1
+content=$(cd "$(dirname "$0")/../../content" && pwd)
 dir=$(mktemp -d)
 trap 'chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
 chmod 755 "$dir"
@@ -11,10 +12,22 @@ chmod 755 "$dir"
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Root ignores permission bits, so the read-only run goes as nobody when it can.
+# Nobody may not be able to read the build or the content where this clone lives (a
+# home folder only its owner reads): that run uses copies of both in the temp folder.
 as_player=()
+player_keyhole=$keyhole
+player_content=$content
 if [[ $(id -u) -eq 0 ]]; then
   if setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
     as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    mkdir "$dir/game"
+    cp "$keyhole" "$dir/game/keyhole"
+    cp -R "$content" "$dir/game/content"
+    chmod -R a+rX "$dir/game"
+    player_keyhole=$dir/game/keyhole
+    player_content=$dir/game/content
+    "${as_player[@]}" "$player_keyhole" --version >/dev/null 2>&1 ||
+      fail "nobody cannot run the copy of the game in $dir/game"
   else
     echo "skipping the read-only folder: running as root and cannot become another user"
     skip_ro=1
@@ -49,16 +62,26 @@ expect log {"log":[]}
 EOF
   chmod 555 "$dir/ro"
   chmod 444 "$prefs"
-  out=$("${as_player[@]}" "$keyhole" --headless --scene room1 --prefs "$prefs" --script - <<EOF
+  [[ ${#as_player[@]} -eq 0 ]] || chown -R 65534:65534 "$dir/ro"
+  # Continue from the title loads the earlier save: a store that cannot be written
+  # can still be read.
+  out=$("${as_player[@]}" "$player_keyhole" --headless --content "$player_content" --scene title --prefs "$prefs" \
+    --script - <<EOF
+log
+call MovesTitle.LoadScene
+wait 3
+expect scene {"scene":"room1"}
+expect flags {"flags":{"1":1,"147":1,"2":0}}
 setflag 2 1
 $save_button
 log
 $still_running
 EOF
-  )
+  ) || fail "read-only folder: the script failed: $out"
+  grep -q "$prefs cannot be written (" <<<"$out" || fail "read-only folder: no line saying saves will fail: $out"
   [[ $(grep -o "save to $prefs failed" <<<"$out" | wc -l) -eq 2 ]] || fail "read-only folder: not two failed saves in: $out"
   grep -q '"scene":"room1"' <<<"$out" || fail "read-only folder: the game stopped: $out"
-  [[ $(ls "$dir/ro") == prefs.sqlite3 ]] || fail "read-only folder: files appeared: $(ls "$dir/ro")"
+  [[ $(ls -A "$dir/ro") == prefs.sqlite3 ]] || fail "read-only folder: files appeared: $(ls -A "$dir/ro")"
   chmod 755 "$dir/ro"
   chmod 644 "$prefs"
   "$keyhole" --headless --scene room1 --prefs "$prefs" --script - <<'EOF'

@@ -137,38 +137,75 @@ TEST_F(StorageFault, AFailedSaveIsReportedAndThePreviousOneStaysWhole) {
     std::printf("storage faults: %zu cases, %d faults injected\n", cases.size(), injected);
 }
 
-// The room's own save button on a disk that is full from the first write on: no
-// saved notice, and a save once the disk has room again shows it.
-TEST_F(StorageFault, TheSaveButtonShowsItsNoticeOnlyForASaveOnDisk) {
-    stress::TempDir dir;
-    test::TestEngine engine(KEYHOLE_CONTENT_DIR, dir / "prefs.db");
-    ASSERT_TRUE(engine->LoadScene("room1"));
-    engine.Frames(2);
-    auto tapSave = [&] {
-        kh::Object* button = engine.World().FindActive("SaveButton");
+// The room with a store on disk, and a tap on its save button as a finger gives it.
+class SaveButton : public StorageFault {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine_->LoadScene("room1"));
+        engine_.Frames(2);
+        window_ = kh::Scenes::FindComponent<MovesWindow>();
+        ASSERT_NE(window_, nullptr);
+    }
+    void Tap() {
+        kh::Object* button = engine_.World().FindActive("SaveButton");
         ASSERT_NE(button, nullptr);
         kh::Ref<kh::Button> b(button->GetComponent<kh::Button>());
-        engine->QueueInput([b] {
+        engine_->QueueInput([b] {
             if (b) kh::RunBindings(b->onClick);
         });
-        engine.Frames(1);
-    };
-    MovesWindow* window = kh::Scenes::FindComponent<MovesWindow>();
-    ASSERT_NE(window, nullptr);
-    FlagManager::Instance().flags[5] = true;
+        engine_.Frames(1);
+    }
+    bool NoticeShown() const { return window_->seikou->ActiveSelf(); }
 
+    stress::TempDir dir_;
+    const std::string path_ = dir_ / "prefs.db";
+    test::TestEngine engine_{KEYHOLE_CONTENT_DIR, path_};
+    MovesWindow* window_ = nullptr;
+};
+
+// On a disk that is full from the first write on: no saved notice, and a save once
+// the disk has room again shows it.
+TEST_F(SaveButton, ShowsItsNoticeOnlyForASaveOnDisk) {
+    FlagManager::Instance().flags[5] = true;
     FaultyVfs::Arm(FaultyVfs::Op::Write, 1, true, SQLITE_FULL);
-    tapSave();
-    EXPECT_FALSE(window->seikou->ActiveSelf());
-    const auto lines = engine.Log();
+    Tap();
+    EXPECT_FALSE(NoticeShown());
+    const auto lines = engine_.Log();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("failed"), std::string::npos) << lines[0];
-    EXPECT_TRUE(stress::ReadStore(dir / "prefs.db").rows.empty());
+    EXPECT_TRUE(stress::ReadStore(path_).rows.empty());
 
     FaultyVfs::Disarm();
-    tapSave();
-    EXPECT_TRUE(window->seikou->ActiveSelf());
-    EXPECT_EQ(stress::ReadStore(dir / "prefs.db").rows.at("flag005"), 1);
+    Tap();
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_EQ(stress::ReadStore(path_).rows.at("flag005"), 1);
+}
+
+// A save that fails after one that worked, in the same visit to the menu: the
+// notice the first one put up must not stand for the second.
+TEST_F(SaveButton, AFailedSaveTakesDownTheNoticeOfAnEarlierOne) {
+    FlagManager& fm = FlagManager::Instance();
+    fm.flags[5] = true;
+    Tap();
+    ASSERT_TRUE(NoticeShown());
+    EXPECT_TRUE(engine_.Log().empty());
+
+    // Another program holds the write lock for longer than the store waits for it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &other, SQLITE_OPEN_READWRITE, "unix"), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    fm.flags[6] = true;
+    Tap();
+    EXPECT_FALSE(NoticeShown());
+    const auto lines = engine_.Log();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("locked"), std::string::npos) << lines[0];
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Tap();
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_EQ(stress::ReadStore(path_).rows.at("flag006"), 1);
 }
 
 }  // namespace
