@@ -9,9 +9,12 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import captions  # noqa: E402
 import make_pictures as pics  # noqa: E402
 import room  # noqa: E402
 from words import LABELS  # noqa: E402
+
+LABELS.update(captions.labels())
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -118,11 +121,16 @@ def bind(*handlers):
     return button(*[(TARGETS[h.split(".")[0]], h) for h in handlers])
 
 
+def screen_path(screen):
+    return f"{PANEL_ROOMS if screen.key.startswith('V') else PANEL_ITEMS}/{screen.key}"
+
+
 def hotspot_objects(screen):
     out = []
     for spot in screen.hotspots:
         pos, size = to_canvas(spot.box)
-        out.append(obj(spot.name, bind(*spot.handlers), position=pos, size=size))
+        o = obj(spot.name, bind(*spot.handlers), position=pos, size=size)
+        out.append(captions.add_spot_caption(o, f"{screen_path(screen)}/{spot.name}", spot))
     return out
 
 
@@ -144,7 +152,9 @@ def digit_objects(n):
         # The opening of box 2 arms the bed; the same tap starts it, so the
         # player watches the bed empty on the view that the opening shows.
         answer_bindings.append((f"{ROOM}/Bed", "LumoAnime1.Anime1"))
-    out.append(obj(answer, image("room/ui/answer.svg"), button(*answer_bindings), position=pos, size=size))
+    answer_obj = obj(answer, image("room/ui/answer.svg"), button(*answer_bindings), position=pos, size=size)
+    view_n = next(k for k, v in room.VIEWS.items() if v.box == n)
+    out.append(captions.add_spot_caption(answer_obj, f"{PANEL_ROOMS}/V{view_n:03d}/{answer}", None))
     return out
 
 
@@ -160,8 +170,10 @@ def page_objects():
     out = []
     for key, p in room.PAGES.items():
         item, n = (int(s) for s in key[4:].split("_"))
+        name_pos, name_size = to_canvas(captions.PAGE_NAME_BOX)
+        name = text_obj(f"{key}Name", captions.page_label(key), name_pos, name_size, font=56, color="#f1e9d8")
         out.append(obj(key, image(pics.page_file(key)), position=[-2500 * room.page_index(item, n), 0], size=[room.W, room.H],
-                       children=hotspot_objects(p)))
+                       children=[name] + hotspot_objects(p)))
     return out
 
 
@@ -292,7 +304,9 @@ def room_scene():
               {"type": "AdmobBG", "Load1": f"{ROOM}/Load1"}, {"type": "AdMovie"}, {"type": "AdMaioMovie"})
     dialog = obj("Dialog", {"type": "Daiarogu", "end1": f"{ROOM}/end1"})
     menu_button = obj("MenuButton", image("room/ui/menu_button.svg"), bind("MovesWindow.MenuOpen"), position=[-470, 740], size=[120, 120])
-    room_obj = obj(ROOM, size=[1080, 1920], children=[frame, bar, menu_button, controller, *boxes, bed, music, water, ads, dialog, *windows()])
+    caption = captions.caption_object(obj, image, ROOM, PANEL_ROOMS, PANEL_ITEMS)
+    room_obj = obj(ROOM, size=[1080, 1920],
+                   children=[frame, bar, menu_button, caption, controller, *boxes, bed, music, water, ads, dialog, *windows()])
     return {"objects": stores() + [room_obj]}
 
 
@@ -459,6 +473,7 @@ SCENE_BUILDERS = {"room1": room_scene, "splash": splash_scene, "title": title_sc
 
 def main():
     check_hotspots()
+    captions.check()
     for name, build in SCENE_BUILDERS.items():
         scene = build()
         check_names(scene, name)
