@@ -18,6 +18,7 @@
 #include "game/consent/gdprSystem.h"
 #include "game/room/Caption.h"
 #include "game/room/Daiarogu.h"
+#include "game/room/HintWindow.h"
 #include "game/room/IconShowDel.h"
 #include "game/room/ImageDel.h"
 #include "game/room/ItemIcon.h"
@@ -109,6 +110,7 @@ void RegisterTypes(kh::Registry& r) {
     // The room's words and hints, beside its handlers.
     Caption::Bind(r);
     SpotCaption::Bind(r);
+    HintWindow::Bind(r);
 }
 
 void RegisterScriptExtensions(kh::ScriptExtensions& driver) {

@@ -10,11 +10,13 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import captions  # noqa: E402
+import hints  # noqa: E402
 import make_pictures as pics  # noqa: E402
 import room  # noqa: E402
 from words import LABELS  # noqa: E402
 
 LABELS.update(captions.labels())
+LABELS.update(hints.LABELS)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -113,7 +115,7 @@ TARGETS = {
     "LumoAnime1": f"{ROOM}/Bed",
     "Lumobox1Answer": f"{ROOM}/Box1", "Lumobox2Answer": f"{ROOM}/Box2",
     "Lumobox3Answer": f"{ROOM}/Box3", "Lumobox4Answer": f"{ROOM}/Box4",
-    "BgmManager": f"{ROOM}/Music", "Daiarogu": f"{ROOM}/Dialog", "AdMovie": f"{ROOM}/Ads", "AdMaioMovie": f"{ROOM}/Ads",
+    "BgmManager": f"{ROOM}/Music", "HintWindow": f"{ROOM}/HINTwindow", "Daiarogu": f"{ROOM}/Dialog", "AdMovie": f"{ROOM}/Ads", "AdMaioMovie": f"{ROOM}/Ads",
 }
 
 
@@ -240,11 +242,7 @@ def windows():
                                      wbutton("LinkGames", "games", [0, -120], "MovesWindow.GamesApp"),
                                      wbutton("LinkAd", "support_video", [0, -280], "AdMaioMovie.MoviePlay"),
                                      wbutton("LinksClose", "close", [0, -560], "MovesWindow.SNSClose")])
-    hint = window("HINTwindow", -9000, [title_bar("HintTitle", "hint_title"),
-                                       text_obj("HintText", "hint_text", [0, 260], [840, 560], font=40, align="left"),
-                                       wbutton("HintVideo", "hint_video", [0, -120], "MovesWindow.HintYoutube", gold=True),
-                                       wbutton("HintAd", "support_video", [0, -280], "AdMovie.MoviePlay"),
-                                       wbutton("HintClose", "close", [0, -560], "MovesWindow.HINTClose")])
+    hint = hints.hint_window(window, title_bar, text_obj, wbutton, obj, ROOM)
     bgm = window("BgmWindow", -4500, [title_bar("MusicTitle", "music_title"),
                                      text_obj("VolumeLabel", "volume", [0, 200], [800, 80], font=44),
                                      obj("Slider3", slider(0.6, [{"target": f"{ROOM}/Music", "handler": "BgmManager.click_slider"}]),
@@ -474,6 +472,7 @@ SCENE_BUILDERS = {"room1": room_scene, "splash": splash_scene, "title": title_sc
 def main():
     check_hotspots()
     captions.check()
+    hints.check()
     for name, build in SCENE_BUILDERS.items():
         scene = build()
         check_names(scene, name)
