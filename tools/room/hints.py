@@ -11,6 +11,7 @@ A step's answer is written from its plan, the taps that make it, and the plan is
 stored beside the words: the explorer's hint follower taps what the plan names and
 nothing else. Plan steps, separated by ";":
   wall N        back to the walls (close a close-up, step back) and turn to wall view N
+  close         close the close-up, if one is open
   tap NAME      tap that hotspot
   select N      select item N in the bar (unless it already is)
   look          the magnifier: the close-up of the selected item
@@ -129,12 +130,12 @@ STEPS = [
          ("The wardrobe on the west wall opens.", "西の壁の洋服だんすは開く。", "서쪽 벽 옷장은 열린다."),
          ("A flashlight lies on the wardrobe's floor.", "洋服だんすの床に懐中電灯がある。", "옷장 바닥에 손전등이 있다."),
          done=[88]),
-    Step("batteries_in", "select 10; look; tap p10_1_cover; select 3; tap p10_3_compartment",
+    Step("batteries_in", "close; select 10; look; tap p10_1_cover; select 3; tap p10_3_compartment",
          ("The flashlight has no batteries in it.", "懐中電灯には電池が入っていない。", "손전등에 건전지가 없다."),
          ("Look at the flashlight, open its battery cover and put both batteries in.",
           "懐中電灯を調べ、電池のふたを開けて電池を2本入れよう。", "손전등을 살펴보고 건전지 덮개를 열어 건전지 두 개를 넣자."),
          needs=[80, 81, 88], done=[104]),
-    Step("switch_on", "select 10; look; tap p10_1_switch",
+    Step("switch_on", "close; select 10; look; tap p10_1_switch",
          ("The flashlight is ready but dark.", "懐中電灯は準備できたが、まだ暗い。", "손전등은 준비됐지만 아직 어둡다."),
          ("Look at the flashlight and tap its switch.", "懐中電灯を調べてスイッチをタップ。", "손전등을 살펴보고 스위치를 탭."),
          needs=[104], done=[105, 107]),
@@ -207,6 +208,7 @@ ANSWER = ("Answer: ", "答え：", "정답: ")
 ARROW = " → "
 SELECT = ("select the {}", "{}を選ぶ", "{} 선택")
 LOOK = ("the magnifier", "虫めがね", "돋보기")
+CLOSE = ("close the close-up", "拡大表示を閉じる", "확대 화면 닫기")
 DIAL = ("set the wheels to {} and press the button", "数字を{}に合わせてボタンを押す", "숫자를 {}로 맞추고 버튼")
 ITEMS_LOWER = {n: (en.lower(), ja, ko) for n, (en, ja, ko) in captions.NAMES.items()}
 
@@ -228,6 +230,8 @@ def answer(step):
             say = tuple(t.format(n) for t, n in zip(SELECT, ITEMS_LOWER[int(args[0])]))
         elif op == "look":
             say = LOOK
+        elif op == "close":
+            say = CLOSE
         elif op == "dial":
             say = tuple(t.format(args[1]) for t in DIAL)
         for lang in range(3):
@@ -251,6 +255,7 @@ def check():
                   "tap": lambda: len(args) == 1 and args[0] in names and args[0] in SPOTS,
                   "select": lambda: len(args) == 1 and 1 <= int(args[0]) <= 10,
                   "look": lambda: not args,
+                  "close": lambda: not args,
                   "dial": lambda: len(args) == 2 and room.CODES.get(int(args[0])) == args[1]}.get(op, lambda: False)()
             if not ok:
                 raise SystemExit(f"hints: {step.key}: cannot follow the plan step {' '.join(words)!r}")
