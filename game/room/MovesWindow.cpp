@@ -67,7 +67,9 @@ void MovesWindow::Start() {
     if (!flags[flag::StoryClosed]) kh::Tween::Slide(*storywindow, {.x = 0, .time = 0, .isLocal = true});
 }
 
-void MovesWindow::Update() { NetworkNotice::Follow(NetworkWindow); }
+void MovesWindow::Update() {
+    NetworkNotice::Follow(NetworkWindow);
+}
 
 void MovesWindow::Save() {
     // A save that did not reach the disk must not claim success; the store has
@@ -92,7 +94,11 @@ void MovesWindow::Bind(kh::Registry& r) {
 }
 
 std::string MovesWindow::Validate() const {
-    return MissingRefs({{"storywindow", &storywindow}, {"seikou", &seikou}, {"Howto", &Howto},
-                        {"Mneuwindow", &Mneuwindow}, {"NetworkWindow", &NetworkWindow},
-                        {"SNSwindow", &SNSwindow}, {"HINTwindow", &HINTwindow}});
+    return MissingRefs({{"storywindow", &storywindow},
+                        {"seikou", &seikou},
+                        {"Howto", &Howto},
+                        {"Mneuwindow", &Mneuwindow},
+                        {"NetworkWindow", &NetworkWindow},
+                        {"SNSwindow", &SNSwindow},
+                        {"HINTwindow", &HINTwindow}});
 }

@@ -55,8 +55,8 @@ struct Report {
     int endingTaps = 0;
     bool replayConfirmed = false;  // a fresh game played along endingPath reached the ending too
 
-    std::map<int, ViewStates> views;  // view number -> how it was seen
-    std::set<int> pages;              // page index 0.. that were shown
+    std::map<int, ViewStates> views;                  // view number -> how it was seen
+    std::set<int> pages;                              // page index 0.. that were shown
     std::map<std::string, std::array<int, 4>> codes;  // box type -> code found
     std::set<std::string> buttons, buttonsReached;    // paths of the scene's buttons
     std::set<std::string> buttonsWhilePlaying;        // on screen while something plays out (not tapped)
@@ -65,6 +65,9 @@ struct Report {
     std::vector<Softlock> softlocks;
     std::size_t softlockStates = 0;
     std::vector<std::string> errors;  // distinct error lines the game logged
+    // Room states checked for a hint (rooms with a Hint window), and those with none.
+    std::size_t hintedStates = 0;
+    std::vector<Softlock> hintless;
 
     std::vector<std::string> Failures(const Options& o) const;
     void Print(std::ostream& out, const Options& o, bool details) const;

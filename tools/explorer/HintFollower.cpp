@@ -34,8 +34,10 @@ std::vector<Command> ReadScript(const std::string& path) {
         std::istringstream words(line);
         std::string cmd, arg;
         words >> cmd >> arg;
-        if (cmd == "tap") out.push_back({true, arg});
-        else if (cmd == "wait") out.push_back({false, "", std::stod(arg)});
+        if (cmd == "tap")
+            out.push_back({true, arg});
+        else if (cmd == "wait")
+            out.push_back({false, "", std::stod(arg)});
     }
     return out;
 }
@@ -72,7 +74,9 @@ private:
     void Dial(int box, const std::string& code);
     int View() const;
     HintWindow& Hint();
-    bool Selected(int item) const { return FlagManager::Instance().flags[static_cast<std::size_t>(flag::Selected(item))]; }
+    bool Selected(int item) const {
+        return FlagManager::Instance().flags[static_cast<std::size_t>(flag::Selected(item))];
+    }
 
     FollowOptions o_;
     std::unique_ptr<kh::Engine> e_;
@@ -99,8 +103,9 @@ void Follower::Boot() {
 void Follower::Settle() {
     kh::World& w = e_->GetWorld();
     const double until = e_->Now() + o_.settleSeconds;
-    while ((w.PendingSlides() > 0 || (InRoom() && (w.PendingCalls() > baseCalls_ || w.RoutineCount() > baseRoutines_))) &&
-           e_->Now() < until)
+    while (
+        (w.PendingSlides() > 0 || (InRoom() && (w.PendingCalls() > baseCalls_ || w.RoutineCount() > baseRoutines_))) &&
+        e_->Now() < until)
         Frame();
 }
 
@@ -129,7 +134,8 @@ void Follower::Tap(const std::string& name) {
 // The walkthrough's own taps, by name as the driver's tap does.
 void Follower::TapNamed(const std::string& name) {
     auto found = e_->GetWorld().FindAllActive(name);
-    if (found.size() != 1) throw std::runtime_error("the walkthrough taps " + name + ", which is not one active object");
+    if (found.size() != 1)
+        throw std::runtime_error("the walkthrough taps " + name + ", which is not one active object");
     auto* b = found.front()->GetComponent<kh::Button>();
     if (!b) throw std::runtime_error("the walkthrough taps " + name + ", which is no button");
     e_->QueueInput([b] { kh::RunBindings(b->onClick); });
@@ -179,7 +185,9 @@ bool Follower::CloseUp() {
 }
 
 void Follower::ToWall(int wall) {
-    auto ring = [](int v) { return static_cast<int>(std::find(std::begin(kWalls), std::end(kWalls), v) - std::begin(kWalls)); };
+    auto ring = [](int v) {
+        return static_cast<int>(std::find(std::begin(kWalls), std::end(kWalls), v) - std::begin(kWalls));
+    };
     for (int guard = 0; guard < 40; ++guard) {
         if (CloseUp()) continue;
         const int v = View();
@@ -219,14 +227,20 @@ void Follower::Follow(const std::string& plan) {
         std::istringstream words(step);
         std::string op, a, b;
         words >> op >> a >> b;
-        if (op == "wall") ToWall(std::stoi(a));
-        else if (op == "close") CloseUp();
-        else if (op == "tap") Tap(a);
+        if (op == "wall")
+            ToWall(std::stoi(a));
+        else if (op == "close")
+            CloseUp();
+        else if (op == "tap")
+            Tap(a);
         else if (op == "select") {
             if (!Selected(std::stoi(a))) Tap("Slot" + a);
-        } else if (op == "look") Tap("LookButton");
-        else if (op == "dial") Dial(std::stoi(a), b);
-        else throw Stuck("cannot follow \"" + step + "\"");
+        } else if (op == "look")
+            Tap("LookButton");
+        else if (op == "dial")
+            Dial(std::stoi(a), b);
+        else
+            throw Stuck("cannot follow \"" + step + "\"");
         if (!InRoom()) return;
     }
 }
@@ -262,7 +276,8 @@ FollowRun Follower::Run(const std::vector<Command>& script, int start) {
             run.followed.push_back(hint.Plan(step));
             Follow(hint.Plan(step));
             if (!InRoom() || !e_->GetWorld().FindComponentByType("Moves")) continue;
-            if (Hint().Current() == step) throw Stuck("the answer of step " + std::to_string(step) + " made no progress");
+            if (Hint().Current() == step)
+                throw Stuck("the answer of step " + std::to_string(step) + " made no progress");
         }
         // Leaving destroys the room's controller and fades to the ending.
         for (int i = 0; i < static_cast<int>(6 / o_.dt) && InRoom(); ++i) Frame();
@@ -295,8 +310,8 @@ void FollowReport::Print(std::ostream& out, bool details) const {
                 for (const auto& p : r.followed) out << "    " << p << '\n';
         }
     }
-    out << "hints followed from " << runs.size() << " walkthrough states: " << escaped << " escaped, the longest in " << most
-        << " taps\n";
+    out << "hints followed from " << runs.size() << " walkthrough states: " << escaped << " escaped, the longest in "
+        << most << " taps\n";
     out << (Ok() ? "hints: every start escapes by the third hint alone\n" : "hints: FAILED\n");
 }
 
@@ -304,7 +319,8 @@ FollowReport FollowHints(const FollowOptions& options) {
     FollowReport report;
     try {
         const std::vector<Command> script = ReadScript(options.walkthrough);
-        const int taps = static_cast<int>(std::count_if(script.begin(), script.end(), [](const Command& c) { return c.tap; }));
+        const int taps =
+            static_cast<int>(std::count_if(script.begin(), script.end(), [](const Command& c) { return c.tap; }));
         Follower follower(options);
         // State 1 is a new game in the room (the title's New game tapped).
         for (int start = 1; start <= taps; start += std::max(1, options.every)) {

@@ -19,7 +19,7 @@ struct FollowOptions {
 };
 
 struct FollowRun {
-    int start = 0;  // walkthrough taps replayed before following
+    int start = 0;         // walkthrough taps replayed before following
     bool outside = false;  // the walkthrough had left the room by then
     bool escaped = false;
     int steps = 0;  // hint steps followed
