@@ -12,9 +12,7 @@ void Daiarogu::Update() {
 }
 
 // Quits at once; progress not saved by the player is gone.
-void Daiarogu::PushYes() {
-    kh::App().Quit();
-}
+void Daiarogu::PushYes() { kh::App().Quit(); }
 
 void Daiarogu::PushNo() {
     AudioManager::Instance().PlaySE(8);
@@ -28,6 +26,4 @@ void Daiarogu::Bind(kh::Registry& r) {
         .Handler("PushNo", &Daiarogu::PushNo);
 }
 
-std::string Daiarogu::Validate() const {
-    return MissingRefs({{"end1", &end1}});
-}
+std::string Daiarogu::Validate() const { return MissingRefs({{"end1", &end1}}); }

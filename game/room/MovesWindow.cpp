@@ -67,9 +67,7 @@ void MovesWindow::Start() {
     if (!flags[flag::StoryClosed]) kh::Tween::Slide(*storywindow, {.x = 0, .time = 0, .isLocal = true});
 }
 
-void MovesWindow::Update() {
-    NetworkNotice::Follow(NetworkWindow);
-}
+void MovesWindow::Update() { NetworkNotice::Follow(NetworkWindow); }
 
 void MovesWindow::Save() {
     // A save that did not reach the disk must not claim success; the store has
@@ -94,11 +92,7 @@ void MovesWindow::Bind(kh::Registry& r) {
 }
 
 std::string MovesWindow::Validate() const {
-    return MissingRefs({{"storywindow", &storywindow},
-                        {"seikou", &seikou},
-                        {"Howto", &Howto},
-                        {"Mneuwindow", &Mneuwindow},
-                        {"NetworkWindow", &NetworkWindow},
-                        {"SNSwindow", &SNSwindow},
-                        {"HINTwindow", &HINTwindow}});
+    return MissingRefs({{"storywindow", &storywindow}, {"seikou", &seikou}, {"Howto", &Howto},
+                        {"Mneuwindow", &Mneuwindow}, {"NetworkWindow", &NetworkWindow},
+                        {"SNSwindow", &SNSwindow}, {"HINTwindow", &HINTwindow}});
 }

@@ -27,16 +27,10 @@ constexpr int PageIndex(int item, int page) {
 constexpr int kPageCount = PageIndex(10, 5) + 1;
 static_assert(kPageCount == 34);
 
-constexpr kh::Vec3 ViewPosition(int view) {
-    return {-kStep * static_cast<float>(view - 1), 0, 0};
-}
-constexpr kh::Vec3 PagePosition(int item, int page) {
-    return {kStep * static_cast<float>(PageIndex(item, page)), 0, 0};
-}
+constexpr kh::Vec3 ViewPosition(int view) { return {-kStep * static_cast<float>(view - 1), 0, 0}; }
+constexpr kh::Vec3 PagePosition(int item, int page) { return {kStep * static_cast<float>(PageIndex(item, page)), 0, 0}; }
 
-inline void ShowView(const kh::Ref<kh::Object>& roomPanel, int view) {
-    roomPanel->SetLocalPosition(ViewPosition(view));
-}
+inline void ShowView(const kh::Ref<kh::Object>& roomPanel, int view) { roomPanel->SetLocalPosition(ViewPosition(view)); }
 inline void ShowPage(const kh::Ref<kh::Object>& itemPanel, int item, int page) {
     itemPanel->SetLocalPosition(PagePosition(item, page));
 }
@@ -46,9 +40,7 @@ inline std::string ViewName(int view) {
     std::snprintf(b, sizeof b, "STAGE%03d", view);
     return b;
 }
-inline std::string PageName(int item, int page) {
-    return "ITEM" + std::to_string(item) + "_" + std::to_string(page);
-}
+inline std::string PageName(int item, int page) { return "ITEM" + std::to_string(item) + "_" + std::to_string(page); }
 
 // Registers STAGEnnn for each view in [first, last] onto the panel field.
 template <class T>

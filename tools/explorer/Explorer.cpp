@@ -65,9 +65,7 @@ struct Listed {
     const kh::Binding* answer = nullptr;  // the box answer binding, if any
 };
 
-bool StartsWith(const std::string& s, const char* p) {
-    return s.rfind(p, 0) == 0;
-}
+bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
 // Progress: the flags without the item selection, which is only where the player's
 // finger is.
@@ -83,8 +81,7 @@ Flags ProgressOf(const std::string& key) {
 bool PanelOperation(const std::string& handler) {
     auto dot = handler.find('.');
     std::string name = dot == std::string::npos ? handler : handler.substr(dot + 1);
-    if (name.size() == 8 && StartsWith(name, "STAGE") && std::all_of(name.begin() + 5, name.end(), ::isdigit))
-        return true;
+    if (name.size() == 8 && StartsWith(name, "STAGE") && std::all_of(name.begin() + 5, name.end(), ::isdigit)) return true;
     if (!StartsWith(name, "ITEM") || name.find('_') == std::string::npos) return false;
     std::string rest = name.substr(4);
     auto us = rest.find('_');
@@ -318,8 +315,7 @@ ObjState Search::Read(std::size_t i) const {
     if (const kh::Image* img = images_[i]) {
         s.image = img->enabled;
         // Most pictures never change: compare with the start before looking up.
-        if (i < base_.size() && base_[i].sprite >= 0 &&
-            sprites_[static_cast<std::size_t>(base_[i].sprite)] == img->sprite)
+        if (i < base_.size() && base_[i].sprite >= 0 && sprites_[static_cast<std::size_t>(base_[i].sprite)] == img->sprite)
             s.sprite = base_[i].sprite;
         else
             s.sprite = const_cast<Search*>(this)->Intern(img->sprite);
@@ -339,8 +335,7 @@ void Search::NormaliseDigits() {
 
 Flags Search::ReadFlags() const {
     Flags f;
-    for (int i = 0; i < flag::kCount; ++i)
-        f[static_cast<std::size_t>(i)] = flags_->flags.at(static_cast<std::size_t>(i));
+    for (int i = 0; i < flag::kCount; ++i) f[static_cast<std::size_t>(i)] = flags_->flags.at(static_cast<std::size_t>(i));
     return f;
 }
 
@@ -436,8 +431,7 @@ int Search::AddState(std::string key, int parent, int label) {
 void Search::RecordShown() {
     std::string flags(kFlagBytes, '\0');
     for (int i = 0; i < flag::kCount; ++i)
-        if (flags_->flags[static_cast<std::size_t>(i)])
-            flags[static_cast<std::size_t>(i / 8)] |= static_cast<char>(1 << (i % 8));
+        if (flags_->flags[static_cast<std::size_t>(i)]) flags[static_cast<std::size_t>(i / 8)] |= static_cast<char>(1 << (i % 8));
     Record(std::string(1, kRoom) + flags);
     for (kh::Object* o : kh::ReachableButtons(e_->GetWorld())) r_.buttonsWhilePlaying.insert(o->Path());
 }
@@ -689,11 +683,9 @@ void Search::Expand(int state) {
             auto digit = std::find_if(listed.begin(), listed.end(), [&](const Listed& d) {
                 return std::find(d.handlers.begin(), d.handlers.end(), push) != d.handlers.end();
             });
-            if (digit == listed.end())
-                dialable = false;
+            if (digit == listed.end()) dialable = false;
             else
-                for (int n = 0; n < code->second[static_cast<std::size_t>(wheel)]; ++n)
-                    taps.push_back({digit->x, digit->y});
+                for (int n = 0; n < code->second[static_cast<std::size_t>(wheel)]; ++n) taps.push_back({digit->x, digit->y});
         }
         if (!dialable) continue;
         taps.push_back({l.x, l.y});
@@ -713,10 +705,7 @@ void Search::CheckHint(int state) {
         ++r_.hintedStates;
         return;
     }
-    if (r_.hintless.size() < 10)
-        r_.hintless.push_back({PathTo(state), {}});
-    else
-        r_.hintless.push_back({});
+    r_.hintless.push_back(r_.hintless.size() < 10 ? Softlock{PathTo(state), {}} : Softlock{});
 }
 
 std::vector<std::string> Search::PathTo(int state) const {
@@ -777,8 +766,7 @@ void Search::Finish() {
         r_.endingReached = true;
         r_.endingTaps = static_cast<int>(best);
         std::vector<int> labels{bestVia.second};
-        for (int s = bestVia.first; via[static_cast<std::size_t>(s)].first >= 0;
-             s = via[static_cast<std::size_t>(s)].first)
+        for (int s = bestVia.first; via[static_cast<std::size_t>(s)].first >= 0; s = via[static_cast<std::size_t>(s)].first)
             labels.push_back(via[static_cast<std::size_t>(s)].second);
         std::reverse(labels.begin(), labels.end());
         for (int l : labels) r_.endingPath.push_back(labels_[static_cast<std::size_t>(l)].text);
@@ -823,10 +811,8 @@ void Search::Finish() {
                 all = all && bit(k) == bit(first);
                 any = any || bit(k);
             }
-            if (!all)
-                vs.varying.push_back(i);
-            else if (any)
-                vs.alwaysSet.push_back(i);
+            if (!all) vs.varying.push_back(i);
+            else if (any) vs.alwaysSet.push_back(i);
         }
         r_.views[view] = std::move(vs);
     }
@@ -900,18 +886,14 @@ std::string Join(const std::vector<int>& v) {
 
 }  // namespace
 
-Report Explore(const Options& options) {
-    return Search(options).Run();
-}
+Report Explore(const Options& options) { return Search(options).Run(); }
 
 std::vector<std::string> Report::Failures(const Options& o) const {
     std::vector<std::string> f;
     if (!error.empty()) f.push_back("the room could not be played: " + error);
     if (!complete) f.push_back("the search stopped at " + std::to_string(states) + " states before it was done");
-    if (!endingReached)
-        f.push_back("the ending is never reached");
-    else if (!replayConfirmed)
-        f.push_back("a fresh game played along the shortest path did not reach the ending");
+    if (!endingReached) f.push_back("the ending is never reached");
+    else if (!replayConfirmed) f.push_back("a fresh game played along the shortest path did not reach the ending");
     for (int v = 1; v <= o.views; ++v)
         if (!views.contains(v)) f.push_back("view " + std::to_string(v) + " is never shown");
     for (int p = 0; p < o.pages; ++p)
@@ -950,17 +932,16 @@ void Report::Print(std::ostream& out, const Options& o, bool details) const {
         out << '\n';
     }
     for (auto& b : buttonsWhilePlaying)
-        if (!buttonsReached.contains(b))
-            out << "on screen only while something plays out, so never tapped: " << b << '\n';
+        if (!buttonsReached.contains(b)) out << "on screen only while something plays out, so never tapped: " << b << '\n';
     for (auto& line : errors) out << "logged: " << line << '\n';
     if (hintedStates || !hintless.empty())
         out << "hints: " << hintedStates << " room states have one, " << hintless.size() << " have none\n";
-    for (auto& h : hintless)
-        if (!h.path.empty()) {
-            out << "  no hint after " << h.path.size() << " actions:";
-            for (auto& step : h.path) out << ' ' << step;
-            out << '\n';
-        }
+    for (auto& h : hintless) {
+        if (h.path.empty()) continue;
+        out << "  no hint after " << h.path.size() << " actions:";
+        for (auto& step : h.path) out << ' ' << step;
+        out << '\n';
+    }
     out << "softlocks: " << softlockStates << " states\n";
     for (auto& lock : softlocks) {
         out << "  softlock with flags {" << Join(lock.flagsSet) << "} after " << lock.path.size() << " actions:";
@@ -969,8 +950,7 @@ void Report::Print(std::ostream& out, const Options& o, bool details) const {
     }
     auto failures = Failures(o);
     for (auto& f : failures) out << "FAIL: " << f << '\n';
-    out << (failures.empty() ? "explorer: the room is sound\n"
-                             : "explorer: " + std::to_string(failures.size()) + " faults\n");
+    out << (failures.empty() ? "explorer: the room is sound\n" : "explorer: " + std::to_string(failures.size()) + " faults\n");
 }
 
 }  // namespace explorer

@@ -55,8 +55,8 @@ struct Report {
     int endingTaps = 0;
     bool replayConfirmed = false;  // a fresh game played along endingPath reached the ending too
 
-    std::map<int, ViewStates> views;                  // view number -> how it was seen
-    std::set<int> pages;                              // page index 0.. that were shown
+    std::map<int, ViewStates> views;  // view number -> how it was seen
+    std::set<int> pages;              // page index 0.. that were shown
     std::map<std::string, std::array<int, 4>> codes;  // box type -> code found
     std::set<std::string> buttons, buttonsReached;    // paths of the scene's buttons
     std::set<std::string> buttonsWhilePlaying;        // on screen while something plays out (not tapped)

@@ -39,30 +39,20 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             double d = std::strtod(v.c_str(), &end);
             if (v.empty() || *end || !(d >= min)) {
-                std::cerr << "keyhole_explorer: " << a << " takes a number of at least " << min << ", not " << v
-                          << '\n';
+                std::cerr << "keyhole_explorer: " << a << " takes a number of at least " << min << ", not " << v << '\n';
                 std::exit(2);
             }
             return d;
         };
-        if (a == "--content")
-            o.contentDir = value();
-        else if (a == "--scene")
-            o.scene = value();
-        else if (a == "--dt")
-            o.dt = static_cast<float>(number(0.001));
-        else if (a == "--max-states")
-            o.stateLimit = static_cast<std::size_t>(number(1));
-        else if (a == "--views")
-            o.views = static_cast<int>(number(0));
-        else if (a == "--pages")
-            o.pages = static_cast<int>(number(0));
-        else if (a == "--details")
-            details = true;
-        else if (a == "--follow-hints")
-            walkthrough = value();
-        else if (a == "--every")
-            every = static_cast<int>(number(1));
+        if (a == "--content") o.contentDir = value();
+        else if (a == "--scene") o.scene = value();
+        else if (a == "--dt") o.dt = static_cast<float>(number(0.001));
+        else if (a == "--max-states") o.stateLimit = static_cast<std::size_t>(number(1));
+        else if (a == "--views") o.views = static_cast<int>(number(0));
+        else if (a == "--pages") o.pages = static_cast<int>(number(0));
+        else if (a == "--details") details = true;
+        else if (a == "--follow-hints") walkthrough = value();
+        else if (a == "--every") every = static_cast<int>(number(1));
         else if (a == "--help") {
             std::cout << kUsage;
             return 0;
