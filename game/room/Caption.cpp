@@ -29,7 +29,7 @@ const std::string& Caption::InLanguage(const std::string& english, const std::st
 void Caption::Start() {
     if (auto* img = strip->GetComponent<kh::Image>()) stripAlpha_ = img->color.a;
     if (auto* text = label->GetComponent<kh::Text>()) labelAlpha_ = text->color.a;
-    strip->SetActive(false);
+    Fade(0);
 }
 
 void Caption::Show(const std::string& text) {
@@ -37,7 +37,6 @@ void Caption::Show(const std::string& text) {
     shownAt_ = kh::Time::Now();
     if (auto* t = label->GetComponent<kh::Text>()) t->text = text;
     Fade(1);
-    strip->SetActive(true);
 }
 
 void Caption::SayMisfit() {
@@ -74,8 +73,9 @@ void Caption::Update() {
     const double age = kh::Time::Now() - shownAt_;
     if (age >= seconds + kFadeSeconds) {
         shownAt_ = -1;
-        strip->SetActive(false);
-        Fade(1);
+        shown_.clear();
+        if (auto* t = label->GetComponent<kh::Text>()) t->text.clear();
+        Fade(0);
     } else if (age > seconds) {
         Fade(static_cast<float>(1 - (age - seconds) / kFadeSeconds));
     }

@@ -51,8 +51,9 @@ public:
     // The caption on screen now, or "" when none is.
     std::string Shown() {
         Caption* c = kh::Scenes::FindComponent<Caption>();
-        if (!c || !c->strip->ActiveInHierarchy()) return "";
-        return c->label->GetComponent<kh::Text>()->text;
+        if (!c || !c->Showing()) return "";
+        EXPECT_EQ(c->label->GetComponent<kh::Text>()->text, c->Shown());
+        return c->Shown();
     }
     void Wait(double seconds) { engine_.Frames(static_cast<int>(seconds / test::kDt) + 1); }
     std::vector<std::string> Log() { return engine_.Log(); }
