@@ -8,6 +8,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/room/Caption.h"
+#include "game/room/FlagCondition.h"
 #include "game/state/FlagManager.h"
 #include "tests/support/TestEngine.h"
 
@@ -181,4 +182,53 @@ TEST(RoomWords, CaptionsAndNamesFollowTheLanguage) {
         EXPECT_EQ(room.Shown(), c.locked);
         EXPECT_EQ(room.Find("ITEM6_1Name").GetComponent<kh::Text>()->text, c.clothPage);
     }
+}
+
+TEST(RoomWords, FlagConditionsReadAsTheRoomsWordsAreWritten) {
+    std::vector<bool> flags(256, false);
+    flags[118] = flags[20] = true;  // the door key used; item 10 selected
+    struct Case {
+        const char* text;
+        bool holds;
+    };
+    for (const Case& c : {Case{"", true}, Case{"f118", true}, Case{"!f118", false}, Case{"f118 !f115", true},
+                          Case{"sel", true}, Case{"!sel", false}, Case{"sel10", true}, Case{"sel1", false},
+                          Case{"!sel1 sel10 f20", true}, Case{"f0", false}, Case{"f255", false}}) {
+        FlagCondition cond;
+        std::string error;
+        ASSERT_TRUE(FlagCondition::Parse(c.text, cond, error)) << c.text << ": " << error;
+        EXPECT_EQ(cond.Holds(flags), c.holds) << c.text;
+    }
+    for (const char* bad : {"f256", "f-1", "sel0", "sel11", "118", "f", "!", "f1x", "selx"}) {
+        FlagCondition cond;
+        std::string error;
+        EXPECT_FALSE(FlagCondition::Parse(bad, cond, error)) << bad;
+        EXPECT_NE(error.find(bad), std::string::npos) << error;
+    }
+}
+
+TEST(RoomWords, TheHintWindowRevealsItsLevelsAndStartsAgainOnTheNextStep) {
+    ShippedRoom room;
+    auto shown = [&] { return room.Find("HintText").GetComponent<kh::Text>()->text; };
+    auto counter = [&] { return room.Find("HintLevel").GetComponent<kh::Text>()->text; };
+    room.Tap("MenuHint");
+    EXPECT_EQ(shown(), "Have a look around the washstand on the east wall.");
+    EXPECT_EQ(counter(), "1 / 3");
+    room.Sounds();
+    for (int i = 0; i < 3; ++i) room.Tap("HintMore");  // a third tap stays on the answer
+    EXPECT_EQ(room.Sounds(), (std::vector<int>{8, 8, 8}));
+    EXPECT_EQ(counter(), "3 / 3");
+    EXPECT_EQ(shown(),
+              "Have a look around the washstand on the east wall.\n\n"
+              "Something soft lies in the basket under the basin.\n\n"
+              "Answer: the east wall (washstand, window, desk) → the washstand → the basket → the cloth.");
+    // Taking the cloth is progress: the next step, from its first level.
+    room.Tap("v010_cloth");
+    EXPECT_EQ(shown(), "The mirror over the washstand is fogged over.");
+    EXPECT_EQ(counter(), "1 / 3");
+    // The answer of a box's step carries its code.
+    room.Set({120, 122});
+    room.Tap("HintMore");
+    room.Tap("HintMore");
+    EXPECT_NE(shown().find("set the wheels to 8719"), std::string::npos) << shown();
 }
