@@ -115,8 +115,9 @@ TARGETS = {
     "LumoAnime1": f"{ROOM}/Bed",
     "Lumobox1Answer": f"{ROOM}/Box1", "Lumobox2Answer": f"{ROOM}/Box2",
     "Lumobox3Answer": f"{ROOM}/Box3", "Lumobox4Answer": f"{ROOM}/Box4",
-    "BgmManager": f"{ROOM}/Music", "HintWindow": f"{ROOM}/HINTwindow", "Daiarogu": f"{ROOM}/Dialog", "AdMovie": f"{ROOM}/Ads", "AdMaioMovie": f"{ROOM}/Ads",
+    "BgmManager": f"{ROOM}/Music", "Daiarogu": f"{ROOM}/Dialog", "AdMovie": f"{ROOM}/Ads", "AdMaioMovie": f"{ROOM}/Ads",
 }
+TARGETS["HintWindow"] = f"{ROOM}/HINTwindow"
 
 
 def bind(*handlers):
