@@ -17,7 +17,9 @@
 #include "game/audio/Se_go2.h"
 #include "game/consent/Example.h"
 #include "game/consent/gdprSystem.h"
+#include "game/room/Caption.h"
 #include "game/room/Daiarogu.h"
+#include "game/room/HintWindow.h"
 #include "game/room/IconShowDel.h"
 #include "game/room/ImageDel.h"
 #include "game/room/ItemIcon.h"
@@ -27,6 +29,7 @@
 #include "game/room/MoveAboutItems.h"
 #include "game/room/Moves.h"
 #include "game/room/MovesWindow.h"
+#include "game/room/SpotCaption.h"
 #include "game/scenes/EndSystem.h"
 #include "game/scenes/FadeManager.h"
 #include "game/scenes/MoveEnd.h"
@@ -109,6 +112,10 @@ void RegisterTypes(kh::Registry& r) {
           &Lumobox1Answer::Bind, &Lumobox2Answer::Bind, &Lumobox3Answer::Bind, &Lumobox4Answer::Bind, &LumoAnime1::Bind,
           &AudioManager::Bind, &BgmManager::Bind, &SEmizu::Bind, &Se_go::Bind, &Se_go2::Bind, &EndSystem::Bind})
         bind(r);
+    // The room's words and hints, beside its handlers.
+    Caption::Bind(r);
+    SpotCaption::Bind(r);
+    HintWindow::Bind(r);
 }
 
 void RegisterScriptExtensions(kh::ScriptExtensions& driver) {

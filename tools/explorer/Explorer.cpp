@@ -18,6 +18,7 @@
 #include "engine/HitTest.h"
 #include "game/Game.h"
 #include "game/audio/AudioManager.h"
+#include "game/room/HintWindow.h"
 #include "game/room/LumoboxAnswer.h"
 #include "game/room/Panels.h"
 #include "game/state/FlagManager.h"
@@ -134,6 +135,7 @@ private:
     int LabelFor(std::string text, std::vector<std::pair<float, float>> taps);
     int AddState(std::string key, int parent, int label);
     void Expand(int state);
+    void CheckHint(int state);
     void Act(int state, int label, bool viaEnding);
     void SearchCode(int state, const Listed& answer);
     void Record(const std::string& key);
@@ -625,6 +627,7 @@ void Search::Expand(int state) {
     const std::string& key = keys_[static_cast<std::size_t>(state)];
     Restore(key);
     Record(key);
+    if (key[0] == kRoom) CheckHint(state);
     std::vector<Listed> listed;
     for (const kh::TapTarget& t : kh::TapTargets(*e_)) {
         // Its taps go straight to the button under the point: an ad is closed as soon
@@ -695,6 +698,17 @@ void Search::Expand(int state) {
     const bool room = key[0] == kRoom;  // `key` does not survive the states added below
     for (auto [label, ending] : actions)
         if (!room || !opensWindow_.contains(label)) Act(state, label, ending);
+}
+
+// Every room state must have a hint for its flags.
+void Search::CheckHint(int state) {
+    const auto* hint = kh::Scenes::FindComponent<HintWindow>();
+    if (!hint) return;
+    if (hint->Current() >= 0) {
+        ++r_.hintedStates;
+        return;
+    }
+    r_.hintless.push_back(r_.hintless.size() < 10 ? Softlock{PathTo(state), {}} : Softlock{});
 }
 
 std::vector<std::string> Search::PathTo(int state) const {
@@ -893,6 +907,7 @@ std::vector<std::string> Report::Failures(const Options& o) const {
     for (auto& h : handlers)
         if (!handlersReached.contains(h)) f.push_back("handler " + h + " is never reached");
     if (softlockStates) f.push_back(std::to_string(softlockStates) + " reachable states cannot reach the way out");
+    if (!hintless.empty()) f.push_back(std::to_string(hintless.size()) + " reachable states have no hint");
     return f;
 }
 
@@ -922,6 +937,14 @@ void Report::Print(std::ostream& out, const Options& o, bool details) const {
     for (auto& b : buttonsWhilePlaying)
         if (!buttonsReached.contains(b)) out << "on screen only while something plays out, so never tapped: " << b << '\n';
     for (auto& line : errors) out << "logged: " << line << '\n';
+    if (hintedStates || !hintless.empty())
+        out << "hints: " << hintedStates << " room states have one, " << hintless.size() << " have none\n";
+    for (auto& h : hintless) {
+        if (h.path.empty()) continue;
+        out << "  no hint after " << h.path.size() << " actions:";
+        for (auto& step : h.path) out << ' ' << step;
+        out << '\n';
+    }
     out << "softlocks: " << softlockStates << " states\n";
     for (auto& lock : softlocks) {
         out << "  softlock with flags {" << Join(lock.flagsSet) << "} after " << lock.path.size() << " actions:";

@@ -65,6 +65,9 @@ struct Report {
     std::vector<Softlock> softlocks;
     std::size_t softlockStates = 0;
     std::vector<std::string> errors;  // distinct error lines the game logged
+    // Room states checked for a hint (rooms with a Hint window), and those with none.
+    std::size_t hintedStates = 0;
+    std::vector<Softlock> hintless;
 
     std::vector<std::string> Failures(const Options& o) const;
     void Print(std::ostream& out, const Options& o, bool details) const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tools/explorer/Explorer.h"
+#include "tools/explorer/HintFollower.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ explorer::Options Hall() {
 }
 
 bool Has(const std::vector<std::string>& lines, const std::string& text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 }  // namespace
@@ -67,4 +69,16 @@ TEST(Explorer, ReportsARoomThatCannotLoad) {
     explorer::Report r = explorer::Explore(o);
     EXPECT_FALSE(r.error.empty());
     EXPECT_TRUE(Has(r.Failures(o), "could not be played"));
+}
+
+TEST(Explorer, FindsTheStatesThatHaveNoHint) {
+    // The same hall with a hint only for pulling the cord: once it is pulled the
+    // hall, the way out and the trapdoor's bottom have none.
+    explorer::Options o = Hall();
+    o.scene = "hinted";
+    explorer::Report r = explorer::Explore(o);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_GT(r.hintedStates, 0u);
+    EXPECT_EQ(r.hintless.size(), 3u);
+    EXPECT_TRUE(Has(r.Failures(o), "3 reachable states have no hint"));
 }

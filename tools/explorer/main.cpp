@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/explorer/Explorer.h"
+#include "tools/explorer/HintFollower.h"
 
 #ifndef KEYHOLE_CONTENT_DIR
 #define KEYHOLE_CONTENT_DIR "content"
@@ -14,13 +15,16 @@
 namespace {
 const char* kUsage =
     "usage: keyhole_explorer [--content DIR] [--scene NAME] [--dt S] [--max-states N] [--views N] [--pages N] "
-    "[--details]\n";
+    "[--details]\n"
+    "       keyhole_explorer --follow-hints WALKTHROUGH [--content DIR] [--every N] [--details]\n";
 }
 
 int main(int argc, char** argv) {
     explorer::Options o;
     o.contentDir = KEYHOLE_CONTENT_DIR;
     bool details = false;
+    std::string walkthrough;
+    int every = 1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -47,6 +51,8 @@ int main(int argc, char** argv) {
         else if (a == "--views") o.views = static_cast<int>(number(0));
         else if (a == "--pages") o.pages = static_cast<int>(number(0));
         else if (a == "--details") details = true;
+        else if (a == "--follow-hints") walkthrough = value();
+        else if (a == "--every") every = static_cast<int>(number(1));
         else if (a == "--help") {
             std::cout << kUsage;
             return 0;
@@ -54,6 +60,15 @@ int main(int argc, char** argv) {
             std::cerr << "keyhole_explorer: unknown option " << a << '\n' << kUsage;
             return 2;
         }
+    }
+    if (!walkthrough.empty()) {
+        // Plays the room by the third level of its hints alone.
+        explorer::FollowOptions f{.contentDir = o.contentDir, .walkthrough = walkthrough, .dt = o.dt};
+        f.every = every;
+        explorer::FollowReport fr = explorer::FollowHints(f);
+        fr.Print(std::cout, details);
+        if (!fr.error.empty()) return 2;
+        return fr.Ok() ? 0 : 1;
     }
     explorer::Report r = explorer::Explore(o);
     r.Print(std::cout, o, details);

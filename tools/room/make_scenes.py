@@ -9,10 +9,15 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import captions  # noqa: E402
+import hints  # noqa: E402
 import make_pictures as pics  # noqa: E402
 import checks  # noqa: E402
 import room  # noqa: E402
 from words import LABELS  # noqa: E402
+
+LABELS.update(captions.labels())
+LABELS.update(hints.LABELS)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -116,17 +121,23 @@ TARGETS = {
     "Lumobox3Answer": f"{ROOM}/Box3", "Lumobox4Answer": f"{ROOM}/Box4",
     "BgmManager": f"{ROOM}/Music", "Daiarogu": f"{ROOM}/Dialog", "AdMovie": f"{ROOM}/Ads", "AdMaioMovie": f"{ROOM}/Ads",
 }
+TARGETS["HintWindow"] = f"{ROOM}/HINTwindow"
 
 
 def bind(*handlers):
     return button(*[(TARGETS[h.split(".")[0]], h) for h in handlers])
 
 
+def screen_path(screen):
+    return f"{PANEL_ROOMS if screen.key.startswith('V') else PANEL_ITEMS}/{screen.key}"
+
+
 def hotspot_objects(screen):
     out = []
     for spot in screen.hotspots:
         pos, size = to_canvas(spot.box)
-        out.append(obj(spot.name, bind(*spot.handlers), position=pos, size=size))
+        o = obj(spot.name, bind(*spot.handlers), position=pos, size=size)
+        out.append(captions.add_spot_caption(o, f"{screen_path(screen)}/{spot.name}", spot))
     return out
 
 
@@ -148,7 +159,9 @@ def digit_objects(n):
         # The opening of box 2 arms the bed; the same tap starts it, so the
         # player watches the bed empty on the view that the opening shows.
         answer_bindings.append((f"{ROOM}/Bed", "LumoAnime1.Anime1"))
-    out.append(obj(answer, image("room/ui/answer.svg"), button(*answer_bindings), position=pos, size=size))
+    answer_obj = obj(answer, image("room/ui/answer.svg"), button(*answer_bindings), position=pos, size=size)
+    view_n = next(k for k, v in room.VIEWS.items() if v.box == n)
+    out.append(captions.add_spot_caption(answer_obj, f"{PANEL_ROOMS}/V{view_n:03d}/{answer}", None))
     return out
 
 
@@ -164,8 +177,10 @@ def page_objects():
     out = []
     for key, p in room.PAGES.items():
         item, n = (int(s) for s in key[4:].split("_"))
+        name_pos, name_size = to_canvas(captions.PAGE_NAME_BOX)
+        name = text_obj(f"{key}Name", captions.page_label(key), name_pos, name_size, font=56, color="#f1e9d8")
         out.append(obj(key, image(pics.page_file(key)), position=[-2500 * room.page_index(item, n), 0], size=[room.W, room.H],
-                       children=hotspot_objects(p)))
+                       children=[name] + hotspot_objects(p)))
     return out
 
 
@@ -238,11 +253,7 @@ def windows():
                                      wbutton("LinkGames", "games", [0, -120], "MovesWindow.GamesApp"),
                                      wbutton("LinkAd", "support_video", [0, -280], "AdMaioMovie.MoviePlay"),
                                      wbutton("LinksClose", "close", [0, -560], "MovesWindow.SNSClose")])
-    hint = window("HINTwindow", -9000, [title_bar("HintTitle", "hint_title"),
-                                       text_obj("HintText", "hint_text", [0, 260], [840, 560], font=40, align="left"),
-                                       wbutton("HintVideo", "hint_video", [0, -120], "MovesWindow.HintYoutube", gold=True),
-                                       wbutton("HintAd", "support_video", [0, -280], "AdMovie.MoviePlay"),
-                                       wbutton("HintClose", "close", [0, -560], "MovesWindow.HINTClose")])
+    hint = hints.hint_window(window, title_bar, text_obj, wbutton, obj, ROOM)
     bgm = window("BgmWindow", -4500, [title_bar("MusicTitle", "music_title"),
                                      text_obj("VolumeLabel", "volume", [0, 200], [800, 80], font=44),
                                      obj("Slider3", slider(0.6, [{"target": f"{ROOM}/Music", "handler": "BgmManager.click_slider"}]),
@@ -302,7 +313,9 @@ def room_scene():
               {"type": "AdmobBG", "Load1": f"{ROOM}/Load1"}, {"type": "AdMovie"}, {"type": "AdMaioMovie"})
     dialog = obj("Dialog", {"type": "Daiarogu", "end1": f"{ROOM}/end1"})
     menu_button = obj("MenuButton", image("room/ui/menu_button.svg"), bind("MovesWindow.MenuOpen"), position=[-470, 740], size=[120, 120])
-    room_obj = obj(ROOM, size=[1080, 1920], children=[frame, bar, menu_button, controller, *boxes, bed, music, water, ads, dialog, *windows()])
+    caption = captions.caption_object(obj, image, ROOM, PANEL_ROOMS, PANEL_ITEMS)
+    room_obj = obj(ROOM, size=[1080, 1920],
+                   children=[frame, bar, menu_button, caption, controller, *boxes, bed, music, water, ads, dialog, *windows()])
     return {"objects": stores() + [room_obj]}
 
 
@@ -470,6 +483,8 @@ SCENE_BUILDERS = {"room1": room_scene, "splash": splash_scene, "title": title_sc
 def build_scenes():
     """Every scene, checked; refuses (SystemExit) a scene a player could not use."""
     check_hotspots()
+    captions.check()
+    hints.check()
     scenes, problems = {}, checks.room_checks()
     for name, build in SCENE_BUILDERS.items():
         scene = build()

@@ -31,6 +31,7 @@ call Moves.Item10get1lumo
 call Moves.Item3get1lumo
 call Moves.Item3get2lumo
 call ItemWaku.ITEM_CLOSE
+wait 2
 tap Slot10
 tap LookButton
 screenshot $out/room_closeup.png
@@ -48,6 +49,31 @@ shot room1 --lang ko_KR.UTF-8 <<<"frames 2
 tap StoryClose
 wait 1.2
 screenshot $out/room_howto_ko.png"
+shot room1 <<<"tap StoryClose
+tap HowtoClose
+wait 3.5
+call Moves.STAGE050
+tap v050_handle
+screenshot $out/room_caption.png
+call Moves.Item6get1lumo
+frames 1
+screenshot $out/room_taken.png
+wait 2
+call ItemWaku.ITEM_CLOSE
+tap MenuButton
+wait 1.2
+tap MenuHint
+wait 1.2
+tap HintMore
+tap HintMore
+screenshot $out/room_hint.png"
+shot room1 --lang ja_JP.UTF-8 <<<"tap StoryClose
+tap HowtoClose
+wait 3.5
+call MovesWindow.HINTOpen
+wait 1.2
+tap HintMore
+screenshot $out/room_hint_ja.png"
 shot ending1 <<<"wait 6.5
 screenshot $out/ending.png"
 ls "$out"

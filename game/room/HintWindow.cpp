@@ -1,0 +1,95 @@
+#include "game/room/HintWindow.h"
+
+#include "game/audio/AudioManager.h"
+#include "game/room/Caption.h"
+#include "game/scenes/RequiredRefs.h"
+#include "game/state/FlagManager.h"
+#include "platform/Ui.h"
+
+namespace {
+constexpr int kWindowSound = 8;
+}
+
+void HintWindow::Start() {
+    conditions_.resize(when.size());
+    std::string error;
+    for (std::size_t i = 0; i < when.size(); ++i) FlagCondition::Parse(when[i], conditions_[i], error);
+    Refresh();
+}
+
+int HintWindow::Current() const {
+    const auto& flags = FlagManager::Instance().flags;
+    for (std::size_t i = 0; i < conditions_.size(); ++i)
+        if (conditions_[i].Holds(flags)) return static_cast<int>(i);
+    return -1;
+}
+
+const std::string& HintWindow::Words(int step, int lvl) const {
+    const std::size_t at = static_cast<std::size_t>(step * kLevels + lvl - 1);
+    return Caption::InLanguage(english.at(at), japanese.at(at), korean.at(at));
+}
+
+void HintWindow::More() {
+    AudioManager::Instance().PlaySE(kWindowSound);
+    if (level_ < kLevels) ++level_;
+    Refresh();
+}
+
+// The step follows the flags every frame; the words are rebuilt only when the step
+// or the level changed.
+void HintWindow::Update() {
+    Refresh();
+}
+
+void HintWindow::Refresh() {
+    const int step = Current();
+    if (step != step_) {
+        step_ = step;
+        level_ = 1;
+    } else if (level_ == shownLevel_) {
+        return;
+    }
+    shownLevel_ = level_;
+    auto* words = text->GetComponent<kh::Text>();
+    auto* counter = level->GetComponent<kh::Text>();
+    if (step < 0) {
+        words->text = Caption::InLanguage(fallbackEnglish, fallbackJapanese, fallbackKorean);
+        counter->text.clear();
+        return;
+    }
+    std::string all;
+    for (int l = 1; l <= level_; ++l) all += (l > 1 ? "\n\n" : "") + Words(step, l);
+    words->text = std::move(all);
+    counter->text = std::to_string(level_) + " / " + std::to_string(kLevels);
+}
+
+std::string HintWindow::Validate() const {
+    std::string missing = MissingRefs({{"text", &text}, {"level", &level}});
+    if (!missing.empty()) return missing;
+    if (!text->GetComponent<kh::Text>() || !level->GetComponent<kh::Text>()) return "text and level need a Text each";
+    if (plans.size() != when.size()) return "when and plans need the same number of entries";
+    const std::size_t words = when.size() * kLevels;
+    if (english.size() != words || japanese.size() != words || korean.size() != words)
+        return "english, japanese and korean need " + std::to_string(kLevels) + " entries per step";
+    for (const std::string& w : when) {
+        FlagCondition c;
+        std::string error;
+        if (!FlagCondition::Parse(w, c, error)) return error;
+    }
+    return {};
+}
+
+void HintWindow::Bind(kh::Registry& r) {
+    r.Type<HintWindow>("HintWindow")
+        .Field("text", &HintWindow::text)
+        .Field("level", &HintWindow::level)
+        .Field("when", &HintWindow::when)
+        .Field("plans", &HintWindow::plans)
+        .Field("english", &HintWindow::english)
+        .Field("japanese", &HintWindow::japanese)
+        .Field("korean", &HintWindow::korean)
+        .Field("fallbackEnglish", &HintWindow::fallbackEnglish)
+        .Field("fallbackJapanese", &HintWindow::fallbackJapanese)
+        .Field("fallbackKorean", &HintWindow::fallbackKorean)
+        .Handler("More", &HintWindow::More);
+}

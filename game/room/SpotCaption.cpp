@@ -1,0 +1,60 @@
+#include "game/room/SpotCaption.h"
+
+#include "game/state/FlagManager.h"
+#include "platform/Runtime.h"
+
+namespace {
+
+Caption& TheCaption() {
+    Caption* c = kh::Scenes::FindComponent<Caption>();
+    if (!c) throw kh::NullReference("the room has no Caption");
+    return *c;
+}
+
+}  // namespace
+
+void SpotCaption::Start() {
+    rules_.resize(when.size());
+    std::string error;
+    for (std::size_t i = 0; i < when.size(); ++i) FlagCondition::Parse(when[i], rules_[i], error);
+}
+
+void SpotCaption::Before() {
+    before_ = TheCaption().Take();
+    armed_ = true;
+}
+
+void SpotCaption::After() {
+    if (!armed_) return;
+    armed_ = false;
+    Caption& caption = TheCaption();
+    if (!caption.Unchanged(before_)) return;
+    for (std::size_t i = 0; i < rules_.size(); ++i)
+        if (rules_[i].Holds(before_.flags)) {
+            caption.Show(Caption::InLanguage(english[i], japanese[i], korean[i]));
+            return;
+        }
+    if (misfit) caption.SayMisfit();
+}
+
+std::string SpotCaption::Validate() const {
+    if (english.size() != when.size() || japanese.size() != when.size() || korean.size() != when.size())
+        return "when, english, japanese and korean need the same number of entries";
+    for (const std::string& w : when) {
+        FlagCondition c;
+        std::string error;
+        if (!FlagCondition::Parse(w, c, error)) return error;
+    }
+    return {};
+}
+
+void SpotCaption::Bind(kh::Registry& r) {
+    r.Type<SpotCaption>("SpotCaption")
+        .Field("when", &SpotCaption::when)
+        .Field("english", &SpotCaption::english)
+        .Field("japanese", &SpotCaption::japanese)
+        .Field("korean", &SpotCaption::korean)
+        .Field("misfit", &SpotCaption::misfit)
+        .Handler("Before", &SpotCaption::Before)
+        .Handler("After", &SpotCaption::After);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The words of one refusing spot: bound before and after the spot's own handlers on
+// the same tap, it says why when the tap changed nothing. Its rules are tried in
+// order on the flags as they were before the tap (see FlagCondition); a spot that
+// takes an item says once that the selected item does not fit, when no rule did.
+#include <string>
+#include <vector>
+
+#include "game/room/Caption.h"
+#include "game/room/FlagCondition.h"
+#include "platform/Component.h"
+#include "platform/Registry.h"
+
+class SpotCaption : public kh::Component {
+public:
+    std::vector<std::string> when;
+    std::vector<std::string> english, japanese, korean;
+    bool misfit = false;
+
+    void Before();
+    void After();
+
+    std::string Validate() const override;
+    static void Bind(kh::Registry& r);
+
+protected:
+    void Start() override;
+
+private:
+    std::vector<FlagCondition> rules_;
+    Caption::Snapshot before_;
+    bool armed_ = false;
+};

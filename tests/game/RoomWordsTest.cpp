@@ -1,0 +1,234 @@
+// The room's words on the shipped room: why a spot refuses a tap, the caption of an
+// item taken, and that neither changes what the spot's own handlers do.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "game/audio/AudioManager.h"
+#include "game/room/Caption.h"
+#include "game/room/FlagCondition.h"
+#include "game/state/FlagManager.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+class ShippedRoom {
+public:
+    explicit ShippedRoom(const char* language = "en") : engine_(KEYHOLE_CONTENT_DIR) {
+        engine_->Host().SetLanguageCode(language);
+        std::string error;
+        EXPECT_TRUE(engine_->LoadScene("room1", &error)) << error;
+        engine_.Frames(2);
+        Sounds();
+    }
+    explicit ShippedRoom(std::initializer_list<int> flags) : ShippedRoom() { Set(flags); }
+
+    void Set(std::initializer_list<int> flags) {
+        for (int f : flags) FlagManager::Instance().flags[static_cast<std::size_t>(f)] = true;
+        engine_.Frames(1);
+    }
+    // The room loaded again over the flags in memory, as a continue does.
+    void Reload() {
+        EXPECT_TRUE(engine_->LoadScene("room1"));
+        engine_.Frames(2);
+    }
+    std::vector<bool> Flags() { return FlagManager::Instance().flags; }
+    std::vector<int> Sounds() { return AudioManager::Instance().TakePlayed(); }
+
+    kh::Object& Find(const std::string& name) {
+        auto found = engine_.World().FindAllActive(name);
+        if (found.size() != 1) throw std::runtime_error("not one active " + name);
+        return *found.front();
+    }
+    // A tap on the named button, covered or not, as the driver's tap does.
+    void Tap(const std::string& name) {
+        kh::Button* b = Find(name).GetComponent<kh::Button>();
+        ASSERT_NE(b, nullptr) << name;
+        engine_->QueueInput([b] { kh::RunBindings(b->onClick); });
+        engine_.Frames(1);
+    }
+    // The caption on screen now, or "" when none is.
+    std::string Shown() {
+        Caption* c = kh::Scenes::FindComponent<Caption>();
+        if (!c || !c->Showing()) return "";
+        EXPECT_EQ(c->label->GetComponent<kh::Text>()->text, c->Shown());
+        return c->Shown();
+    }
+    void Wait(double seconds) { engine_.Frames(static_cast<int>(seconds / test::kDt) + 1); }
+    std::vector<std::string> Log() { return engine_.Log(); }
+
+private:
+    test::TestEngine engine_;
+};
+
+struct Refusal {
+    const char* what;
+    std::vector<int> flags;
+    std::vector<const char*> taps;  // the last one is the refusing spot
+    const char* says;
+};
+
+}  // namespace
+
+TEST(RoomWords, RefusingSpotsSayWhyAndLeaveTheirHandlersAlone) {
+    const std::vector<Refusal> cases = {
+        {"locked door", {}, {"v050_handle"}, "The door is locked."},
+        {"box 4 without power, right code",
+         {},
+         {"Box4Digit1", "Box4Answer"},
+         "The keypad is dead: no power reaches it."},
+        {"box 4 powered, wrong code", {115}, {"Box4Digit1", "Box4Answer"}, "Wrong code: the box stays shut."},
+        {"box 3, wrong code", {}, {"Box3Answer"}, "Wrong code: the box stays shut."},
+        {"box 1 once emptied", {122, 83}, {"Box1Answer"}, "It stays shut: there is nothing left inside."},
+        {"fogged mirror, nothing selected", {6, 84}, {"v065_glass"}, "The glass is fogged over: nothing shows in it."},
+        {"under the bed, nothing selected", {}, {"v057_dark"}, "Too dark under the bed to see anything."},
+        {"under the bed, the flashlight off", {10, 88, 20}, {"v057_dark"}, "The flashlight is off."},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShippedRoom room;
+        for (int f : c.flags) room.Set({f});
+        for (std::size_t i = 0; i + 1 < c.taps.size(); ++i) room.Tap(c.taps[i]);
+        room.Sounds();
+        const auto before = room.Flags();
+        room.Tap(c.taps.back());
+        EXPECT_EQ(room.Shown(), c.says);
+        EXPECT_EQ(room.Flags(), before);
+        // The box's buzz stays the only sound of a refused code; the other spots stay silent.
+        const bool box = std::string(c.taps.back()).find("Answer") != std::string::npos;
+        EXPECT_EQ(room.Sounds(), box ? std::vector<int>{5} : std::vector<int>{});
+        EXPECT_EQ(room.Log(), std::vector<std::string>{});
+    }
+}
+
+TEST(RoomWords, ASpotThatGivesWaySaysNothing) {
+    ShippedRoom room({118});
+    room.Tap("v050_handle");
+    EXPECT_EQ(room.Shown(), "");
+    EXPECT_EQ(room.Sounds(), std::vector<int>{9});
+
+    ShippedRoom box;
+    for (const char* d : {"Box3Digit1", "Box3Digit2", "Box3Digit3", "Box3Digit4"}) box.Tap(d);
+    box.Tap("Box3Answer");  // 1111 is wrong
+    EXPECT_EQ(box.Shown(), "Wrong code: the box stays shut.");
+    box.Wait(2);
+    // 7129 from 1111: the answer opens box 3 and no caption comes up.
+    for (int n = 0; n < 6; ++n) box.Tap("Box3Digit1");
+    for (int n = 0; n < 1; ++n) box.Tap("Box3Digit3");
+    for (int n = 0; n < 8; ++n) box.Tap("Box3Digit4");
+    box.Sounds();
+    box.Tap("Box3Answer");
+    EXPECT_EQ(box.Sounds(), std::vector<int>{4});
+    EXPECT_EQ(box.Shown(), "");
+}
+
+TEST(RoomWords, AnItemWhereItDoesNotFitSaysSoOncePerSelection) {
+    ShippedRoom room({8, 86, 6, 84});
+    room.Tap("Slot8");
+    room.Tap("v065_glass");
+    EXPECT_EQ(room.Shown(), "It does not fit here.");
+    room.Wait(2);
+    EXPECT_EQ(room.Shown(), "");
+    room.Tap("v065_glass");
+    room.Tap("v017_face");
+    EXPECT_EQ(room.Shown(), "") << "said once for this selection";
+    // Chosen again, the item is told again; the cloth on the mirror is no misfit.
+    room.Tap("Slot8");
+    room.Tap("Slot8");
+    room.Tap("v066_screw");
+    EXPECT_EQ(room.Shown(), "") << "the coin fits the screw";
+    room.Tap("Slot6");
+    room.Tap("v017_face");
+    EXPECT_EQ(room.Shown(), "It does not fit here.");
+}
+
+TEST(RoomWords, TakingAnItemShowsItsNameForAboutOneAndAHalfSeconds) {
+    ShippedRoom room;
+    room.Tap("v010_cloth");
+    EXPECT_EQ(room.Shown(), "You take the cloth.");
+    room.Wait(1.4);
+    EXPECT_EQ(room.Shown(), "You take the cloth.");
+    room.Wait(0.5);
+    EXPECT_EQ(room.Shown(), "");
+
+    room.Tap("v026_battery");
+    EXPECT_EQ(room.Shown(), "You take a battery.");
+    room.Tap("v004_battery");
+    EXPECT_EQ(room.Shown(), "You take a second battery: now you have two.");
+}
+
+TEST(RoomWords, AContinuedGameSaysNothingOfWhatItHeldAlready) {
+    ShippedRoom room({6, 84, 10, 88});
+    room.Wait(2);
+    room.Reload();
+    EXPECT_EQ(room.Shown(), "");
+    room.Tap("v045_hand");
+    EXPECT_EQ(room.Shown(), "You take the clock hand.");
+}
+
+TEST(RoomWords, CaptionsAndNamesFollowTheLanguage) {
+    struct Case {
+        const char* language;
+        const char* locked;
+        const char* clothPage;
+    };
+    for (const Case& c :
+         {Case{"ja_JP.UTF-8", "扉には鍵がかかっている。", "布"}, Case{"ko_KR.UTF-8", "문이 잠겨 있다.", "천"}}) {
+        SCOPED_TRACE(c.language);
+        ShippedRoom room(c.language);
+        room.Tap("v050_handle");
+        EXPECT_EQ(room.Shown(), c.locked);
+        EXPECT_EQ(room.Find("ITEM6_1Name").GetComponent<kh::Text>()->text, c.clothPage);
+    }
+}
+
+TEST(RoomWords, FlagConditionsReadAsTheRoomsWordsAreWritten) {
+    std::vector<bool> flags(256, false);
+    flags[118] = flags[20] = true;  // the door key used; item 10 selected
+    struct Case {
+        const char* text;
+        bool holds;
+    };
+    for (const Case& c : {Case{"", true}, Case{"f118", true}, Case{"!f118", false}, Case{"f118 !f115", true},
+                          Case{"sel", true}, Case{"!sel", false}, Case{"sel10", true}, Case{"sel1", false},
+                          Case{"!sel1 sel10 f20", true}, Case{"f0", false}, Case{"f255", false}}) {
+        FlagCondition cond;
+        std::string error;
+        ASSERT_TRUE(FlagCondition::Parse(c.text, cond, error)) << c.text << ": " << error;
+        EXPECT_EQ(cond.Holds(flags), c.holds) << c.text;
+    }
+    for (const char* bad : {"f256", "f-1", "sel0", "sel11", "118", "f", "!", "f1x", "selx"}) {
+        FlagCondition cond;
+        std::string error;
+        EXPECT_FALSE(FlagCondition::Parse(bad, cond, error)) << bad;
+        EXPECT_NE(error.find(bad), std::string::npos) << error;
+    }
+}
+
+TEST(RoomWords, TheHintWindowRevealsItsLevelsAndStartsAgainOnTheNextStep) {
+    ShippedRoom room;
+    auto shown = [&] { return room.Find("HintText").GetComponent<kh::Text>()->text; };
+    auto counter = [&] { return room.Find("HintLevel").GetComponent<kh::Text>()->text; };
+    room.Tap("MenuHint");
+    EXPECT_EQ(shown(), "Have a look around the washstand on the east wall.");
+    EXPECT_EQ(counter(), "1 / 3");
+    room.Sounds();
+    for (int i = 0; i < 3; ++i) room.Tap("HintMore");  // a third tap stays on the answer
+    EXPECT_EQ(room.Sounds(), (std::vector<int>{8, 8, 8}));
+    EXPECT_EQ(counter(), "3 / 3");
+    EXPECT_EQ(shown(),
+              "Have a look around the washstand on the east wall.\n\n"
+              "Something soft lies in the basket under the basin.\n\n"
+              "Answer: the east wall (washstand, window, desk) → the washstand → the basket → the cloth.");
+    // Taking the cloth is progress: the next step, from its first level.
+    room.Tap("v010_cloth");
+    EXPECT_EQ(shown(), "The mirror over the washstand is fogged over.");
+    EXPECT_EQ(counter(), "1 / 3");
+    // The answer of a box's step carries its code.
+    room.Set({120, 122});
+    room.Tap("HintMore");
+    room.Tap("HintMore");
+    EXPECT_NE(shown().find("set the wheels to 8719"), std::string::npos) << shown();
+}

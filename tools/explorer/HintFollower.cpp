@@ -1,0 +1,337 @@
+#include "tools/explorer/HintFollower.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/Engine.h"
+#include "engine/HitTest.h"
+#include "game/Game.h"
+#include "game/room/HintWindow.h"
+#include "game/room/Panels.h"
+#include "game/state/FlagManager.h"
+#include "platform/Ui.h"
+
+namespace explorer {
+
+namespace {
+
+struct Command {
+    bool tap;  // else a wait
+    std::string name;
+    double seconds = 0;
+};
+
+std::vector<Command> ReadScript(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::vector<Command> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string cmd, arg;
+        words >> cmd >> arg;
+        if (cmd == "tap")
+            out.push_back({true, arg});
+        else if (cmd == "wait")
+            out.push_back({false, "", std::stod(arg)});
+    }
+    return out;
+}
+
+// Why a run stopped following.
+struct Stuck : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The four walls in the order their right-turn arrows go round.
+constexpr int kWalls[] = {1, 2, 8, 6};
+
+class Follower {
+public:
+    explicit Follower(const FollowOptions& o) : o_(o) {}
+
+    // Replays the first `start` taps of the walkthrough (and the waits among them)
+    // from the title, then follows the hints.
+    FollowRun Run(const std::vector<Command>& script, int start);
+
+private:
+    void Boot();
+    void Frame() { e_->Frame(o_.dt); }
+    void Settle();
+    bool InRoom() const { return e_->CurrentScene() == "room1"; }
+    kh::Object* Reachable(const std::string& name);
+    void Tap(const std::string& name);
+    void TapNamed(const std::string& name);
+    void CloseWindows();
+    void ReadHint(HintWindow& hint, int step);
+    void Follow(const std::string& plan);
+    bool CloseUp();
+    void ToWall(int wall);
+    void Dial(int box, const std::string& code);
+    int View() const;
+    HintWindow& Hint();
+    bool Selected(int item) const {
+        return FlagManager::Instance().flags[static_cast<std::size_t>(flag::Selected(item))];
+    }
+
+    FollowOptions o_;
+    std::unique_ptr<kh::Engine> e_;
+    std::size_t baseCalls_ = 0, baseRoutines_ = 0;
+    int taps_ = 0;
+};
+
+void Follower::Boot() {
+    e_.reset();
+    e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir});
+    e_->Host().SetPlatform(kh::Platform::Android);
+    game::RegisterTypes(e_->Types());
+    std::string error;
+    // The room on its own first, to learn what it keeps pending while nothing happens.
+    if (!e_->LoadScene("room1", &error)) throw std::runtime_error(error);
+    for (int i = 0; i < static_cast<int>(4 / o_.dt); ++i) Frame();
+    baseCalls_ = e_->GetWorld().PendingCalls();
+    baseRoutines_ = e_->GetWorld().RoutineCount();
+    FlagManager::Instance().ResetFlags();
+    if (!e_->LoadScene("title", &error)) throw std::runtime_error(error);
+    Frame();
+}
+
+void Follower::Settle() {
+    kh::World& w = e_->GetWorld();
+    const double until = e_->Now() + o_.settleSeconds;
+    while (
+        (w.PendingSlides() > 0 || (InRoom() && (w.PendingCalls() > baseCalls_ || w.RoutineCount() > baseRoutines_))) &&
+        e_->Now() < until)
+        Frame();
+}
+
+kh::Object* Follower::Reachable(const std::string& name) {
+    for (kh::Object* o : kh::ReachableButtons(e_->GetWorld()))
+        if (o->Name() == name) return o;
+    return nullptr;
+}
+
+// A finger's tap at the centre of a button on screen.
+void Follower::Tap(const std::string& name) {
+    kh::Object* o = Reachable(name);
+    if (!o) throw Stuck(name + " is not on screen to tap");
+    kh::Rect r = o->WorldRect();
+    const float x = r.x + r.w / 2, y = r.y + r.h / 2;
+    kh::Engine& e = *e_;
+    e.QueueInput([&e, x, y] {
+        if (kh::Object* hit = kh::HitTest(e.GetWorld(), x, y))
+            if (auto* b = hit->GetComponent<kh::Button>()) kh::RunBindings(b->onClick);
+    });
+    Frame();
+    Settle();
+    ++taps_;
+}
+
+// The walkthrough's own taps, by name as the driver's tap does.
+void Follower::TapNamed(const std::string& name) {
+    auto found = e_->GetWorld().FindAllActive(name);
+    if (found.size() != 1)
+        throw std::runtime_error("the walkthrough taps " + name + ", which is not one active object");
+    auto* b = found.front()->GetComponent<kh::Button>();
+    if (!b) throw std::runtime_error("the walkthrough taps " + name + ", which is no button");
+    e_->QueueInput([b] { kh::RunBindings(b->onClick); });
+    Frame();
+}
+
+HintWindow& Follower::Hint() {
+    auto* h = kh::Scenes::FindComponent<HintWindow>();
+    if (!h) throw Stuck("the room has no HintWindow");
+    return *h;
+}
+
+int Follower::View() const {
+    kh::Object* rooms = e_->GetWorld().FindAllActive("Room/Frame/PanelRooms").at(0);
+    return static_cast<int>(-rooms->LocalPosition().x / Panels::kStep + 1.5f);
+}
+
+// The story and how-to windows come before any hint: the room cannot be played
+// (nor the menu reached) under them.
+void Follower::CloseWindows() {
+    for (const char* close : {"StoryClose", "HowtoClose"})
+        if (Reachable(close)) Tap(close);
+}
+
+void Follower::ReadHint(HintWindow& hint, int step) {
+    Tap("MenuButton");
+    Tap("MenuHint");
+    while (hint.Level() < HintWindow::kLevels) Tap("HintMore");
+    const std::string& shown = hint.text->GetComponent<kh::Text>()->text;
+    const std::string& answer = hint.Words(step, HintWindow::kLevels);
+    if (shown.size() < answer.size() || shown.compare(shown.size() - answer.size(), answer.size(), answer) != 0)
+        throw Stuck("the Hint window does not show the answer of step " + std::to_string(step));
+    Tap("HintClose");
+    Tap("MenuClose");
+}
+
+// An open close-up is closed by its own close control.
+bool Follower::CloseUp() {
+    kh::Object* items = e_->GetWorld().FindAllActive("Room/Frame/PanelItems").at(0);
+    if (items->LocalPosition().x <= -Panels::kStep) return false;
+    for (kh::Object* o : kh::ReachableButtons(e_->GetWorld()))
+        if (o->Name()[0] == 'p' && o->Name().ends_with("_close")) {
+            Tap(o->Name());
+            return true;
+        }
+    throw Stuck("a close-up is open with no close control on screen");
+}
+
+void Follower::ToWall(int wall) {
+    auto ring = [](int v) {
+        return static_cast<int>(std::find(std::begin(kWalls), std::end(kWalls), v) - std::begin(kWalls));
+    };
+    for (int guard = 0; guard < 40; ++guard) {
+        if (CloseUp()) continue;
+        const int v = View();
+        if (v == wall) return;
+        char name[16];
+        if (ring(v) < 4) {
+            const int right = (ring(wall) - ring(v) + 4) % 4;
+            std::snprintf(name, sizeof name, right == 3 ? "v%03d_left" : "v%03d_right", v);
+        } else {
+            std::snprintf(name, sizeof name, "v%03d_back", v);
+        }
+        Tap(name);
+    }
+    throw Stuck("cannot get back to wall " + std::to_string(wall));
+}
+
+void Follower::Dial(int box, const std::string& code) {
+    for (int wheel = 1; wheel <= 4; ++wheel) {
+        const std::string name = "Box" + std::to_string(box) + "Digit" + std::to_string(wheel);
+        kh::Object* button = Reachable(name);
+        if (!button) throw Stuck(name + " is not on screen");
+        // The digit the wheel shows, read from its picture as a player reads it.
+        const std::string& picture = button->GetComponent<kh::Image>()->sprite.path;
+        auto at = picture.rfind("digit");
+        if (at == std::string::npos || at + 5 >= picture.size()) throw Stuck(name + " shows no digit");
+        const int shows = picture[at + 5] - '0';
+        const int want = code.at(static_cast<std::size_t>(wheel - 1)) - '0';
+        for (int n = 0; n < (want - shows + 10) % 10; ++n) Tap(name);
+    }
+    Tap("Box" + std::to_string(box) + "Answer");
+}
+
+void Follower::Follow(const std::string& plan) {
+    std::istringstream steps(plan);
+    std::string step;
+    while (std::getline(steps, step, ';')) {
+        std::istringstream words(step);
+        std::string op, a, b;
+        words >> op >> a >> b;
+        if (op == "wall")
+            ToWall(std::stoi(a));
+        else if (op == "close")
+            CloseUp();
+        else if (op == "tap")
+            Tap(a);
+        else if (op == "select") {
+            if (!Selected(std::stoi(a))) Tap("Slot" + a);
+        } else if (op == "look")
+            Tap("LookButton");
+        else if (op == "dial")
+            Dial(std::stoi(a), b);
+        else
+            throw Stuck("cannot follow \"" + step + "\"");
+        if (!InRoom()) return;
+    }
+}
+
+FollowRun Follower::Run(const std::vector<Command>& script, int start) {
+    FollowRun run;
+    run.start = start;
+    try {
+        Boot();
+        int replayed = 0;
+        for (const Command& c : script) {
+            if (c.tap && replayed == start) break;
+            if (c.tap) {
+                TapNamed(c.name);
+                ++replayed;
+            } else {
+                for (double t = 0; t < c.seconds; t += o_.dt) Frame();
+            }
+        }
+        Settle();
+        if (!InRoom()) {
+            run.outside = true;
+            return run;
+        }
+        taps_ = 0;
+        for (run.steps = 0; run.steps < o_.maxSteps && InRoom(); ++run.steps) {
+            if (!e_->GetWorld().FindComponentByType("Moves")) break;  // on the way out
+            CloseWindows();
+            HintWindow& hint = Hint();
+            const int step = hint.Current();
+            if (step < 0) throw Stuck("no hint for the flags here");
+            ReadHint(hint, step);
+            run.followed.push_back(hint.Plan(step));
+            Follow(hint.Plan(step));
+            if (!InRoom() || !e_->GetWorld().FindComponentByType("Moves")) continue;
+            if (Hint().Current() == step)
+                throw Stuck("the answer of step " + std::to_string(step) + " made no progress");
+        }
+        // Leaving destroys the room's controller and fades to the ending.
+        for (int i = 0; i < static_cast<int>(6 / o_.dt) && InRoom(); ++i) Frame();
+        run.escaped = e_->CurrentScene().rfind("ending", 0) == 0;
+        if (!run.escaped) run.failure = "still in the room after " + std::to_string(run.steps) + " hint steps";
+    } catch (const Stuck& s) {
+        run.failure = s.what();
+    }
+    run.taps = taps_;
+    return run;
+}
+
+}  // namespace
+
+bool FollowReport::Ok() const {
+    return error.empty() && !runs.empty() &&
+           std::all_of(runs.begin(), runs.end(), [](const FollowRun& r) { return r.escaped; });
+}
+
+void FollowReport::Print(std::ostream& out, bool details) const {
+    if (!error.empty()) out << "error: " << error << '\n';
+    std::size_t escaped = 0, most = 0;
+    for (const FollowRun& r : runs) {
+        if (r.escaped) ++escaped;
+        most = std::max(most, static_cast<std::size_t>(r.taps));
+        if (!r.escaped || details) {
+            out << (r.escaped ? "escaped" : "FAIL") << " from walkthrough state " << r.start << ": " << r.steps
+                << " hint steps, " << r.taps << " taps" << (r.failure.empty() ? "" : ": " + r.failure) << '\n';
+            if (details)
+                for (const auto& p : r.followed) out << "    " << p << '\n';
+        }
+    }
+    out << "hints followed from " << runs.size() << " walkthrough states: " << escaped << " escaped, the longest in "
+        << most << " taps\n";
+    out << (Ok() ? "hints: every start escapes by the third hint alone\n" : "hints: FAILED\n");
+}
+
+FollowReport FollowHints(const FollowOptions& options) {
+    FollowReport report;
+    try {
+        const std::vector<Command> script = ReadScript(options.walkthrough);
+        const int taps =
+            static_cast<int>(std::count_if(script.begin(), script.end(), [](const Command& c) { return c.tap; }));
+        Follower follower(options);
+        // State 1 is a new game in the room (the title's New game tapped).
+        for (int start = 1; start <= taps; start += std::max(1, options.every)) {
+            FollowRun run = follower.Run(script, start);
+            if (run.outside) break;  // the walkthrough has left the room
+            report.runs.push_back(std::move(run));
+        }
+    } catch (const std::exception& e) {
+        report.error = e.what();
+    }
+    return report;
+}
+
+}  // namespace explorer

@@ -1,0 +1,196 @@
+"""Words for what happens in the room: item names, the caption shown when an item
+is taken, and the short captions of the spots that refuse a tap.
+
+make_scenes.py puts the names on the close-up pages, the pickup captions on the
+room's Caption and the refusals on a SpotCaption beside each refusing hotspot's
+handlers (English, Japanese, Korean, as everywhere in the room).
+
+A spot's rules are tried in order after a tap that changed nothing (no flag, no
+panel moved) and the first whose conditions held before the tap is shown:
+"f118" flag 118 set, "!f118" clear, "sel" some item selected, "!sel" none,
+"sel10" item 10 selected. A spot that takes an item ("use spot") also says once,
+for the item selected, that it does not fit, when no rule matched.
+"""
+import room
+
+# Item n: (English, Japanese, Korean); item 3 also as the pair.
+NAMES = {
+    1: ("Door key", "扉の鍵", "문 열쇠"),
+    2: ("Screwdriver", "ドライバー", "드라이버"),
+    3: ("Battery", "電池", "건전지"),
+    4: ("Small key", "小さな鍵", "작은 열쇠"),
+    5: ("Crank handle", "クランクハンドル", "크랭크 손잡이"),
+    6: ("Cloth", "布", "천"),
+    7: ("Fuse", "ヒューズ", "퓨즈"),
+    8: ("Coin", "コイン", "동전"),
+    9: ("Clock hand", "時計の針", "시곗바늘"),
+    10: ("Flashlight", "懐中電灯", "손전등"),
+}
+PAIR = ("Two batteries", "電池（2本）", "건전지 두 개")
+
+
+def page_name(key):
+    """The name a close-up page shows: ITEM3_2 shows the pair."""
+    return PAIR if key == "ITEM3_2" else NAMES[int(key[4:].split("_")[0])]
+
+
+def final_consonant(word):
+    """Whether a Korean word ends in a consonant (batchim), which picks 을 over 를."""
+    last = word[-1]
+    return "가" <= last <= "힣" and (ord(last) - 0xAC00) % 28 != 0
+
+
+def object_particle(word):
+    return "을" if final_consonant(word) else "를"
+
+
+def taken(en, ja, ko):
+    return (f"You take the {en.lower()}.", f"{ja}を手に入れた。", f"{ko}{object_particle(ko)} 손에 넣었다.")
+
+
+# Indexed by the taken flag less 78: items 1 and 2, the two pieces of item 3, items 4..10.
+TAKEN = [taken(*NAMES[1]), taken(*NAMES[2]),
+         ("You take a battery.", "電池を手に入れた。", "건전지를 손에 넣었다."),
+         ("You take a battery.", "電池を手に入れた。", "건전지를 손에 넣었다."),
+         *[taken(*NAMES[n]) for n in range(4, 11)]]
+# Taking the second piece while the first is held.
+SECOND_BATTERY = ("You take a second battery: now you have two.", "電池をもう1本手に入れた。これで2本。",
+                  "건전지를 하나 더 손에 넣었다. 이제 두 개다.")
+assert len(TAKEN) == 88 - 78 + 1
+
+MISFIT = ("It does not fit here.", "ここでは使えないようだ。", "여기에는 맞지 않는다.")
+
+WRONG_CODE = ("Wrong code: the box stays shut.", "番号が違う。箱は開かない。", "번호가 틀렸다. 상자가 열리지 않는다.")
+
+# Spot (hotspot or button name) -> rules: (conditions, (English, Japanese, Korean)).
+REFUSALS = {
+    "v050_handle": [("!f118", ("The door is locked.", "扉には鍵がかかっている。", "문이 잠겨 있다."))],
+    "Box1Answer": [("f83", ("It stays shut: there is nothing left inside.", "もう開かない。中は空っぽだ。",
+                            "더 이상 열리지 않는다. 안은 비어 있다.")),
+                   ("", WRONG_CODE)],
+    "Box2Answer": [("", WRONG_CODE)],
+    "Box3Answer": [("", WRONG_CODE)],
+    "Box4Answer": [("!f115", ("The keypad is dead: no power reaches it.", "キーパッドが反応しない。電気が来ていないようだ。",
+                              "키패드가 반응하지 않는다. 전기가 들어오지 않는 것 같다.")),
+                   ("", WRONG_CODE)],
+    "v065_glass": [("!sel", ("The glass is fogged over: nothing shows in it.", "鏡が曇っていて何も見えない。",
+                             "거울에 김이 서려 아무것도 보이지 않는다."))],
+    "v057_dark": [("sel10 !f105", ("The flashlight is off.", "懐中電灯のスイッチが入っていない。", "손전등이 꺼져 있다.")),
+                  ("!sel", ("Too dark under the bed to see anything.", "ベッドの下は暗くて何も見えない。",
+                            "침대 밑은 너무 어두워 아무것도 보이지 않는다."))],
+    "v028_keylock": [("!sel", ("A small keyhole: it is locked.", "小さな鍵穴がある。鍵がかかっている。", "작은 열쇠 구멍이 있다. 잠겨 있다."))],
+    "v029_socket": [("!sel", ("A square socket: something with a square end would turn it.",
+                              "四角い穴。四角い先端のもので回せそうだ。", "네모난 구멍. 끝이 네모난 것으로 돌릴 수 있을 것 같다."))],
+    "v017_face": [("!sel", ("The clock has lost its minute hand.", "時計の長針がない。", "시계의 분침이 없다."))],
+    "v066_screw": [("!sel", ("A screw with a wide slot: a coin would turn it.", "ねじの溝が広い。コインなら回せそうだ。",
+                             "나사 홈이 넓다. 동전이라면 돌릴 수 있을 것 같다."))],
+    "v039_lid": [("!sel", ("The fuse box has no fuse in it.", "ヒューズボックスにヒューズが入っていない。", "두꺼비집에 퓨즈가 없다."))],
+    "v035_screws": [("!sel", ("Four screws hold the grille.", "格子は4本のねじで留められている。", "격자는 나사 네 개로 고정되어 있다."))],
+    "v052_cover": [("!sel", ("The lock lies under a screwed cover.", "錠はねじ留めのカバーの下にある。", "자물쇠는 나사로 고정된 덮개 아래에 있다."))],
+    "v053_keyhole": [("!sel", ("The keyhole wants its key.", "鍵穴に合う鍵が必要だ。", "열쇠 구멍에 맞는 열쇠가 필요하다."))],
+    "p10_3_compartment": [("sel3 !f80", ("One battery is not enough: it takes two.", "電池1本では足りない。2本必要だ。",
+                                         "건전지 하나로는 부족하다. 두 개가 필요하다.")),
+                          ("sel3 !f81", ("One battery is not enough: it takes two.", "電池1本では足りない。2本必要だ。",
+                                         "건전지 하나로는 부족하다. 두 개가 필요하다.")),
+                          ("!sel", ("The battery compartment is empty.", "電池ボックスは空だ。", "건전지 칸이 비어 있다."))],
+    "p10_1_switch": [("!f104", ("Click. Nothing: there are no batteries in it.", "カチッ。何も起きない。電池が入っていない。",
+                                "딸깍. 아무 일도 없다. 건전지가 없다."))],
+}
+
+FLAG_COUNT = 256
+
+
+def check_conditions(text, where):
+    for token in text.split():
+        t = token[1:] if token.startswith("!") else token
+        if t == "sel":
+            continue
+        if t.startswith("sel") and t[3:].isdigit() and 1 <= int(t[3:]) <= 10:
+            continue
+        if t.startswith("f") and t[1:].isdigit() and int(t[1:]) < FLAG_COUNT:
+            continue
+        raise SystemExit(f"captions: {where}: cannot read the condition {token!r}")
+
+
+def is_use_spot(spot):
+    return any(h.startswith("Moves.Item") and "use" in h for h in spot.handlers)
+
+
+def spots():
+    """Every hotspot and box answer button of the room, by name."""
+    out = {}
+    for screen in list(room.VIEWS.values()) + list(room.PAGES.values()):
+        for s in screen.hotspots:
+            out[s.name] = s
+        if getattr(screen, "box", 0):
+            _, (answer, _) = room.digit_buttons(screen.box)
+            out[answer] = None
+    return out
+
+
+def spot_caption(name, spot):
+    """The SpotCaption of one spot, or None when it has nothing to say."""
+    rules = REFUSALS.get(name, [])
+    misfit = spot is not None and is_use_spot(spot)
+    if not rules and not misfit:
+        return None
+    for when, _ in rules:
+        check_conditions(when, name)
+    return {"type": "SpotCaption", "when": [w for w, _ in rules], "english": [t[0] for _, t in rules],
+            "japanese": [t[1] for _, t in rules], "korean": [t[2] for _, t in rules], "misfit": misfit}
+
+
+def check():
+    known = spots()
+    for name in REFUSALS:
+        if name not in known:
+            raise SystemExit(f"captions: {name} is no spot of the room")
+    for key in room.PAGES:
+        assert all(page_name(key)), key
+
+
+# ---------------------------------------------------------------- scene data
+
+# Where a close-up page shows its item's name (page coordinates): across the top,
+# between the menu button and the close control.
+PAGE_NAME_BOX = (150, 30, 780, 100)
+# The caption strip on the canvas: over the bottom of the room, above the item bar.
+CAPTION_Y = -430
+CAPTION_SIZE = (1000, 150)
+
+
+def page_label(key):
+    return f"name_{key}"
+
+
+def labels():
+    """The page names as labels (words.LABELS form: key -> English, Japanese, Korean)."""
+    return {page_label(key): page_name(key) for key in room.PAGES}
+
+
+def add_spot_caption(o, path, spot):
+    """Puts a SpotCaption beside a spot's handlers: it looks before and after them."""
+    c = spot_caption(o["name"], spot)
+    if c is None:
+        return o
+    button = next(comp for comp in o["components"] if comp["type"] == "Button")
+    button["onClick"] = ([{"target": path, "handler": "SpotCaption.Before"}] + button["onClick"] +
+                         [{"target": path, "handler": "SpotCaption.After"}])
+    o["components"].append(c)
+    return o
+
+
+def caption_object(obj, image, room_path, panel_rooms, panel_items):
+    """The room's caption: a dark strip with one line of words, shown by Caption."""
+    base = f"{room_path}/Caption"
+    texts = TAKEN + [SECOND_BATTERY]
+    text = {"type": "Text", "text": "", "fontSize": 42, "color": "#f1e9d8", "align": "center"}
+    strip = obj("CaptionStrip", image(color="#1a1622e6", raycast=False), position=[0, CAPTION_Y], size=list(CAPTION_SIZE),
+                children=[obj("CaptionText", text, position=[0, 0], size=[CAPTION_SIZE[0] - 40, CAPTION_SIZE[1] - 10])])
+    return obj("Caption", {"type": "Caption", "strip": f"{base}/CaptionStrip", "label": f"{base}/CaptionStrip/CaptionText",
+                           "PanelRooms": panel_rooms, "PanelItems": panel_items,
+                           "takenEnglish": [t[0] for t in texts], "takenJapanese": [t[1] for t in texts],
+                           "takenKorean": [t[2] for t in texts],
+                           "misfitEnglish": MISFIT[0], "misfitJapanese": MISFIT[1], "misfitKorean": MISFIT[2],
+                           "seconds": 1.5},
+               position=[0, 0], size=list(CAPTION_SIZE), children=[strip])
