@@ -64,11 +64,11 @@ Object* Object::FindChild(std::string_view name) const {
 bool Object::IsComponentDestroyed(const Component& c) { return c.IsDestroyed(); }
 
 std::size_t Object::SiblingIndex() const {
-    return World::SiblingIndexOf(*this);
+    return listener_ ? listener_->SiblingIndexOf(*this) : 0;
 }
 
 void Object::SetSiblingIndex(std::size_t index) {
-    World::MoveAmongSiblings(*this, index);
+    if (listener_) listener_->MoveAmongSiblings(*this, index);
 }
 
 }  // namespace kh

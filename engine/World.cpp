@@ -99,17 +99,21 @@ Component& World::AddComponent(Object& object, const TypeInfo& type) {
     return *components.back();
 }
 
+std::vector<std::unique_ptr<Object>>& World::SiblingsOf(Object& object) {
+    Object* parent = Access::Parent(object);
+    return parent ? Access::Children(*parent) : roots_;
+}
+
 std::size_t World::SiblingIndexOf(const Object& object) {
-    const auto* list = object.parent_ ? &object.parent_->children_ : object.world_ ? &object.world_->roots_ : nullptr;
-    if (!list) return 0;
-    for (std::size_t i = 0; i < list->size(); ++i)
-        if ((*list)[i].get() == &object) return i;
+    const auto& list = SiblingsOf(const_cast<Object&>(object));
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == &object) return i;
     return 0;
 }
 
 void World::MoveAmongSiblings(Object& object, std::size_t index) {
-    auto* list = object.parent_ ? &object.parent_->children_ : object.world_ ? &object.world_->roots_ : nullptr;
-    if (!list || list->empty()) return;
+    auto* list = &SiblingsOf(object);
+    if (list->empty()) return;
     const auto from = static_cast<long>(SiblingIndexOf(object));
     const auto to = static_cast<long>(std::min(index, list->size() - 1));
     if (from == to) return;
@@ -118,10 +122,8 @@ void World::MoveAmongSiblings(Object& object, std::size_t index) {
         std::rotate(at + from, at + from + 1, at + to + 1);
     else
         std::rotate(at + to, at + from, at + from + 1);
-    if (World* w = object.world_) {
-        w->orderDirty_ = true;
-        ++w->version_;
-    }
+    orderDirty_ = true;
+    ++version_;
 }
 
 const std::vector<Component*>& World::Ordered() const {

@@ -35,8 +35,8 @@ public:
     static Component& AddComponent(Object& object, const TypeInfo& type);
     // An object's place among its parent's children, or among the top objects; moving
     // it keeps the others in their order, and the scene order follows.
-    static std::size_t SiblingIndexOf(const Object& object);
-    static void MoveAmongSiblings(Object& object, std::size_t index);
+    std::size_t SiblingIndexOf(const Object& object) override;
+    void MoveAmongSiblings(Object& object, std::size_t index) override;
 
     // Lifecycle phases, in frame order.
     void RunAwake();  // early set-up of every component that has not had it
@@ -159,6 +159,7 @@ private:
         bool learned = false;         // a type was found without the step since
     };
 
+    std::vector<std::unique_ptr<Object>>& SiblingsOf(Object& object);
     const std::vector<Component*>& Ordered() const;
     const std::vector<Component*>& Steppers(StepList& steps);
     // Runs `step` for every started, live component on an active object of the

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: a node of the loaded scene with a name, an active flag, a local
 // position and rotation, a size and a list of components.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 namespace kh {
 
+class Object;
 class Component;
 struct LifecycleAccess;
 
@@ -20,6 +22,9 @@ public:
     virtual ~ObjectListener() = default;
     virtual void ActivityChanged() = 0;
     virtual void Touched() = 0;
+    // Where an object stands among its siblings, and moving it there.
+    virtual std::size_t SiblingIndexOf(const Object& object) = 0;
+    virtual void MoveAmongSiblings(Object& object, std::size_t index) = 0;
 };
 
 class Object {

@@ -159,8 +159,9 @@ TEST(TapTargets, AnOpenListOffersItsRowsAlone) {
     tap({0, 300});
     ASSERT_NE(engine->GetPointer().OpenDropdown(), nullptr) << "the country list did not open";
     const auto& countries = engine.World().FindActive("CountryList")->GetComponent<kh::Dropdown>()->value;
-    // Opening centres the list on the choice, so it is listed afresh before each tap.
-    for (std::size_t pick = 0; pick < 6; ++pick) {
+    // Opening centres the list on the choice, so it is listed afresh before each tap;
+    // a fingertip-tall row leaves nine rows in view.
+    for (std::size_t pick = 0; pick < 5; ++pick) {
         if (!engine->GetPointer().OpenDropdown()) tap({0, 300});
         const auto rows = kh::TapTargets(*engine);
         ASSERT_GT(rows.size(), pick * 2);

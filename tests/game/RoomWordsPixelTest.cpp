@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/SoftwareCanvas.h"
+#include "engine/render/SoftwareCanvas.h"
 #include "game/Game.h"
 #include "game/room/HintWindow.h"
 #include "platform/Ui.h"

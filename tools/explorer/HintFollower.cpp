@@ -110,8 +110,8 @@ void Follower::Settle() {
 }
 
 kh::Object* Follower::Reachable(const std::string& name) {
-    for (kh::Object* o : kh::ReachableButtons(e_->GetWorld()))
-        if (o->Name() == name) return o;
+    for (const kh::TapTarget& t : kh::TapTargets(*e_))
+        if (t.button && t.name == name) return t.button;
     return nullptr;
 }
 
@@ -176,9 +176,9 @@ void Follower::ReadHint(HintWindow& hint, int step) {
 bool Follower::CloseUp() {
     kh::Object* items = e_->GetWorld().FindAllActive("Room/Frame/PanelItems").at(0);
     if (items->LocalPosition().x <= -Panels::kStep) return false;
-    for (kh::Object* o : kh::ReachableButtons(e_->GetWorld()))
-        if (o->Name()[0] == 'p' && o->Name().ends_with("_close")) {
-            Tap(o->Name());
+    for (const kh::TapTarget& t : kh::TapTargets(*e_))
+        if (t.button && t.name[0] == 'p' && t.name.ends_with("_close")) {
+            Tap(t.name);
             return true;
         }
     throw Stuck("a close-up is open with no close control on screen");

@@ -31,8 +31,9 @@ public:
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "scenes");
         const fs::path shipped = KEYHOLE_CONTENT_DIR;
+        // Copies: content reached through a link out of its folder is refused.
         for (const char* sub : {"pictures", "sounds"})
-            fs::create_directory_symlink(fs::absolute(shipped / sub), dir_ / sub);
+            fs::copy(shipped / sub, dir_ / sub, fs::copy_options::recursive);
         for (auto& f : fs::directory_iterator(shipped / "scenes")) {
             std::ifstream in(f.path());
             std::stringstream text;
