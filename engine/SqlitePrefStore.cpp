@@ -439,11 +439,11 @@ bool SqlitePrefStore::Commit(std::string& why) {
     if (pending_.empty()) return true;
 
     sqlite3* db = db_.get();
-    int rc = Run(begin_.get());
     // SQLite answers some lock conflicts at once, without its busy wait (one to avoid
     // a deadlock, say), and its wait may run out behind a slow sync: keep asking for as
     // long as this commit may wait.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMillis_);
+    int rc = Run(begin_.get());
     while ((rc & 0xff) == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline) {
         ::usleep(1000);
         rc = Run(begin_.get());

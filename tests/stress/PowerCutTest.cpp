@@ -3,13 +3,13 @@
 // kept, the next start reads one whole save (the one being made, or the one before,
 // never a mix) without moving the store aside, and the game starts from it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -99,27 +99,53 @@ protected:
 
         stress::TempDir dir;
         const std::string path = dir / "prefs.db";
-        test::TestEngine engine(test::Fixtures("engine"), path);
-        EXPECT_TRUE(engine->LoadScene("stores"));
-        FlagManager& fm = FlagManager::Instance();
-        SetState(1);
-        EXPECT_TRUE(fm.SaveFlags());
-        starts.push_back({"a save over an earlier one", Take(path), 1, 2});
-        // The checkpoint writes the database; until then only the -wal grows, by a
-        // frame or two a save, to SQLite's 1000 pages. Copying it is the costly part,
-        // so only the last saves before that point are copied.
-        for (int k = 2; k < 2000; ++k) {
-            const std::string db = ReadBytes(path);
-            const bool nearFull = fs::file_size(path + "-wal") > 950 * (4096 + 24);
-            const Snapshot before = nearFull ? Take(path) : Snapshot{};
-            SetState(k);
-            EXPECT_TRUE(fm.SaveFlags());
-            if (ReadBytes(path) != db) {
-                EXPECT_FALSE(before.empty()) << "checkpointed early, at save " << k;
-                starts.push_back({"the save that checkpoints (save " + std::to_string(k) + ")", before, k - 1, k});
-                starts.push_back({"the first save after the checkpoint", Take(path), k, k + 1});
-                break;
-            }
+        {
+            test::TestEngine engine(test::Fixtures("engine"), path);
+            EXPECT_TRUE(engine->LoadScene("stores"));
+            SetState(1);
+            EXPECT_TRUE(FlagManager::Instance().SaveFlags());
+            starts.push_back({"a save over an earlier one", Take(path), 1, 2});
+        }
+
+        // SQLite checkpoints the -wal into the database after the commit that brings
+        // it to 1000 pages. Filling it save by save is slow under the sanitizers, so a
+        // plain connection fills it to 999 (nothing synced, no checkpoint), one page
+        // a commit, and leaves it there, ending on a whole save of state 3. Each
+        // commit changes a value: SQLite writes nothing for a row set to what it holds.
+        fs::remove(path);
+        {
+            sqlite3* db = nullptr;
+            EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "unix"),
+                      SQLITE_OK);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            auto exec = [&](const std::string& sql) {
+                EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            };
+            exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; PRAGMA wal_autocheckpoint=0;");
+            exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
+            auto saveState = [&](int k) {
+                std::string sql = "BEGIN;";
+                for (const auto& [key, value] : stress::RowsOf(stress::State(static_cast<std::uint64_t>(k))))
+                    sql += "INSERT OR REPLACE INTO prefs VALUES ('" + key + "', " + std::to_string(value) + ");";
+                exec(sql + "COMMIT;");
+            };
+            saveState(2);
+            auto frames = [&] { return (fs::file_size(path + "-wal") - 32) / (4096 + 24); };
+            while (frames() < 998) exec("UPDATE prefs SET value = 1 - value WHERE key = 'flag000'");
+            saveState(3);
+            EXPECT_EQ(frames(), 999u);
+            sqlite3_close(db);
+        }
+        fs::remove(path + "-shm");
+        const Snapshot full = Take(path);
+        starts.push_back({"the save that checkpoints", full, 3, 4});
+        {
+            test::TestEngine engine(test::Fixtures("engine"), path);
+            EXPECT_TRUE(engine->LoadScene("stores"));
+            SetState(4);
+            EXPECT_TRUE(FlagManager::Instance().SaveFlags());
+            EXPECT_NE(ReadBytes(path), full.at("")) << "no checkpoint";
+            starts.push_back({"the first save after the checkpoint", Take(path), 4, 5});
         }
         EXPECT_EQ(starts.size(), 4u) << "no save checkpointed";
         return starts;
@@ -128,9 +154,9 @@ protected:
     FaultyVfs vfs_;
 };
 
-// The next start after the cut, as the player makes it: the title, then continue.
+// The next start after the cut, as the player makes it: the title, continue, the room.
 // Returns the save the store holds (0 for none, -1 for anything else).
-int NextStart(const std::string& path, const Start& s, bool intoTheRoom) {
+int NextStart(const std::string& path, const Start& s) {
     test::TestEngine engine(KEYHOLE_CONTENT_DIR, path);
     EXPECT_TRUE(engine->LoadScene("title"));
     engine.Frames(2);
@@ -153,18 +179,16 @@ int NextStart(const std::string& path, const Start& s, bool intoTheRoom) {
     std::vector<bool> flags = FlagManager::Instance().flags;
     flags[0] = expected[0];  // the title rewrites it from the network every frame
     EXPECT_EQ(flags, std::vector<bool>(expected.begin(), expected.end()));
-    if (intoTheRoom) {
-        engine.Frames(150);  // the fade into the room
-        EXPECT_EQ(engine->CurrentScene(), "room1");
-        // Random progress states are not all states play reaches, so the room may
-        // say so; but nothing of the store may.
-        for (const auto& line : engine.Log()) EXPECT_EQ(line.find("prefs:"), std::string::npos) << line;
-    }
+    engine.Frames(150);  // the fade into the room
+    EXPECT_EQ(engine->CurrentScene(), "room1");
+    // Random progress states are not all states play reaches, so the room may say
+    // so; but nothing of the store may.
+    for (const auto& line : engine.Log()) EXPECT_EQ(line.find("prefs:"), std::string::npos) << line;
     return held;
 }
 
 TEST_F(PowerCut, EveryWriteAndSyncOfASaveLeavesOneWholeSave) {
-    int positions = 0, cases = 0, kept = 0, lost = 0, reportedAndCut = 0;
+    int positions = 0, cuts = 0;
     for (const Start& s : Starts()) {
         SCOPED_TRACE(s.name);
         int ops = 0;
@@ -173,9 +197,8 @@ TEST_F(PowerCut, EveryWriteAndSyncOfASaveLeavesOneWholeSave) {
             EXPECT_TRUE(Save(s, dir / "prefs.db", FaultyVfs::kNever, Landing::Nothing, &ops));
         }
         ASSERT_GT(ops, 0);
-        std::printf("power cuts: %s: %d write and sync positions\n", s.name.c_str(), ops);
         positions += ops;
-        std::set<Snapshot> outcomes;  // the room is started once for each different one
+        int kept = 0, reported = 0, before = 0;
         // Every position in the save, then the moment right after it returned.
         for (int nth = 1; nth <= ops + 1; ++nth) {
             for (Landing landing : {Landing::Nothing, Landing::TornEnd}) {
@@ -187,27 +210,26 @@ TEST_F(PowerCut, EveryWriteAndSyncOfASaveLeavesOneWholeSave) {
                 if (nth > ops) {
                     EXPECT_TRUE(saved);
                 }
-                const bool fresh = outcomes.insert(Take(path)).second;
-                const int held = NextStart(path, s, fresh);
-                ++cases;
+                const int held = NextStart(path, s);
+                ++cuts;
                 ASSERT_NE(held, -1) << "the store holds no whole save it may hold";
                 // A save that said it was done is on the disk, power cut or not.
                 if (saved) {
                     EXPECT_EQ(held, s.next);
-                    ++reportedAndCut;
+                    ++reported;
                 }
                 if (s.before > 0) {
                     EXPECT_NE(held, 0) << "the earlier save is gone";
                 }
-                (held == s.next ? kept : lost)++;
+                (held == s.next ? kept : before)++;
             }
         }
+        std::printf(
+            "power cuts, %s: %d positions, %d cuts: the new save after %d (%d reported saved), the one "
+            "before after %d\n",
+            s.name.c_str(), ops, 2 * (ops + 1), kept, reported, before);
     }
-    std::printf(
-        "power cuts: %d write and sync positions, %d cuts (at each position and right after the save, with nothing "
-        "unsynced landed or the last write torn): the new save on disk after %d (%d of them reported saved), the one "
-        "before after %d\n",
-        positions, cases, kept, reportedAndCut, lost);
+    std::printf("power cuts: %d write and sync positions, %d cuts\n", positions, cuts);
 }
 
 }  // namespace
