@@ -9,7 +9,12 @@
 #include "game/ads/AdmobBG.h"
 #include "game/ads/AdmobEND.h"
 #include "platform/VideoAds.h"
-#include "tests/consent_ads/Harness.h"
+#include "game/ads/AdmobFooter.h"
+#include "game/ads/AdmobHeader.h"
+#include "game/state/FlagManager.h"
+#include "game/state/GdManager.h"
+#include "platform/Runtime.h"
+#include "tests/support/Game.h"
 
 namespace {
 
@@ -27,41 +32,41 @@ protected:
     // is in place before any placement asks for it.
     void Enter(const std::string& scene, bool nonPersonalised = false) {
         h.Load("stores");
-        h.GdFlags()[1] = nonPersonalised;
+        h.Find<GdManager>().flags[1] = nonPersonalised;
         h.Load(scene);
         h.Frames(1);
     }
     void Resume() {
-        h.Input([&] { h.engine().SetPaused(true); });
-        h.Input([&] { h.engine().SetPaused(false); });
+        h.Call([&] { h.Engine().SetPaused(true); });
+        h.Call([&] { h.Engine().SetPaused(false); });
     }
     template <class T>
     void Call(void (T::*handler)()) {
-        h.Input([&] { (h.Find<T>().*handler)(); });
+        h.Call([&] { (h.Find<T>().*handler)(); });
     }
-    std::vector<kh::AdEvent> Events() { return h.ads().TakeEvents(); }
+    std::vector<kh::AdEvent> Events() { return h.Engine().Ads().TakeEvents(); }
     bool TopBannerVisible() {
-        auto s = h.ads().Screen();
+        auto s = h.Engine().Ads().Screen();
         return std::any_of(s.banners.begin(), s.banners.end(),
                            [](auto& b) { return b.position == kh::AdPosition::Top && b.visible; });
     }
-    Harness h;
+    test::Game h{"consent_ads"};
 };
 
 TEST(PlacementCases, EveryRequestCarriesTheNonPersonalisedExtraExactlyWhenAccepted) {
     for (bool accepted : {false, true}) {
         SCOPED_TRACE(accepted ? "accepted" : "not accepted");
-        Harness fresh;
+        test::Game fresh{"consent_ads"};
         fresh.Load("stores");
-        fresh.GdFlags()[1] = accepted;
+        fresh.Find<GdManager>().flags[1] = accepted;
         fresh.Load("ads");
         fresh.Frames(1);
         // a return with nothing loaded yet requests again
-        fresh.Input([&] { fresh.engine().SetPaused(false); });
+        fresh.Call([&] { fresh.Engine().SetPaused(false); });
         fresh.Load("ending");
         fresh.Frames(1);
         int loads = 0;
-        for (auto& e : fresh.ads().TakeEvents()) {
+        for (auto& e : fresh.Engine().Ads().TakeEvents()) {
             if (e.op != "load") continue;
             ++loads;
             ASSERT_TRUE(e.extras.has_value());
@@ -88,12 +93,12 @@ TEST_F(Placements, BannersAreCreatedScreenWideAtTheirEdgeAndShowOnceFilled) {
 }
 
 TEST(PlacementCases, BannersNeverFillWithFillOff) {
-    Harness dry;
-    dry.ads().SetFill(false);
+    test::Game dry{"consent_ads"};
+    dry.Engine().Ads().SetFill(false);
     dry.Load("stores");
     dry.Load("ads");
     dry.Wait(3);
-    auto banners = dry.ads().Screen().banners;
+    auto banners = dry.Engine().Ads().Screen().banners;
     EXPECT_EQ(banners.size(), 2u);
     for (auto& b : banners) EXPECT_FALSE(b.loaded);
 }
@@ -102,20 +107,20 @@ TEST_F(Placements, ReturnWithALoadedAdShowsItBehindTheCoverAndRequestsAnewWhenCl
     Enter("ads");
     h.Wait(0.6);
     Events();
-    h.Input([&] { h.engine().SetPaused(true); });
+    h.Call([&] { h.Engine().SetPaused(true); });
     EXPECT_TRUE(Events().empty()) << "going to the background changes nothing";
     EXPECT_FALSE(h.Obj("Cover").ActiveSelf());
 
-    h.Input([&] { h.engine().SetPaused(false); });
+    h.Call([&] { h.Engine().SetPaused(false); });
     EXPECT_TRUE(h.Obj("Cover").ActiveSelf());
     EXPECT_TRUE(Events().empty());
     h.Wait(0.1);
     EXPECT_EQ(Ops(Events()), Strings{"show interstitial"});
-    ASSERT_TRUE(h.ads().Screen().cover);
+    ASSERT_TRUE(h.Engine().Ads().Screen().cover);
 
     // The close is delivered in the next frame's input phase, not from inside the SDK;
     // then the game comes back from behind the ad, with nothing loaded to show.
-    ASSERT_TRUE(h.ads().CloseShown());
+    ASSERT_TRUE(h.Engine().Ads().CloseShown());
     EXPECT_TRUE(h.Obj("Cover").ActiveSelf());
     h.Frames(1);
     EXPECT_FALSE(h.Obj("Cover").ActiveSelf());
@@ -132,25 +137,25 @@ TEST(PlacementCases, ReturnWithoutAnAdToShowRequestsAnew) {
     };
     for (Case c : {Case{"still loading", false}, Case{"after a video", true}}) {
         SCOPED_TRACE(c.what);
-        Harness fresh;
+        test::Game fresh{"consent_ads"};
         fresh.Load("stores");
         fresh.Load("ads");
         fresh.Frames(1);
         if (c.videoFirst) {
             // The desktop: the video's close does not bring the game back by itself.
-            fresh.engine().Host().SetPlatform(kh::Platform::Desktop);
-            fresh.ads().SetVideoReady(true);
+            fresh.Engine().Host().SetPlatform(kh::Platform::Desktop);
+            fresh.Engine().Ads().SetVideoReady(true);
             fresh.Wait(0.6);  // the resume ad is loaded, and still not shown
-            fresh.Input([&] { fresh.Find<AdMaioMovie>().MoviePlay(); });
+            fresh.Call([&] { fresh.Find<AdMaioMovie>().MoviePlay(); });
             EXPECT_TRUE(fresh.Flags()[150]);
-            fresh.Input([&] { fresh.ads().CloseShown(); });
+            fresh.Call([&] { fresh.Engine().Ads().CloseShown(); });
         }
-        fresh.ads().TakeEvents();
-        fresh.Input([&] { fresh.engine().SetPaused(false); });
+        fresh.Engine().Ads().TakeEvents();
+        fresh.Call([&] { fresh.Engine().SetPaused(false); });
         fresh.Wait(0.2);
         EXPECT_FALSE(fresh.Obj("Cover").ActiveSelf());
         EXPECT_FALSE(fresh.Flags()[150]);
-        EXPECT_EQ(Ops(fresh.ads().TakeEvents()),
+        EXPECT_EQ(Ops(fresh.Engine().Ads().TakeEvents()),
                   (Strings{"show banner bottom", "destroy interstitial", "create interstitial", "load interstitial"}));
     }
 }
@@ -158,14 +163,14 @@ TEST(PlacementCases, ReturnWithoutAnAdToShowRequestsAnew) {
 TEST(PlacementCases, VideoHandlers) {
     struct Case {
         const char* what;
-        void (*play)(Harness&);
+        void (*play)(test::Game&);
         bool ready;
         bool setsFlag;
         bool hidesBanner;
     };
-    auto movie = +[](Harness& x) { x.Find<AdMovie>().MoviePlay(); };
-    auto ending = +[](Harness& x) { x.Find<AdMovie>().MoviePlayEnding(); };
-    auto maio = +[](Harness& x) { x.Find<AdMaioMovie>().MoviePlay(); };
+    auto movie = +[](test::Game& x) { x.Find<AdMovie>().MoviePlay(); };
+    auto ending = +[](test::Game& x) { x.Find<AdMovie>().MoviePlayEnding(); };
+    auto maio = +[](test::Game& x) { x.Find<AdMaioMovie>().MoviePlay(); };
     const Case cases[] = {
         {"AdMovie.MoviePlay", movie, true, true, false},
         {"AdMovie.MoviePlayEnding", ending, true, false, true},
@@ -175,18 +180,18 @@ TEST(PlacementCases, VideoHandlers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Harness fresh;
+        test::Game fresh{"consent_ads"};
         fresh.Load("stores");
         fresh.Load("ads");
         fresh.Frames(1);
-        fresh.ads().SetVideoReady(c.ready);
-        fresh.ads().TakeEvents();
-        fresh.Input([&] { c.play(fresh); });
+        fresh.Engine().Ads().SetVideoReady(c.ready);
+        fresh.Engine().Ads().TakeEvents();
+        fresh.Call([&] { c.play(fresh); });
         EXPECT_EQ(fresh.Flags()[150], c.setsFlag);
         Strings expected;
         if (c.hidesBanner) expected.push_back("hide banner bottom");
         if (c.ready) expected.push_back("show video");
-        EXPECT_EQ(Ops(fresh.ads().TakeEvents()), expected);
+        EXPECT_EQ(Ops(fresh.Engine().Ads().TakeEvents()), expected);
     }
 }
 
@@ -194,32 +199,32 @@ TEST_F(Placements, EndingAdAppearsOverTheChangeToTheTitle) {
     Enter("ending");
     h.Wait(0.6);
     Events();
-    const double tap = h.engine().Now() + Harness::kDt;
+    const double tap = h.Engine().Now() + test::kFrameTime;
     Call(&AdmobEND::AdTitle);
     EXPECT_EQ(Ops(Events()), (Strings{"hide banner top", "hide banner bottom"}));
     // A 0.3-second fade-out, then the title; the ad falls due as the title arrives.
-    EXPECT_NEAR(h.SecondsUntilScene("title"), 0.3, 2 * Harness::kDt);
-    while (h.engine().Now() < tap + 0.3 + 1e-6 && !h.ads().Screen().cover) h.Frames(1);
+    EXPECT_NEAR(h.SecondsUntilScene("title"), 0.3, 2 * test::kFrameTime);
+    while (h.Engine().Now() < tap + 0.3 + 1e-6 && !h.Engine().Ads().Screen().cover) h.Frames(1);
     h.Frames(1);
-    auto screen = h.ads().Screen();
+    auto screen = h.Engine().Ads().Screen();
     ASSERT_TRUE(screen.cover);
     EXPECT_EQ(screen.cover->first, "interstitial");
-    EXPECT_EQ(h.engine().CurrentScene(), "title");
-    EXPECT_NEAR(h.engine().Now() - tap, 0.3, 3 * Harness::kDt);
+    EXPECT_EQ(h.Engine().CurrentScene(), "title");
+    EXPECT_NEAR(h.Engine().Now() - tap, 0.3, 3 * test::kFrameTime);
     EXPECT_EQ(kh::Scenes::FindComponent<AdmobEND>(), nullptr) << "the carried placement leaves once its ad is up";
 }
 
 TEST_F(Placements, EndingWithoutALoadedAdFadesLongerAndShowsNone) {
-    h.ads().SetFill(false);
+    h.Engine().Ads().SetFill(false);
     Enter("ending");
     h.Wait(0.6);
     Events();
     Call(&AdmobEND::AdTitle);
     EXPECT_EQ(Ops(Events()), (Strings{"hide banner top", "hide banner bottom"}));
-    EXPECT_NEAR(h.SecondsUntilScene("title"), 2.0, 2 * Harness::kDt) << "a 2-second fade-out";
+    EXPECT_NEAR(h.SecondsUntilScene("title"), 2.0, 2 * test::kFrameTime) << "a 2-second fade-out";
     h.Wait(1);
     EXPECT_TRUE(Events().empty());
-    EXPECT_FALSE(h.ads().Screen().cover);
+    EXPECT_FALSE(h.Engine().Ads().Screen().cover);
 }
 
 TEST_F(Placements, ShowAfterHideIsAddressedToTheDestroyedBanner) {
@@ -267,126 +272,126 @@ TEST(AdNetwork, OnThePhoneAFullScreenAdSendsTheGameAwayUntilItCloses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Harness h;
-        PauseLog::Bind(h.engine().Types());
-        h.engine().Host().SetPlatform(c.platform);
-        h.ads().SetVideoReady(true);
+        test::Game h{"consent_ads"};
+        PauseLog::Bind(h.Engine().Types());
+        h.Engine().Host().SetPlatform(c.platform);
+        h.Engine().Ads().SetVideoReady(true);
         h.Load("stores");
-        auto& log = h.engine().GetWorld().AddComponent(h.Obj("FlagStore"), *h.engine().Types().Find("PauseLog"));
+        auto& log = h.Engine().GetWorld().AddComponent(h.Obj("FlagStore"), *h.Engine().Types().Find("PauseLog"));
         auto& heard = static_cast<PauseLog&>(log).heard;
         h.Frames(1);
         std::shared_ptr<kh::InterstitialAd> ad = kh::Ads::CreateInterstitial("unit");
         ad->LoadAd({});
         h.Wait(0.6);
-        h.Input([&] { c.video ? kh::VideoAds::Show() : ad->Show(); });
+        h.Call([&] { c.video ? kh::VideoAds::Show() : ad->Show(); });
         h.Frames(1);
         // The player's own trips away while the ad is up are the ad's.
-        h.Input([&] { h.engine().SetPaused(true); });
-        h.Input([&] { h.engine().SetPaused(false); });
+        h.Call([&] { h.Engine().SetPaused(true); });
+        h.Call([&] { h.Engine().SetPaused(false); });
         EXPECT_EQ(heard, c.whileUp);
         heard.clear();
-        h.Input([&] { h.ads().CloseShown(); });
+        h.Call([&] { h.Engine().Ads().CloseShown(); });
         EXPECT_EQ(heard, c.atClose);
     }
 }
 
 TEST(AdNetwork, AVideoClosedOnThePhoneBringsTheBannerAndANewRequestBack) {
-    Harness h;
-    h.ads().SetVideoReady(true);
+    test::Game h{"consent_ads"};
+    h.Engine().Ads().SetVideoReady(true);
     h.Load("stores");
     h.Load("ads");
     h.Wait(0.6);
-    h.Input([&] { h.Find<AdMaioMovie>().MoviePlay(); });
+    h.Call([&] { h.Find<AdMaioMovie>().MoviePlay(); });
     ASSERT_TRUE(h.Flags()[150]);
     h.Frames(1);
-    h.ads().TakeEvents();
-    h.Input([&] { h.ads().CloseShown(); });
+    h.Engine().Ads().TakeEvents();
+    h.Call([&] { h.Engine().Ads().CloseShown(); });
     EXPECT_FALSE(h.Flags()[150]);
     EXPECT_FALSE(h.Obj("Cover").ActiveSelf());
-    EXPECT_EQ(Ops(h.ads().TakeEvents()), (Strings{"closed video", "show banner bottom", "destroy interstitial",
+    EXPECT_EQ(Ops(h.Engine().Ads().TakeEvents()), (Strings{"closed video", "show banner bottom", "destroy interstitial",
                                                   "create interstitial", "load interstitial"}));
 }
 
 TEST(AdNetwork, AShownInterstitialDestroyedByANewRequestClosesFirst) {
     // The desktop, where the player's return reaches the game while the ad is up.
-    Harness h;
-    h.engine().Host().SetPlatform(kh::Platform::Desktop);
+    test::Game h{"consent_ads"};
+    h.Engine().Host().SetPlatform(kh::Platform::Desktop);
     h.Load("stores");
     h.Load("ads");
     h.Wait(0.6);
-    h.Input([&] { h.engine().SetPaused(false); });
+    h.Call([&] { h.Engine().SetPaused(false); });
     h.Wait(0.2);
-    ASSERT_TRUE(h.ads().Screen().cover);
+    ASSERT_TRUE(h.Engine().Ads().Screen().cover);
     ASSERT_TRUE(h.Obj("Cover").ActiveSelf());
-    h.ads().TakeEvents();
+    h.Engine().Ads().TakeEvents();
     // Back again while it is up: nothing is loaded, so the request destroys the shown ad.
-    h.Input([&] { h.engine().SetPaused(false); });
+    h.Call([&] { h.Engine().SetPaused(false); });
     h.Frames(1);
-    EXPECT_FALSE(h.ads().Screen().cover);
+    EXPECT_FALSE(h.Engine().Ads().Screen().cover);
     EXPECT_FALSE(h.Obj("Cover").ActiveSelf()) << "the cover went with its ad";
-    auto ops = Ops(h.ads().TakeEvents());
+    auto ops = Ops(h.Engine().Ads().TakeEvents());
     ASSERT_GE(ops.size(), 3u);
     EXPECT_EQ((Strings{ops[0], ops[1], ops[2]}),
               (Strings{"show banner bottom", "closed interstitial", "destroy interstitial"}));
 }
 
 TEST(AdNetwork, OfflineEveryRequestFailsAndNothingShows) {
-    Harness h;
-    h.engine().Host().SetNetworkOverride(false);
+    test::Game h{"consent_ads"};
+    h.Engine().Host().SetNetworkOverride(false);
     h.Load("stores");
     h.Load("ads");
     h.Wait(1);
     Strings answers;
-    for (auto& e : h.ads().TakeEvents())
+    for (auto& e : h.Engine().Ads().TakeEvents())
         if (e.op == "loaded" || e.op == "failed") answers.push_back(e.op + " " + e.kind);
     EXPECT_EQ(answers, (Strings{"failed interstitial", "failed banner", "failed banner"}));
-    for (auto& b : h.ads().Screen().banners) EXPECT_FALSE(b.visible);
-    h.Input([&] { h.engine().SetPaused(false); });
+    for (auto& b : h.Engine().Ads().Screen().banners) EXPECT_FALSE(b.visible);
+    h.Call([&] { h.Engine().SetPaused(false); });
     h.Wait(0.2);
     EXPECT_FALSE(h.Obj("Cover").ActiveSelf());
-    EXPECT_FALSE(h.ads().Screen().cover);
+    EXPECT_FALSE(h.Engine().Ads().Screen().cover);
 
     // A request made offline fails even if the network is back before it is due;
     // the next one made online loads.
-    h.Input([&] { h.engine().SetPaused(false); });
-    h.engine().Host().SetNetworkOverride(true);
+    h.Call([&] { h.Engine().SetPaused(false); });
+    h.Engine().Host().SetNetworkOverride(true);
     h.Wait(1);
-    h.Input([&] { h.engine().SetPaused(false); });
+    h.Call([&] { h.Engine().SetPaused(false); });
     h.Wait(1);
     answers.clear();
-    for (auto& e : h.ads().TakeEvents())
+    for (auto& e : h.Engine().Ads().TakeEvents())
         if (e.op == "loaded" || e.op == "failed") answers.push_back(e.op + " " + e.kind);
     EXPECT_EQ(answers, (Strings{"failed interstitial", "loaded interstitial"}));
 }
 
 TEST(AdNetwork, AVideoIsReadyAFewSecondsAfterASceneStartsWhileOnline) {
-    Harness h;
+    test::Game h{"consent_ads"};
     h.Load("stores");
     h.Wait(2.5);
     EXPECT_FALSE(kh::VideoAds::IsReady());
     h.Wait(0.6);
     EXPECT_TRUE(kh::VideoAds::IsReady());
-    h.engine().Host().SetNetworkOverride(false);
+    h.Engine().Host().SetNetworkOverride(false);
     EXPECT_FALSE(kh::VideoAds::IsReady()) << "never offline";
-    h.engine().Host().SetNetworkOverride(true);
+    h.Engine().Host().SetNetworkOverride(true);
     // A new scene starts the wait again; the tests' word stands over the service.
     h.Load("ads");
     EXPECT_FALSE(kh::VideoAds::IsReady());
-    h.ads().SetVideoReady(true);
+    h.Engine().Ads().SetVideoReady(true);
     EXPECT_TRUE(kh::VideoAds::IsReady());
-    h.ads().SetVideoReady(false);
+    h.Engine().Ads().SetVideoReady(false);
     h.Wait(5);
     EXPECT_FALSE(kh::VideoAds::IsReady());
 }
 
 TEST(AdNetwork, AVideoShownIsFollowedByAnotherAFewSecondsAfterItCloses) {
-    Harness h;
+    test::Game h{"consent_ads"};
     h.Load("stores");
     h.Wait(3.1);
-    h.Input([] { kh::VideoAds::Show(); });
-    ASSERT_TRUE(h.ads().Screen().cover);
+    h.Call([] { kh::VideoAds::Show(); });
+    ASSERT_TRUE(h.Engine().Ads().Screen().cover);
     EXPECT_FALSE(kh::VideoAds::IsReady()) << "one at a time";
-    h.Input([&] { h.ads().CloseShown(); });
+    h.Call([&] { h.Engine().Ads().CloseShown(); });
     h.Wait(2.5);
     EXPECT_FALSE(kh::VideoAds::IsReady());
     h.Wait(0.6);
@@ -395,32 +400,32 @@ TEST(AdNetwork, AVideoShownIsFollowedByAnotherAFewSecondsAfterItCloses) {
 
 TEST(AdNetwork, StoresShorterThanThePlacementsAskReadFalseAndRefuseWrites) {
     // The scene gives one progress flag and no consent flag at all.
-    Harness h;
-    h.ads().SetVideoReady(true);
+    test::Game h{"consent_ads"};
+    h.Engine().Ads().SetVideoReady(true);
     h.Load("short_stores");
     h.Wait(0.6);
-    h.Input([&] { h.engine().SetPaused(false); });  // asks flags[150]: reads false, so the ad shows
+    h.Call([&] { h.Engine().SetPaused(false); });  // asks flags[150]: reads false, so the ad shows
     h.Wait(0.2);
-    EXPECT_TRUE(h.ads().Screen().cover);
-    h.Input([&] { h.ads().CloseShown(); });
-    h.Input([&] { h.Find<AdMaioMovie>().MoviePlay(); });
-    h.Input([&] { h.ads().CloseShown(); });
+    EXPECT_TRUE(h.Engine().Ads().Screen().cover);
+    h.Call([&] { h.Engine().Ads().CloseShown(); });
+    h.Call([&] { h.Find<AdMaioMovie>().MoviePlay(); });
+    h.Call([&] { h.Engine().Ads().CloseShown(); });
     EXPECT_EQ(h.Flags(), std::vector<bool>{true});
-    for (auto& e : h.ads().TakeEvents()) {
+    for (auto& e : h.Engine().Ads().TakeEvents()) {
         if (e.op == "load") {
             EXPECT_TRUE(e.extras->empty()) << "a missing consent flag reads false";
         }
     }
     // Every write to flags[150] was refused; it is said once.
-    EXPECT_EQ(h.engine().Log().TakeNew(),
+    EXPECT_EQ(h.Engine().Log().TakeNew(),
               std::vector<std::string>{"FlagManager: no entry 150 among its 1 flags; the write is refused"});
 }
 
 TEST(AdNetwork, EventsPostedFromAnotherThreadRunOnTheEngineThread) {
-    Harness h;
+    test::Game h{"consent_ads"};
     h.Load("stores");
     std::thread::id ranOn;
-    std::thread sdk([&] { h.ads().Post([&] { ranOn = std::this_thread::get_id(); }); });
+    std::thread sdk([&] { h.Engine().Ads().Post([&] { ranOn = std::this_thread::get_id(); }); });
     sdk.join();
     EXPECT_EQ(ranOn, std::thread::id());
     h.Frames(1);
@@ -428,10 +433,11 @@ TEST(AdNetwork, EventsPostedFromAnotherThreadRunOnTheEngineThread) {
 }
 
 TEST(AdNetwork, EndingPlacementMustStandAloneSinceItIsCarriedIntoTheTitle) {
-    Harness h;
+    test::Game h{"consent_ads"};
     std::string error;
-    EXPECT_FALSE(h.engine().LoadScene("ending_nested", &error));
+    EXPECT_FALSE(h.Engine().LoadScene("ending_nested", &error));
     EXPECT_NE(error.find("AdmobEND"), std::string::npos) << error;
+    EXPECT_EQ(h.Log().size(), 1u) << "the refusal is logged";
 }
 
 }  // namespace

@@ -8,13 +8,18 @@
 #include "engine/SqlitePrefStore.h"
 #include "platform/Countries.h"
 #include "platform/Ui.h"
-#include "tests/consent_ads/Harness.h"
+#include "game/ads/AdmobFooter.h"
+#include "game/ads/AdmobHeader.h"
+#include "game/state/FlagManager.h"
+#include "game/state/GdManager.h"
+#include "platform/Runtime.h"
+#include "tests/support/Game.h"
 
 namespace {
 
-std::map<std::string, long long> Stored(Harness& h) {
+std::map<std::string, long long> Stored(test::Game& h) {
     std::map<std::string, long long> out;
-    for (auto& [k, v] : h.engine().Prefs().All()) out[k] = v;
+    for (auto& [k, v] : h.Engine().Prefs().All()) out[k] = v;
     return out;
 }
 
@@ -28,12 +33,12 @@ protected:
     gdprSystem& screen() { return h.Find<gdprSystem>(); }
     kh::Dropdown& list() { return *h.Obj("CountryList").GetComponent<kh::Dropdown>(); }
     void Pick(int option) {
-        h.Input([&] { list().SetValue(option); });
+        h.Call([&] { list().SetValue(option); });
     }
     void Press(void (gdprSystem::*handler)()) {
-        h.Input([&] { (screen().*handler)(); });
+        h.Call([&] { (screen().*handler)(); });
     }
-    Harness h;
+    test::Game h{"consent_ads"};
 };
 
 TEST(CountryList, HoldsEveryCodeOnceWithASpacedNameAndAFlagFile) {
@@ -100,15 +105,15 @@ TEST(ConsentSelect, TestsTheCaptionTextExactly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Harness fresh;
+        test::Game fresh{"consent_ads"};
         fresh.Load("gdpr");
         fresh.Frames(1);
         auto& dd = *fresh.Obj("CountryList").GetComponent<kh::Dropdown>();
-        if (c.option > 0) fresh.Input([&] { dd.SetValue(c.option); });
+        if (c.option > 0) fresh.Call([&] { dd.SetValue(c.option); });
         if (c.option < 0) fresh.Obj("CountryList/Label").GetComponent<kh::Text>()->text = c.caption;
-        fresh.Input([&] { fresh.Find<gdprSystem>().Selectbutton(); });
-        EXPECT_TRUE(fresh.GdFlags()[0]);
-        EXPECT_FALSE(fresh.GdFlags()[1]);
+        fresh.Call([&] { fresh.Find<gdprSystem>().Selectbutton(); });
+        EXPECT_TRUE(fresh.Find<GdManager>().flags[0]);
+        EXPECT_FALSE(fresh.Find<GdManager>().flags[1]);
         if (c.listed) {
             EXPECT_TRUE(fresh.Obj("GDAD").ActiveSelf());
             EXPECT_FALSE(fresh.Obj("TANK").ActiveSelf());
@@ -116,7 +121,7 @@ TEST(ConsentSelect, TestsTheCaptionTextExactly) {
             EXPECT_LT(fresh.SecondsUntilScene("title", 5), 0) << "the dialog waits for an answer";
         } else {
             EXPECT_EQ(Stored(fresh), (std::map<std::string, long long>{{"gd000", 1}, {"gd001", 0}}));
-            EXPECT_NEAR(fresh.SecondsUntilScene("title"), 3.0, 2 * Harness::kDt) << "a 3-second fade-out";
+            EXPECT_NEAR(fresh.SecondsUntilScene("title"), 3.0, 2 * test::kFrameTime) << "a 3-second fade-out";
         }
     }
 }
@@ -127,7 +132,7 @@ TEST_F(ConsentScreen, YesStoresBothAnswersAndGoesToTheTitle) {
     ASSERT_TRUE(h.Obj("GDAD").ActiveSelf());
     Press(&gdprSystem::YesButton);
     EXPECT_EQ(Stored(h), (std::map<std::string, long long>{{"gd000", 1}, {"gd001", 1}}));
-    EXPECT_NEAR(h.SecondsUntilScene("title"), 3.0, 2 * Harness::kDt) << "a 3-second fade-out";
+    EXPECT_NEAR(h.SecondsUntilScene("title"), 3.0, 2 * test::kFrameTime) << "a 3-second fade-out";
 }
 
 TEST_F(ConsentScreen, QuitDialogBacksOutOrQuitsWithNothingStored) {
@@ -142,7 +147,7 @@ TEST_F(ConsentScreen, QuitDialogBacksOutOrQuitsWithNothingStored) {
     Press(&gdprSystem::NoButton);
     Press(&gdprSystem::AppYes);
     h.Frames(2);
-    EXPECT_TRUE(h.engine().Host().QuitRequested());
+    EXPECT_TRUE(h.Engine().Host().QuitRequested());
     EXPECT_TRUE(Stored(h).empty());
 }
 
@@ -153,9 +158,9 @@ TEST_F(ConsentScreen, PrivacyPolicyOpensThePageOfTheLanguage) {
     };
     for (Case c : {Case{"ja_JP.UTF-8", true}, Case{"en_US.UTF-8", false}, Case{"ko_KR.UTF-8", false}}) {
         SCOPED_TRACE(c.lang);
-        h.engine().Host().SetLanguageCode(c.lang);
+        h.Engine().Host().SetLanguageCode(c.lang);
         Press(&gdprSystem::PrivacyPolicyPUSH);
-        auto urls = h.engine().Host().TakeUrls();
+        auto urls = h.Engine().Host().TakeUrls();
         ASSERT_EQ(urls.size(), 1u);
         EXPECT_EQ(urls[0], c.japanese ? settings::kPrivacyPolicyJa : settings::kPrivacyPolicyEn);
     }

@@ -4,12 +4,17 @@
 #include "game/consent/Example.h"
 #include "platform/Countries.h"
 #include "platform/Ui.h"
-#include "tests/consent_ads/Harness.h"
+#include "game/ads/AdmobFooter.h"
+#include "game/ads/AdmobHeader.h"
+#include "game/state/FlagManager.h"
+#include "game/state/GdManager.h"
+#include "platform/Runtime.h"
+#include "tests/support/Game.h"
 
 namespace {
 
 TEST(Dropdown, CaptionFollowsAndChangesReachBindingsAndLiveListenersOnly) {
-    Harness h;
+    test::Game h{"consent_ads"};
     h.Load("dropdown");
     h.Frames(1);
     auto& box = *h.Obj("Box").GetComponent<kh::Dropdown>();
@@ -23,19 +28,19 @@ TEST(Dropdown, CaptionFollowsAndChangesReachBindingsAndLiveListenersOnly) {
 
     std::vector<int> heard;
     box.AddListener(h.Find<Example>(), [&](int v) { heard.push_back(v); });
-    h.Input([&] { box.SetValue(3); });
+    h.Call([&] { box.SetValue(3); });
     EXPECT_EQ(caption.text, "option 3");
     EXPECT_EQ(name.text, std::string(kh::Countries::Name(kh::Countries::Code(3))) + ", " + std::string(kh::Countries::Code(3)));
     EXPECT_EQ(heard, std::vector<int>{3});
 
     name.text.clear();
-    h.Input([&] { box.SetValue(3); });
+    h.Call([&] { box.SetValue(3); });
     EXPECT_TRUE(name.text.empty()) << "picking the shown option again is no change";
     EXPECT_THROW(box.SetValue(10), std::out_of_range);
     EXPECT_THROW(box.SetValue(-1), std::out_of_range);
 
     kh::Destroy(h.Find<Example>());
-    h.Input([&] { box.SetValue(7); });
+    h.Call([&] { box.SetValue(7); });
     EXPECT_EQ(caption.text, "option 7");
     EXPECT_TRUE(name.text.empty());
     EXPECT_EQ(heard, std::vector<int>{3});

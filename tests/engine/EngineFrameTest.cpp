@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(EngineFrame, AThrowingInputEndsOnlyItselfAndIsLoggedOnce) {
         int updates = 0;
         void Update() override { ++updates; }
     };
-    test::TestEngine engine;
+    test::Game engine;
     engine->Types().Type<Counter>("Counter");
     auto& counter = engine.AddComponent<Counter>(engine.Add("c"));
     engine.Awake();
@@ -41,8 +41,8 @@ TEST(EngineFrame, AThrowingInputEndsOnlyItselfAndIsLoggedOnce) {
 }
 
 TEST(EngineFrame, TheEngineBeforeIsCurrentAgainWhenAFrameThrows) {
-    test::TestEngine first;
-    test::TestEngine second;  // the newest engine is the current one
+    test::Game first;
+    test::Game second;  // the newest engine is the current one
     ASSERT_EQ(&kh::Engine::Current(), &*second);
 
     first->SetDrawHook([] { throw std::runtime_error("front end failed"); });
@@ -62,7 +62,7 @@ TEST(EngineFrame, AProgrammerErrorStopsTheFrameFromEveryPhase) {
             if (inUpdate) Misnamed();
         }
     };
-    test::TestEngine engine;
+    test::Game engine;
     engine->Types().Type<Caller>("Caller").Handler("Misnamed", &Caller::Misnamed);
     auto& caller = engine.AddComponent<Caller>(engine.Add("c"));
     engine.Awake();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/fuzz/SceneInput.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ const HostileScene kHostileScenes[] = {
 };
 
 void Check(const std::string& text, const HostileScene* known) {
-    test::TestEngine engine(KEYHOLE_CONTENT_DIR);
+    test::Game engine(KEYHOLE_CONTENT_DIR);
     std::string error;
     const bool ran = fuzz::RunSceneInput(*engine, text, error);
     if (!ran) {

@@ -12,6 +12,7 @@
 #include "game/Game.h"
 #include "game/room/HintWindow.h"
 #include "platform/Ui.h"
+#include "tests/support/FrameTime.h"
 
 namespace {
 
@@ -29,21 +30,21 @@ public:
         Wait(3.5);
     }
     void Wait(double s) {
-        for (double t = 0; t < s; t += 1.0 / 60) engine_.Frame(1.0f / 60);
+        for (double t = 0; t < s; t += 1.0 / 60) engine_.Frame(test::kFrameTime);
     }
     void Tap(const std::string& name) {
         auto found = engine_.GetWorld().FindAllActive(name);
         ASSERT_EQ(found.size(), 1u) << name;
         auto* b = found.front()->GetComponent<kh::Button>();
         engine_.QueueInput([b] { kh::RunBindings(b->onClick); });
-        engine_.Frame(1.0f / 60);
+        engine_.Frame(test::kFrameTime);
     }
     void Call(const std::string& type, const std::string& handler) {
         kh::Component* c = engine_.GetWorld().FindComponentByType(type);
         ASSERT_NE(c, nullptr) << type;
         const kh::HandlerInfo* h = c->Type().Handler(handler);
         engine_.QueueInput([c, h] { h->call(*c, 0); });
-        engine_.Frame(1.0f / 60);
+        engine_.Frame(test::kFrameTime);
     }
     // Pixels of a canvas rect (x, y of its lower left corner) that pass `test`, as a
     // fraction; the frame is drawn afresh and written to `png` for a look.

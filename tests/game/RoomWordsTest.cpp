@@ -10,7 +10,7 @@
 #include "game/room/Caption.h"
 #include "game/room/FlagCondition.h"
 #include "game/state/FlagManager.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
@@ -56,11 +56,11 @@ public:
         EXPECT_EQ(c->label->GetComponent<kh::Text>()->text, c->Shown());
         return c->Shown();
     }
-    void Wait(double seconds) { engine_.Frames(static_cast<int>(seconds / test::kDt) + 1); }
+    void Wait(double seconds) { engine_.Frames(static_cast<int>(seconds / test::kFrameTime) + 1); }
     std::vector<std::string> Log() { return engine_.Log(); }
 
 private:
-    test::TestEngine engine_;
+    test::Game engine_;
 };
 
 struct Refusal {

@@ -14,6 +14,7 @@
 #include "engine/render/PictureLoader.h"
 #include "engine/render/SoftwareCanvas.h"
 #include "platform/Runtime.h"
+#include "tests/support/FrameTime.h"
 
 namespace {
 
@@ -212,13 +213,13 @@ TEST(PictureLoader, TheRendererKeepsALargePngAtTheSizeDrawn) {
     {
         kh::Engine engine{kh::EngineOptions{.contentDir = dir.string()}};
         ASSERT_TRUE(engine.LoadScene("s"));
-        engine.Frame(1.0f / 60);
+        engine.Frame(test::kFrameTime);
         kh::SoftwareCanvas canvas(540, 960, kh::RendererOptions{.contentDir = dir}, engine.Log());
         ASSERT_TRUE(canvas.Ok());
         const auto& cache = canvas.Drawer()->Cache();
         const auto drawAt = [&](float size) {
             kh::Scenes::FindActive("P")->SetSize({size, size});
-            engine.Frame(1.0f / 60);
+            engine.Frame(test::kFrameTime);
             canvas.Draw(engine);
         };
         drawAt(400);  // 200 pixels

@@ -14,6 +14,7 @@
 #include "engine/render/SoftwareCanvas.h"
 #include "engine/render/TextureCache.h"
 #include "tests/render/TestWidgets.h"
+#include "tests/support/FrameTime.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ struct Scene {
         Recorder::Bind(engine.Types());
         std::string error;
         EXPECT_TRUE(engine.LoadScene(name, &error)) << error;
-        engine.Frame(1.0f / 60);
+        engine.Frame(test::kFrameTime);
     }
 };
 
@@ -249,7 +250,7 @@ TEST(DriverScreenshot, WritesThePngOfTheCurrentFrame) {
     Scene s("picture");
     const fs::path png = fs::temp_directory_path() / ("keyhole-shot-" + std::to_string(::getpid()) + ".png");
     std::ostringstream out, err;
-    kh::Driver driver(s.engine, 1.0f / 60, out, err);
+    kh::Driver driver(s.engine, test::kFrameTime, out, err);
     std::istringstream script("screenshot " + png.string() + "\n");
     ASSERT_EQ(driver.Run(script), 0) << err.str();
     EXPECT_EQ(out.str(), "{\"screenshot\":\"" + png.string() + "\"}\n");

@@ -11,6 +11,7 @@
 #include "engine/render/SoftwareCanvas.h"
 #include "platform/Runtime.h"
 #include "tests/render/TestWidgets.h"
+#include "tests/support/FrameTime.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct Widgets {
         ValueLog::Bind(engine.Types());
         std::string error;
         EXPECT_TRUE(engine.LoadScene(scene, &error)) << error;
-        engine.Frame(1.0f / 60);
+        engine.Frame(test::kFrameTime);
         canvas =
             std::make_unique<kh::SoftwareCanvas>(540, 960, kh::RendererOptions{.contentDir = kFixtures}, engine.Log());
         EXPECT_TRUE(canvas->Ok());
@@ -42,7 +43,7 @@ struct Widgets {
     template <class F>
     void Input(F fn) {
         engine.QueueInput(fn);
-        engine.Frame(1.0f / 60);
+        engine.Frame(test::kFrameTime);
     }
     void Tap(float x, float y) {
         Input([this, x, y] { pointer().Tap({x, y}); });
@@ -182,7 +183,7 @@ TEST(Widgets, DropdownNamesKeepToOneLine) {
     std::string longName;
     for (int i = 0; i < 8; ++i) longName += "Islands of the South ";
     dd->AddOptions({{longName, kh::Sprite{}}, {"Peru", kh::Sprite{}}});
-    w.engine.Frame(1.0f / 60);
+    w.engine.Frame(test::kFrameTime);
     // The caption label spans x -260..380, y 650..750 of the box at y 645..755 (its
     // arrow lies at x 341..374, its outline on its edges).
     EXPECT_GT(w.Ink(-260, 650, 640, 100), 100) << "the caption's text";
@@ -244,7 +245,7 @@ TEST(Widgets, BannerStripAndCoverWithItsCloseControl) {
     ads.SetLatency(0);
     auto banner = ads.CreateBanner("unit-b", kh::AdPosition::Bottom);
     banner->LoadAd({});
-    w.engine.Frame(1.0f / 60);
+    w.engine.Frame(test::kFrameTime);
     ExpectColour(w.At(0, -950), kBanner, "bottom strip");
     ExpectColour(w.At(0, -812), {77, 77, 82}, "the strip's rule towards the game");
     ExpectColour(w.At(0, -780), kBlack, "above the strip");
@@ -255,7 +256,7 @@ TEST(Widgets, BannerStripAndCoverWithItsCloseControl) {
 
     auto cover = ads.CreateInterstitial("unit-i");
     cover->LoadAd({});
-    w.engine.Frame(1.0f / 60);
+    w.engine.Frame(test::kFrameTime);
     cover->Show();
     ads.TakeEvents();
     const kh::Rect close = kh::CoverCloseRect();

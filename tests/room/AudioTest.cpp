@@ -5,7 +5,7 @@
 #include "game/audio/BgmManager.h"
 #include "platform/Audio.h"
 #include "platform/Ui.h"
-#include "tests/room/RoomFixture.h"
+#include "tests/room/RoomScene.h"
 
 namespace {
 
@@ -68,6 +68,7 @@ TEST(SoundEffects, AFaultyClipListIsRefusedAtLoad) {
     EXPECT_FALSE(room.Engine().LoadScene("stray_source", &error));
     EXPECT_NE(error.find("AudioSource_SE must be on the manager's object"), std::string::npos) << error;
     EXPECT_EQ(room.Engine().CurrentScene(), "room") << "a refused scene changes nothing";
+    EXPECT_EQ(room.Log().size(), 2u) << "each refusal is logged";
 }
 
 TEST(Music, StartsWithTheSceneUnlessSwitchedOff) {

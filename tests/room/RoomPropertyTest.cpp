@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "tests/room/RoomFixture.h"
+#include "tests/room/RoomScene.h"
 
 namespace {
 

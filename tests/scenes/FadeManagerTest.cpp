@@ -4,9 +4,12 @@
 
 #include <vector>
 
-#include "tests/scenes/TestGame.h"
+#include "tests/support/Game.h"
 
 namespace {
+
+// These cases count frames at fifty a second.
+constexpr float kDt = 0.02f;
 
 // What one frame showed: the overlay's opacity (or nothing), the scene after it and
 // the clock at that frame.
@@ -17,16 +20,16 @@ struct Shown {
     double time;
 };
 
-Shown Look(TestGame& g) {
-    const auto& draws = g.engine.GuiDraws();
-    return {!draws.empty(), draws.empty() ? 0.0f : draws.back().color.a, g.engine.CurrentScene(), g.engine.Now()};
+Shown Look(test::Game& g) {
+    const auto& draws = g.Engine().GuiDraws();
+    return {!draws.empty(), draws.empty() ? 0.0f : draws.back().color.a, g.Engine().CurrentScene(), g.Engine().Now()};
 }
 
 // Frames of a transition started by `start` in the input phase of the first one,
 // until nothing is drawn any more.
-std::vector<Shown> RunTransition(TestGame& g, std::function<void()> start, int limit = 1000) {
+std::vector<Shown> RunTransition(test::Game& g, std::function<void()> start, int limit = 1000) {
     std::vector<Shown> frames;
-    g.Tap(std::move(start));
+    g.Call(std::move(start));
     frames.push_back(Look(g));
     while (frames.back().drawn && static_cast<int>(frames.size()) < limit) {
         g.Frame();
@@ -44,7 +47,7 @@ int HalfFrames(float interval, float dt) {
 }
 
 TEST(FadeManager, OverlayTextureAndDraw) {
-    TestGame g("fader", "start");
+    test::Game g("fader", "start", kDt);
     g.Frame();
     FadeManager& f = g.Find<FadeManager>();
     const kh::Texture2D* tex = f.BlackTexture();
@@ -55,12 +58,12 @@ TEST(FadeManager, OverlayTextureAndDraw) {
     EXPECT_FALSE(tex->HasMipmaps());
     EXPECT_EQ(tex->GetPixel(0, 0), (kh::Color{1, 1, 1, 1}));
     EXPECT_EQ(tex->AppliedCount(), 1);
-    EXPECT_TRUE(g.engine.GuiDraws().empty()) << "nothing is drawn outside a transition";
+    EXPECT_TRUE(g.Engine().GuiDraws().empty()) << "nothing is drawn outside a transition";
 
-    g.Tap([&] { f.LoadLevel("next", 2); });
+    g.Call([&] { f.LoadLevel("next", 2); });
     g.Frames(10);
-    ASSERT_EQ(g.engine.GuiDraws().size(), 1u);
-    const kh::GuiDraw& d = g.engine.GuiDraws().front();
+    ASSERT_EQ(g.Engine().GuiDraws().size(), 1u);
+    const kh::GuiDraw& d = g.Engine().GuiDraws().front();
     EXPECT_EQ(d.texture, tex);
     EXPECT_FLOAT_EQ(d.rect.x, 0);
     EXPECT_FLOAT_EQ(d.rect.y, 0);
@@ -73,7 +76,7 @@ TEST(FadeManager, OverlayTextureAndDraw) {
 }
 
 TEST(FadeManager, IntervalZeroIsOneFrameEachWay) {
-    TestGame g("fader", "start");
+    test::Game g("fader", "start", kDt);
     g.Frame();
     FadeManager& f = g.Find<FadeManager>();
     auto frames = RunTransition(g, [&] { f.LoadLevel("next", 0); });
@@ -91,12 +94,12 @@ TEST(FadeManager, IntervalZeroIsOneFrameEachWay) {
 }
 
 TEST(FadeManager, IntervalTwoAtFiftyFramesASecond) {
-    TestGame g("fader", "start");
+    test::Game g("fader", "start", kDt);
     g.Frame();
     FadeManager& f = g.Find<FadeManager>();
     auto frames = RunTransition(g, [&] { f.LoadLevel("next", 2); });
 
-    const int half = HalfFrames(2, TestGame::kDt);
+    const int half = HalfFrames(2, kDt);
     ASSERT_GE(half, 100);
     ASSERT_LE(half, 101);
     // Fade-out frames 0 .. half-1: opacity 0, 0.01, 0.02, ... taken before the frame
@@ -127,19 +130,19 @@ TEST(FadeManager, IntervalTwoAtFiftyFramesASecond) {
 }
 
 TEST(FadeManager, NewSceneWithItsOwnFaderDoesNotInterrupt) {
-    TestGame g("fader", "start");
+    test::Game g("fader", "start", kDt);
     g.Frame();
     FadeManager* first = &g.Find<FadeManager>();
     auto frames = RunTransition(g, [&] { first->LoadLevel("next", 0.5f); });
-    const int half = HalfFrames(0.5f, TestGame::kDt);
+    const int half = HalfFrames(0.5f, kDt);
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(2 * half + 1));
     EXPECT_EQ(frames[static_cast<std::size_t>(half)].scene, "next");
     for (std::size_t k = 0; k + 1 < frames.size(); ++k) EXPECT_TRUE(frames[k].drawn) << k;
     // The copy in "next" removed only its component; its object stays.
     EXPECT_EQ(FadeManager::Find(), first);
-    EXPECT_FALSE(g.Obj("Fader").IsDestroyed());
+    EXPECT_FALSE(first->Owner().IsDestroyed());
     int faders = 0, faderObjects = 0;
-    g.engine.GetWorld().ForEachObject([&](kh::Object& o) {
+    g.Engine().GetWorld().ForEachObject([&](kh::Object& o) {
         if (o.GetComponent<FadeManager>()) ++faders;
         if (o.Name() == "Fader") ++faderObjects;
     });
@@ -148,17 +151,17 @@ TEST(FadeManager, NewSceneWithItsOwnFaderDoesNotInterrupt) {
 }
 
 TEST(FadeManager, SecondLoadLevelRunsBesideTheFirst) {
-    TestGame g("fader", "start");
+    test::Game g("fader", "start", kDt);
     g.Frame();
     FadeManager& f = g.Find<FadeManager>();
-    const int half = HalfFrames(1, TestGame::kDt);
+    const int half = HalfFrames(1, kDt);
     const int offset = 20;  // the second call comes 20 frames into the first
 
     std::vector<Shown> frames;
-    g.Tap([&] { f.LoadLevel("next", 1); });
+    g.Call([&] { f.LoadLevel("next", 1); });
     frames.push_back(Look(g));
     for (int i = 1; i < 3 * half; ++i) {
-        if (i == offset) g.Tap([&] { f.LoadLevel("other", 1); });
+        if (i == offset) g.Call([&] { f.LoadLevel("other", 1); });
         else g.Frame();
         frames.push_back(Look(g));
     }

@@ -22,9 +22,12 @@
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
 #include "platform/Ui.h"
-#include "tests/scenes/TestGame.h"
+#include "tests/support/Game.h"
 
 namespace {
+
+// These cases count frames at fifty a second.
+constexpr float kDt = 0.02f;
 
 using Sounds = std::vector<int>;
 
@@ -35,25 +38,25 @@ void CallHandler(kh::Component& c, const std::string& name) {
 }
 
 TEST(Title, FirstSceneChangeRemovesTheController) {
-    TestGame g("screens", "title");
+    test::Game g("screens", "title", kDt);
     g.Frame();
     MovesTitle& title = g.Find<MovesTitle>();
     FlagManager::Instance().flags[5] = true;
-    g.Tap([&] { CallHandler(title, "NewScene"); });
-    EXPECT_EQ(TakePlayedSoundEffects(), Sounds{2});
+    g.Call([&] { CallHandler(title, "NewScene"); });
+    EXPECT_EQ(g.Sounds(), Sounds{2});
     EXPECT_FALSE(FlagManager::Instance().flags[5]);
     EXPECT_EQ(kh::Scenes::FindComponent<MovesTitle>(), nullptr);
     // A tap on another of its buttons in the same fade reaches nothing.
-    g.engine.Prefs().SetInt("flag005", 1);
-    g.Tap([&] { kh::RunBindings(g.Obj("Continue").GetComponent<kh::Button>()->onClick); });
-    EXPECT_TRUE(TakePlayedSoundEffects().empty());
+    g.Engine().Prefs().SetInt("flag005", 1);
+    g.Call([&] { kh::RunBindings(g.Obj("Continue").GetComponent<kh::Button>()->onClick); });
+    EXPECT_TRUE(g.Sounds().empty());
     EXPECT_FALSE(FlagManager::Instance().flags[5]);
-    EXPECT_EQ(g.engine.GetWorld().RoutineCount(), 1u);
+    EXPECT_EQ(g.Engine().GetWorld().RoutineCount(), 1u);
 }
 
 TEST(Title, BlinkerAndLoadingImage) {
-    TestGame g("screens", "title");
-    g.engine.Host().SetNetworkOverride(false);
+    test::Game g("screens", "title", kDt);
+    g.Engine().Host().SetNetworkOverride(false);
     g.Frame();
     // Del_time 0: hidden in the first frame with a positive frame time.
     EXPECT_FALSE(g.Obj("NowLoading").ActiveSelf());
@@ -71,13 +74,13 @@ TEST(Title, BlinkerAndLoadingImage) {
     // Offline: once a second (50 frames), the first as soon as the clock passes set-up.
     EXPECT_EQ(toggles(160), (std::vector<int>{1, 51, 101, 151}));
     // Online: the image keeps its state and nextTime stays put...
-    g.engine.Host().SetNetworkOverride(true);
+    g.Engine().Host().SetNetworkOverride(true);
     const bool kept = on1();
     EXPECT_TRUE(toggles(150).empty());
     EXPECT_EQ(on1(), kept);
     // ...so back offline it toggles every frame until nextTime has caught up with
     // the clock (it lags about 2.2 s here), then at the normal pace.
-    g.engine.Host().SetNetworkOverride(false);
+    g.Engine().Host().SetNetworkOverride(false);
     auto catchUp = toggles(60);
     ASSERT_EQ(catchUp.size(), 4u);
     EXPECT_EQ(std::vector<int>(catchUp.begin(), catchUp.begin() + 3), (std::vector<int>{1, 2, 3}));
@@ -85,7 +88,7 @@ TEST(Title, BlinkerAndLoadingImage) {
 }
 
 TEST(Title, IconTurnsEightyDegreesASecond) {
-    TestGame g("screens", "title");
+    test::Game g("screens", "title", kDt);
     g.Frames(225);  // 4.5 s at 0.02 s
     EXPECT_NEAR(g.Obj("Icon").WorldRotationZ(), 360.0f, 0.05f);
 }
@@ -106,7 +109,7 @@ class WindowHandlers : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(WindowHandlers, SlideAndSideEffects) {
     const WindowCase& c = GetParam();
-    TestGame g("screens", "room");
+    test::Game g("screens", "room", kDt);
     FlagManager::Instance().flags[147] = FlagManager::Instance().flags[148] = true;  // no slides at set-up
     g.Frame();
     kh::Object& seikou = g.Obj("seikou");
@@ -114,20 +117,20 @@ TEST_P(WindowHandlers, SlideAndSideEffects) {
     kh::Object& window = g.Obj(c.window);
     window.SetLocalPosition({c.start, 7, 3});
     if (c.flagSet >= 0) FlagManager::Instance().flags[static_cast<std::size_t>(c.flagSet)] = false;
-    TakePlayedSoundEffects();
+    g.Sounds();
 
-    g.Tap([&] { CallHandler(g.Find<MovesWindow>(), c.handler); });
-    EXPECT_EQ(TakePlayedSoundEffects(), Sounds{8});
+    g.Call([&] { CallHandler(g.Find<MovesWindow>(), c.handler); });
+    EXPECT_EQ(g.Sounds(), Sounds{8});
     EXPECT_EQ(seikou.ActiveSelf(), !c.hidesSeikou);
     if (c.flagSet >= 0) {
         EXPECT_TRUE(FlagManager::Instance().flags[static_cast<std::size_t>(c.flagSet)]);
     }
     if (c.time > 0) {
-        g.Seconds(c.time / 2);
+        g.Wait(c.time / 2);
         const float x = window.LocalPosition().x;
         EXPECT_NE(x, c.target) << "still sliding half-way";
         EXPECT_NEAR(x, kh::Tween::Ease(c.start, c.target, 0.5f), std::abs(c.target - c.start) * 0.02f);
-        g.Seconds(c.time / 2);
+        g.Wait(c.time / 2);
     }
     EXPECT_EQ(window.LocalPosition(), (kh::Vec3{c.target, 7, 3}));
 }
@@ -146,26 +149,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.handler); });
 
 TEST(MovesWindow, LinksOpenTheirPagesAndMoveNothing) {
-    TestGame g("screens", "room");
+    test::Game g("screens", "room", kDt);
     g.Frames(60);
-    TakePlayedSoundEffects();
+    g.Sounds();
     const kh::Vec3 menu = g.Obj("Mneuwindow").LocalPosition();
     for (const char* h : {"OnBBSgoto", "FollowTwitter", "FollowFacebook", "GamesApp", "HintYoutube"})
-        g.Tap([&] { CallHandler(g.Find<MovesWindow>(), h); });
-    auto urls = g.engine.Host().TakeUrls();
+        g.Call([&] { CallHandler(g.Find<MovesWindow>(), h); });
+    auto urls = g.Engine().Host().TakeUrls();
     ASSERT_EQ(urls.size(), 5u);
     for (const auto& u : urls) EXPECT_TRUE(u.starts_with("https://")) << u;
-    EXPECT_TRUE(TakePlayedSoundEffects().empty());
+    EXPECT_TRUE(g.Sounds().empty());
     EXPECT_EQ(g.Obj("Mneuwindow").LocalPosition(), menu);
 }
 
 TEST(MovesWindow, SetUpShowsWhatWasNeverClosed) {
-    TestGame g("screens", "room");
+    test::Game g("screens", "room", kDt);
     g.Frame();
     EXPECT_FALSE(g.Obj("NetworkWindow").ActiveSelf());
     EXPECT_FALSE(g.Obj("seikou").ActiveSelf());
     EXPECT_EQ(g.Obj("storywindow").LocalPosition().x, 0);
-    g.Seconds(1);
+    g.Wait(1);
     EXPECT_EQ(g.Obj("Howto").LocalPosition().x, 0);
 }
 
@@ -173,19 +176,19 @@ TEST(MovesWindow, SaveShowsTheNoticeOnceOnDisk) {
     const auto dir = std::filesystem::temp_directory_path() / ("keyhole-save-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     {
-        TestGame g("screens", "room", (dir / "prefs.sqlite3").string());
+        test::Game g("screens", "room", kDt, test::WithPrefs((dir / "prefs.sqlite3").string()));
         g.Frame();
         FlagManager::Instance().flags[200] = true;
-        g.engine.Host().SetNetworkOverride(false);
+        g.Engine().Host().SetNetworkOverride(false);
         g.Frame();
-        TakePlayedSoundEffects();
-        g.Tap([&] { g.Find<MovesWindow>().Save(); });
-        EXPECT_EQ(TakePlayedSoundEffects(), Sounds{0});
+        g.Sounds();
+        g.Call([&] { g.Find<MovesWindow>().Save(); });
+        EXPECT_EQ(g.Sounds(), Sounds{0});
         EXPECT_TRUE(g.Obj("seikou").ActiveSelf());
-        auto all = g.engine.Prefs().All();
+        auto all = g.Engine().Prefs().All();
         EXPECT_EQ(all.size(), 256u);
-        EXPECT_EQ(g.engine.Prefs().GetInt("flag000", -1), 1) << "the network flag as it was";
-        EXPECT_EQ(g.engine.Prefs().GetInt("flag200", -1), 1);
+        EXPECT_EQ(g.Engine().Prefs().GetInt("flag000", -1), 1) << "the network flag as it was";
+        EXPECT_EQ(g.Engine().Prefs().GetInt("flag200", -1), 1);
     }
     std::filesystem::remove_all(dir);
 }
@@ -194,60 +197,60 @@ TEST(MovesWindow, FailedSaveClaimsNothing) {
     // A store whose folder is a plain file cannot be opened: every save fails.
     const auto blocker = std::filesystem::temp_directory_path() / ("keyhole-blocker-" + std::to_string(::getpid()));
     { std::ofstream(blocker) << "not a folder"; }
-    TestGame g("screens", "room", (blocker / "prefs.sqlite3").string());
+    test::Game g("screens", "room", kDt, test::WithPrefs((blocker / "prefs.sqlite3").string()));
     g.Frame();
-    g.engine.Log().TakeNew();
-    TakePlayedSoundEffects();
-    g.Tap([&] { g.Find<MovesWindow>().Save(); });
-    EXPECT_TRUE(TakePlayedSoundEffects().empty());
+    g.Engine().Log().TakeNew();
+    g.Sounds();
+    g.Call([&] { g.Find<MovesWindow>().Save(); });
+    EXPECT_TRUE(g.Sounds().empty());
     EXPECT_FALSE(g.Obj("seikou").ActiveSelf());
-    EXPECT_FALSE(g.engine.Log().TakeNew().empty()) << "the store says why";
+    EXPECT_FALSE(g.Engine().Log().TakeNew().empty()) << "the store says why";
     std::filesystem::remove(blocker);
 }
 
 TEST(Daiarogu, BackKeyOnlyOnAndroid) {
     for (kh::Platform p : {kh::Platform::Android, kh::Platform::Desktop}) {
         SCOPED_TRACE(p == kh::Platform::Android ? "android" : "desktop");
-        TestGame g("screens", "room");
-        g.engine.Host().SetPlatform(p);
+        test::Game g("screens", "room", kDt);
+        g.Engine().Host().SetPlatform(p);
         g.Frame();
-        TakePlayedSoundEffects();
-        g.Tap([&] { g.engine.PressBack(); });
+        g.Sounds();
+        g.Call([&] { g.Engine().PressBack(); });
         g.Frame();
         EXPECT_EQ(g.Obj("end1").LocalPosition().x, p == kh::Platform::Android ? 0 : 4500);
-        EXPECT_TRUE(TakePlayedSoundEffects().empty());
+        EXPECT_TRUE(g.Sounds().empty());
     }
 }
 
 TEST(Daiarogu, NoClosesYesQuits) {
-    TestGame g("screens", "room");
+    test::Game g("screens", "room", kDt);
     g.Frame();
-    g.Tap([&] { g.engine.PressBack(); });
+    g.Call([&] { g.Engine().PressBack(); });
     g.Frame();
-    TakePlayedSoundEffects();
-    g.Tap([&] { g.Find<Daiarogu>().PushNo(); });
+    g.Sounds();
+    g.Call([&] { g.Find<Daiarogu>().PushNo(); });
     g.Frame();
     EXPECT_EQ(g.Obj("end1").LocalPosition().x, 4500);
-    EXPECT_EQ(TakePlayedSoundEffects(), Sounds{8});
-    g.Tap([&] { g.Find<Daiarogu>().PushYes(); });
-    EXPECT_TRUE(g.engine.Host().QuitRequested());
-    EXPECT_TRUE(TakePlayedSoundEffects().empty());
-    EXPECT_TRUE(g.engine.Prefs().All().empty()) << "nothing saved on the way out";
+    EXPECT_EQ(g.Sounds(), Sounds{8});
+    g.Call([&] { g.Find<Daiarogu>().PushYes(); });
+    EXPECT_TRUE(g.Engine().Host().QuitRequested());
+    EXPECT_TRUE(g.Sounds().empty());
+    EXPECT_TRUE(g.Engine().Prefs().All().empty()) << "nothing saved on the way out";
 }
 
 TEST(MoveEnd, CoverGoesAfterSixSecondsAndTitleKeepsFlags) {
-    TestGame g("screens", "ending");
+    test::Game g("screens", "ending", kDt);
     g.Frame();
     kh::Ref<kh::Object> cover(&g.Obj("Cover1"));
-    g.Seconds(5.9);
+    g.Wait(5.9);
     EXPECT_TRUE(cover);
-    g.Seconds(0.2);
+    g.Wait(0.2);
     EXPECT_FALSE(cover);
     FlagManager::Instance().flags[5] = true;
-    TakePlayedSoundEffects();
-    g.Tap([&] { g.Find<MoveEnd>().OnTitle(); });
+    g.Sounds();
+    g.Call([&] { g.Find<MoveEnd>().OnTitle(); });
     EXPECT_TRUE(FadeManager::Instance().IsFading());
-    EXPECT_TRUE(TakePlayedSoundEffects().empty());
+    EXPECT_TRUE(g.Sounds().empty());
     EXPECT_TRUE(FlagManager::Instance().flags[5]);
     EXPECT_NE(kh::Scenes::FindComponent<MoveEnd>(), nullptr) << "stays until the load";
 }
@@ -276,50 +279,50 @@ struct Banners {
 
 TEST(Moves, LeavingTheRoomFadesHidesBannersAndStopsTheRoom) {
     Banners banners;
-    TestGame g("screens", "room");
+    test::Game g("screens", "room", kDt);
     g.Frame();
     FlagManager::Instance().flags[5] = true;
-    TakePlayedSoundEffects();
-    g.Tap([&] { CallHandler(g.Find<Moves>(), "GameEnding1"); });
+    g.Sounds();
+    g.Call([&] { CallHandler(g.Find<Moves>(), "GameEnding1"); });
     EXPECT_TRUE(FadeManager::Instance().IsFading());
-    EXPECT_EQ(TakePlayedSoundEffects(), Sounds{9});
+    EXPECT_EQ(g.Sounds(), Sounds{9});
     EXPECT_EQ(banners.top->hides, 1);
     EXPECT_EQ(banners.bottom->hides, 1);
     EXPECT_EQ(kh::Scenes::FindComponent<Moves>(), nullptr) << "no room handler answers during the fade";
     EXPECT_TRUE(FlagManager::Instance().flags[5]);
-    EXPECT_TRUE(g.engine.Prefs().All().empty()) << "nothing is saved";
+    EXPECT_TRUE(g.Engine().Prefs().All().empty()) << "nothing is saved";
 }
 
 TEST(Moves, EndingWithoutBannersStillLeaves) {
-    TestGame g("screens", "room");
+    test::Game g("screens", "room", kDt);
     g.Frame();
-    g.Tap([&] { CallHandler(g.Find<Moves>(), "GameEnding1"); });
+    g.Call([&] { CallHandler(g.Find<Moves>(), "GameEnding1"); });
     EXPECT_TRUE(FadeManager::Instance().IsFading());
-    EXPECT_EQ(TakePlayedSoundEffects(), Sounds{9});
+    EXPECT_EQ(g.Sounds(), Sounds{9});
 }
 
 TEST(MoveEnd, OnTitleHidesBothBanners) {
     Banners banners;
-    TestGame g("screens", "ending");
+    test::Game g("screens", "ending", kDt);
     g.Frame();
-    g.Tap([&] { g.Find<MoveEnd>().OnTitle(); });
+    g.Call([&] { g.Find<MoveEnd>().OnTitle(); });
     EXPECT_EQ(banners.top->hides, 1);
     EXPECT_EQ(banners.bottom->hides, 1);
 }
 
 TEST(AudioManager, TheRecordOfPlayedSoundsKeepsTheLatestOnly) {
     // In the window nobody takes the record: a long session must not grow it.
-    TestGame g("screens", "labels");
+    test::Game g("screens", "labels", kDt);
     g.Frame();
     const std::size_t plays = 3 * AudioManager::kPlayedKept + 7;
-    g.Tap([&] {
+    g.Call([&] {
         for (std::size_t i = 0; i < plays; ++i) AudioManager::Instance().PlaySE(static_cast<int>(i % 25));
     });
-    const Sounds played = TakePlayedSoundEffects();
+    const Sounds played = g.Sounds();
     ASSERT_EQ(played.size(), AudioManager::kPlayedKept);
     EXPECT_EQ(played.back(), static_cast<int>((plays - 1) % 25));
     EXPECT_EQ(played.front(), static_cast<int>((plays - AudioManager::kPlayedKept) % 25));
-    EXPECT_TRUE(TakePlayedSoundEffects().empty());
+    EXPECT_TRUE(g.Sounds().empty());
 }
 
 // Labels: language x (Korean text given or empty, font size 0 or not).
@@ -336,7 +339,7 @@ class Labels : public ::testing::TestWithParam<LabelCase> {};
 TEST_P(Labels, TextAndFontSize) {
     const LabelCase& c = GetParam();
     // The device's language, as the app has it before its first scene.
-    TestGame g("screens", "labels", ":memory:", [&](kh::Engine& e) { e.Host().SetLanguageCode(c.lang); });
+    test::Game g("screens", "labels", kDt, test::BeforeLoad([&](kh::Engine& e) { e.Host().SetLanguageCode(c.lang); }));
     g.Frame();
     const kh::Text* sized = g.Obj("Sized").GetComponent<kh::Text>();
     const kh::Text* unsized = g.Obj("Unsized").GetComponent<kh::Text>();
@@ -355,25 +358,25 @@ INSTANTIATE_TEST_SUITE_P(TextLocalizer, Labels,
 
 TEST(TextLocalizer, ALabelSwitchedOnMidFrameIsDrawnInItsLanguageFromItsFirstFrame) {
     // The title's step shows the network notice when the network goes.
-    TestGame g("screens", "title", ":memory:", [](kh::Engine& e) { e.Host().SetLanguageCode("ja"); });
+    test::Game g("screens", "title", kDt, test::BeforeLoad([](kh::Engine& e) { e.Host().SetLanguageCode("ja"); }));
     std::vector<std::string> drawn;
-    g.engine.SetDrawHook([&] {
+    g.Engine().SetDrawHook([&] {
         const kh::Object& label = g.Obj("NoNetwork");
         if (label.ActiveInHierarchy()) drawn.push_back(label.GetComponent<kh::Text>()->text);
     });
     g.Frames(2);
     ASSERT_TRUE(drawn.empty());
-    g.engine.Host().SetNetworkOverride(false);
+    g.Engine().Host().SetNetworkOverride(false);
     g.Frames(2);
     EXPECT_EQ(drawn, (std::vector<std::string>(2, "ネットワークに接続していません")));
 }
 
 TEST(TextLocalizer, WithoutATextTheSceneIsRefused) {
-    kh::Engine engine(TestGame::Options("screens", ":memory:"));
-    game::RegisterTypes(engine.Types());
+    test::Game g("screens");
     std::string error;
-    EXPECT_FALSE(engine.LoadScene("bad_label", &error));
+    EXPECT_FALSE(g->LoadScene("bad_label", &error));
     EXPECT_NE(error.find("needs a Text"), std::string::npos) << error;
+    EXPECT_EQ(g.Log().size(), 1u) << "the refusal is logged once";
 }
 
 }  // namespace

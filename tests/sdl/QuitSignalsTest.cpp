@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/sdl/SdlWindow.h"
+#include "tests/support/FrameTime.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ Ended SignalWindow(int sig, bool busy) {
         std::string error;
         auto window = kh::SdlWindow::Open(engine, kh::WindowOptions{}, error);
         if (!window) _exit(90);
-        window->Step(1.0f / 60);
+        window->Step(test::kFrameTime);
         if (busy)
             engine.QueueInput([] {
                 for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/sdl/SdlWindow.h"
 #include "tests/render/TestWidgets.h"
+#include "tests/support/FrameTime.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct Window {
         Frames(3);
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) ASSERT_TRUE(window->Step(1.0f / 60));
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(window->Step(test::kFrameTime));
     }
     void Push(SDL_Event e) {
         e.common.timestamp = SDL_GetTicks();
@@ -244,13 +245,13 @@ TEST(SdlWindow, ClosingTheWindowOrQuittingEndsTheLoop) {
         SDL_Event e{};
         e.type = SDL_QUIT;
         t.Push(e);
-        EXPECT_FALSE(t.window->Step(1.0f / 60));
+        EXPECT_FALSE(t.window->Step(test::kFrameTime));
     }
     // One window at a time, as the app has it.
     Window q;
     ASSERT_TRUE(q.window) << q.error;
     q.engine.Host().Quit();
-    EXPECT_FALSE(q.window->Step(1.0f / 60));
+    EXPECT_FALSE(q.window->Step(test::kFrameTime));
 }
 
 TEST(SdlWindow, StopsAfterTheGivenNumberOfFrames) {
