@@ -91,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, HostileSceneTest, ::testing::ValuesIn(kHostileS
 // Inputs the fuzzer saved (tools/fuzz.sh writes them to build/fuzz/crashes/): each
 // file copied to tests/fuzz/regressions/scene_loader/ is replayed here for good.
 TEST(HostileSceneFiles, EveryFoundInputIsRefusedOrRuns) {
-    const std::filesystem::path dir =
-        std::filesystem::path(KEYHOLE_FIXTURES).parent_path() / "fuzz/regressions/scene_loader";
+    const std::filesystem::path dir = std::filesystem::path(KEYHOLE_FUZZ_REGRESSIONS) / "scene_loader";
     int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) continue;

@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kFixtures = KEYHOLE_TEST_FIXTURES "/render";
+const fs::path kFixtures = KEYHOLE_FIXTURES "/render";
 
 struct Rgba {
     int r, g, b, a;

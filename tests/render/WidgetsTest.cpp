@@ -16,7 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kFixtures = KEYHOLE_TEST_FIXTURES "/render";
+const fs::path kFixtures = KEYHOLE_FIXTURES "/render";
 
 struct Rgb {
     int r, g, b;

@@ -21,7 +21,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kContent = KEYHOLE_TEST_FIXTURES "/audio";
+const std::string kContent = KEYHOLE_FIXTURES "/audio";
 
 // Music loops tune.wav (1 s) at 0.8, Effects plays tick.wav (0.1 s) once, Broken's clip is no WAV.
 struct Game {

@@ -21,7 +21,7 @@ public:
 const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new OneDisplayConnection);
 
 struct Window {
-    kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_TEST_FIXTURES "/render"}};
+    kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}};
     std::unique_ptr<kh::SdlWindow> window;
     Recorder* recorder = nullptr;
     std::string error;  // why the window did not open
@@ -255,7 +255,7 @@ TEST(SdlWindow, ClosingTheWindowOrQuittingEndsTheLoop) {
 }
 
 TEST(SdlWindow, StopsAfterTheGivenNumberOfFrames) {
-    kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_TEST_FIXTURES "/render"});
+    kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"});
     std::string error;
     auto w = kh::SdlWindow::Open(
         engine, kh::WindowOptions{.frames = 5, .renderer = {.contentDir = engine.Options().contentDir}}, error);
