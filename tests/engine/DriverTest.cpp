@@ -170,7 +170,7 @@ TEST(TapTargets, AnOpenListOffersItsRowsAlone) {
             EXPECT_EQ(row.button, nullptr);
         }
         const std::string picked = rows[pick * 2].path;
-        tap(rows[pick * 2].at);
+        engine.Tap(picked);  // a finger on the row listed under that path
         EXPECT_EQ("CountryList/" + std::to_string(countries), picked) << rows[pick * 2].name;
     }
     EXPECT_EQ(engine->GetPointer().OpenDropdown(), nullptr);

@@ -6,6 +6,7 @@
 #include "game/ads/AdmobHeader.h"
 #include "game/audio/AudioManager.h"
 #include "game/state/FlagManager.h"
+#include "platform/Ui.h"
 
 namespace test {
 
@@ -72,7 +73,19 @@ double Game::SecondsUntilScene(const std::string& scene, double limit) {
     return engine_->Now() - start;
 }
 
-void Game::Tap(const std::string& name) {
+void Game::Tap(const std::string& name, TapAs as) {
+    if (as == TapAs::Call) {
+        const auto found = World().FindAllActive(name);
+        if (found.size() != 1) throw std::runtime_error("not one active " + name);
+        auto* button = found.front()->GetComponent<kh::Button>();
+        if (!button) throw std::runtime_error(name + " has no button");
+        kh::Ref<kh::Button> target(button);
+        engine_->QueueInput([target] {
+            if (target) kh::RunBindings(target->onClick);
+        });
+        Frame();
+        return;
+    }
     for (const kh::TapTarget& t : kh::TapTargets(*engine_)) {
         if (t.name != name && t.path != name) continue;
         const kh::Vec2 at = t.at;

@@ -71,8 +71,11 @@ public:
     double SecondsUntilScene(const std::string& scene, double limit = 10);
 
     // Input, each in the next frame's input phase, and that frame run.
-    // A finger on the centre of what the driver's `buttons` lists under NAME (name or path).
-    void Tap(const std::string& name);
+    // A tap on NAME: as a finger on the centre of what the driver's `buttons` lists
+    // under that name or path, or as a call of the bindings of the one active button
+    // of that name, covered or not, as the driver's `tap NAME` does.
+    enum class TapAs { Finger, Call };
+    void Tap(const std::string& name, TapAs as = TapAs::Finger);
     // A binding's call: "Type.Handler" on the first live component of that type.
     void Call(const std::string& typeAndHandler, double arg = 0);
     void Call(kh::Component& component, const std::string& handler, double arg = 0);
