@@ -10,7 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/render/SoftwareCanvas.h"
 #include "platform/Runtime.h"
-#include "tests/render/TestWidgets.h"
+#include "tests/engine/render/TestWidgets.h"
 #include "tests/support/FrameTime.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/room/LumoboxAnswer.h"
 #include "game/room/Panels.h"
 #include "platform/Ui.h"
-#include "tests/room/RoomScene.h"
+#include "tests/game/room/RoomScene.h"
 
 namespace {
 

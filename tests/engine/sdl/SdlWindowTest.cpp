@@ -5,7 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/sdl/SdlWindow.h"
-#include "tests/render/TestWidgets.h"
+#include "tests/engine/render/TestWidgets.h"
 #include "tests/support/FrameTime.h"
 
 namespace {

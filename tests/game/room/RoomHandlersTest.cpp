@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "game/room/Panels.h"
-#include "tests/room/RoomScene.h"
+#include "tests/game/room/RoomScene.h"
 
 namespace {
 

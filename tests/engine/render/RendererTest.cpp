@@ -13,7 +13,7 @@
 #include "engine/headless/Driver.h"
 #include "engine/render/SoftwareCanvas.h"
 #include "engine/render/TextureCache.h"
-#include "tests/render/TestWidgets.h"
+#include "tests/engine/render/TestWidgets.h"
 #include "tests/support/FrameTime.h"
 
 namespace {

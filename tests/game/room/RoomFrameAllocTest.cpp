@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/CountingAllocator.h"
-#include "tests/room/RoomScene.h"
+#include "tests/game/room/RoomScene.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "game/audio/BgmManager.h"
 #include "platform/Audio.h"
 #include "platform/Ui.h"
-#include "tests/room/RoomScene.h"
+#include "tests/game/room/RoomScene.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "tests/room/RoomScene.h"
+#include "tests/game/room/RoomScene.h"
 
 namespace {
 
