@@ -1,7 +1,9 @@
 // What the frame loop promises around faults: an input that throws ends only itself,
 // a programmer error stops the frame wherever it is met, and the current engine is
-// put back however a frame or load is left.
+// put back however a frame or load is left; and a test that does not read what the
+// engine logged fails.
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -73,6 +75,26 @@ TEST(EngineFrame, AProgrammerErrorStopsTheFrameFromEveryPhase) {
     caller.inUpdate = true;  // a per-frame step
     EXPECT_THROW(engine.Frames(1), kh::ProgrammerError);
     EXPECT_THAT(engine.Log(), ::testing::IsEmpty());  // not taken for a fault of the game
+}
+
+// The harness lets no logged fault pass: a handler that throws fails the test unless
+// the test reads the line, and a component fault the same.
+TEST(TestGame, ALoggedLineTheTestDoesNotReadFailsIt) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::Game game;
+            game.Call([] { throw std::runtime_error("bad tap"); });
+        },
+        "input: bad tap");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::Game game;
+            game->LoadScene("missing");
+        },
+        "scene not loaded: scenes/missing.json");
+    test::Game game;
+    game.Call([] { throw std::runtime_error("bad tap"); });
+    EXPECT_THAT(game.Log(), ElementsAre("input: bad tap"));
 }
 
 }  // namespace
