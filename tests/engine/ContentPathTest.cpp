@@ -10,6 +10,7 @@
 #include "engine/ContentPath.h"
 #include "engine/Engine.h"
 #include "engine/render/SoftwareCanvas.h"
+#include "tests/support/FrameTime.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST(ContentPath, APictureLinkedOutAfterTheSceneLoadedIsNotDrawn) {
     ASSERT_TRUE(engine.LoadScene("swap"));
     fs::remove(t.content / "pictures/swap.svg");
     fs::create_symlink("../../outside/secret.svg", t.content / "pictures/swap.svg");
-    engine.Frame(1.0f / 60);
+    engine.Frame(test::kFrameTime);
     kh::SoftwareCanvas canvas(54, 96, kh::RendererOptions{.contentDir = t.content}, engine.Log());
     ASSERT_TRUE(canvas.Ok());
     canvas.Draw(engine);

@@ -8,7 +8,7 @@
 #include "engine/headless/Driver.h"
 #include "platform/Runtime.h"
 #include "platform/Ui.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
@@ -67,9 +67,9 @@ const char* const kScene = R"({"objects":[
     "clip":"se00.wav","clips":["se01.wav"],"onTap":[{"target":"p","handler":"AllKinds.Poke"}]}]}]})";
 
 struct DriverFixture : ::testing::Test {
-    test::TestEngine engine{KEYHOLE_CONTENT_DIR};
+    test::Game engine{KEYHOLE_CONTENT_DIR};
     std::ostringstream out, err;
-    kh::Driver driver{*engine, test::kDt, out, err};
+    kh::Driver driver{*engine, test::kFrameTime, out, err};
 
     void SetUp() override {
         AllKinds::Bind(engine->Types());
@@ -148,7 +148,7 @@ TEST_F(DriverFixture, HelpListsBuiltInsThenExtensionsEachOnce) {
 // With a drop-down list open a tap reaches only its rows in view: each listed row,
 // tapped where it is listed, is the option picked.
 TEST(TapTargets, AnOpenListOffersItsRowsAlone) {
-    test::TestEngine engine{KEYHOLE_CONTENT_DIR};
+    test::Game engine{KEYHOLE_CONTENT_DIR};
     ASSERT_TRUE(engine->LoadScene("gdpr"));
     auto tap = [&](kh::Vec2 at) {
         engine->QueueInput([&engine, at] { engine->GetPointer().Tap(at); });
@@ -170,7 +170,7 @@ TEST(TapTargets, AnOpenListOffersItsRowsAlone) {
             EXPECT_EQ(row.button, nullptr);
         }
         const std::string picked = rows[pick * 2].path;
-        tap(rows[pick * 2].at);
+        engine.Tap(picked);  // a finger on the row listed under that path
         EXPECT_EQ("CountryList/" + std::to_string(countries), picked) << rows[pick * 2].name;
     }
     EXPECT_EQ(engine->GetPointer().OpenDropdown(), nullptr);

@@ -1,14 +1,16 @@
 // What the frame loop promises around faults: an input that throws ends only itself,
 // a programmer error stops the frame wherever it is met, and the current engine is
-// put back however a frame or load is left.
+// put back however a frame or load is left; and a test that does not read what the
+// engine logged fails.
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ TEST(EngineFrame, AThrowingInputEndsOnlyItselfAndIsLoggedOnce) {
         int updates = 0;
         void Update() override { ++updates; }
     };
-    test::TestEngine engine;
+    test::Game engine;
     engine->Types().Type<Counter>("Counter");
     auto& counter = engine.AddComponent<Counter>(engine.Add("c"));
     engine.Awake();
@@ -41,8 +43,8 @@ TEST(EngineFrame, AThrowingInputEndsOnlyItselfAndIsLoggedOnce) {
 }
 
 TEST(EngineFrame, TheEngineBeforeIsCurrentAgainWhenAFrameThrows) {
-    test::TestEngine first;
-    test::TestEngine second;  // the newest engine is the current one
+    test::Game first;
+    test::Game second;  // the newest engine is the current one
     ASSERT_EQ(&kh::Engine::Current(), &*second);
 
     first->SetDrawHook([] { throw std::runtime_error("front end failed"); });
@@ -62,7 +64,7 @@ TEST(EngineFrame, AProgrammerErrorStopsTheFrameFromEveryPhase) {
             if (inUpdate) Misnamed();
         }
     };
-    test::TestEngine engine;
+    test::Game engine;
     engine->Types().Type<Caller>("Caller").Handler("Misnamed", &Caller::Misnamed);
     auto& caller = engine.AddComponent<Caller>(engine.Add("c"));
     engine.Awake();
@@ -73,6 +75,26 @@ TEST(EngineFrame, AProgrammerErrorStopsTheFrameFromEveryPhase) {
     caller.inUpdate = true;  // a per-frame step
     EXPECT_THROW(engine.Frames(1), kh::ProgrammerError);
     EXPECT_THAT(engine.Log(), ::testing::IsEmpty());  // not taken for a fault of the game
+}
+
+// The harness lets no logged fault pass: a handler that throws fails the test unless
+// the test reads the line, and a component fault the same.
+TEST(TestGame, ALoggedLineTheTestDoesNotReadFailsIt) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::Game game;
+            game.Call([] { throw std::runtime_error("bad tap"); });
+        },
+        "input: bad tap");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::Game game;
+            game->LoadScene("missing");
+        },
+        "scene not loaded: scenes/missing.json");
+    test::Game game;
+    game.Call([] { throw std::runtime_error("bad tap"); });
+    EXPECT_THAT(game.Log(), ElementsAre("input: bad tap"));
 }
 
 }  // namespace

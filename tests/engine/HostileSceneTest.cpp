@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/fuzz/SceneInput.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ const HostileScene kHostileScenes[] = {
 };
 
 void Check(const std::string& text, const HostileScene* known) {
-    test::TestEngine engine(KEYHOLE_CONTENT_DIR);
+    test::Game engine(KEYHOLE_CONTENT_DIR);
     std::string error;
     const bool ran = fuzz::RunSceneInput(*engine, text, error);
     if (!ran) {
@@ -91,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, HostileSceneTest, ::testing::ValuesIn(kHostileS
 // Inputs the fuzzer saved (tools/fuzz.sh writes them to build/fuzz/crashes/): each
 // file copied to tests/fuzz/regressions/scene_loader/ is replayed here for good.
 TEST(HostileSceneFiles, EveryFoundInputIsRefusedOrRuns) {
-    const std::filesystem::path dir =
-        std::filesystem::path(KEYHOLE_FIXTURES).parent_path() / "fuzz/regressions/scene_loader";
+    const std::filesystem::path dir = std::filesystem::path(KEYHOLE_FUZZ_REGRESSIONS) / "scene_loader";
     int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) continue;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Runtime.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ protected:
     Probe& AddProbe(const std::string& name) { return engine.AddComponent<Probe>(engine.Add(name)); }
 
     std::vector<std::string> events;
-    test::TestEngine engine;
+    test::Game engine;
 };
 
 TEST_F(Lifecycle, EveryAwakeRunsBeforeAnyStartAndStartBeforeTheFirstUpdate) {

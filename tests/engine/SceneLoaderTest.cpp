@@ -6,7 +6,7 @@
 
 #include "game/room/Moves.h"
 #include "platform/Runtime.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
@@ -32,9 +32,9 @@ std::string Deep(int levels) {
 class Refused : public ::testing::TestWithParam<Faulty> {};
 
 TEST_P(Refused, NamesTheFileAndThePlace) {
-    test::TestEngine engine;
+    test::Game engine;
     engine->Types().Type<Probe2>("Probe2").Field("label", &Probe2::label);
-    kh::SceneLoader loader(engine->Types(), test::Fixtures("engine"));
+    kh::SceneLoader loader(engine->Types(), test::Fixture("engine"));
     std::vector<std::unique_ptr<kh::Object>> roots;
     std::string error;
     ASSERT_FALSE(loader.BuildFromText(GetParam().scene, "scenes/bad.json", roots, error));
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(SceneLoader, ResolvesReferencesAndBindings) {
-    test::TestEngine engine;
+    test::Game engine;
     ASSERT_TRUE(engine->LoadScene("room"));
     auto* moves = kh::Scenes::FindComponent<Moves>();
     ASSERT_NE(moves, nullptr);
@@ -82,7 +82,7 @@ TEST(SceneLoader, ResolvesReferencesAndBindings) {
 }
 
 TEST(SceneLoader, ARefusedSceneLeavesTheCurrentOneRunning) {
-    test::TestEngine engine;
+    test::Game engine;
     ASSERT_TRUE(engine->LoadScene("room"));
     std::string error;
     EXPECT_FALSE(engine->LoadScene("missing", &error));
@@ -90,6 +90,7 @@ TEST(SceneLoader, ARefusedSceneLeavesTheCurrentOneRunning) {
     EXPECT_EQ(engine->CurrentScene(), "room");
     EXPECT_NE(engine.World().FindActive("Room/Controller"), nullptr);
     EXPECT_FALSE(engine->LoadScene("../room", &error));
+    EXPECT_EQ(engine.Log().size(), 2u) << "each refusal is logged";
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "platform/Tween.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
 TEST(Slide, EasesOutAndEndsExactlyOnTheTarget) {
-    test::TestEngine engine;
+    test::Game engine;
     kh::Object& o = engine.Add("window");
     o.SetLocalPosition({-3000, 5, 7});
     kh::Tween::Slide(o, {.x = 0, .time = 1, .isLocal = true});
@@ -21,7 +21,7 @@ TEST(Slide, EasesOutAndEndsExactlyOnTheTarget) {
 }
 
 TEST(Slide, TimeZeroPutsTheObjectOnTheTargetInTheSameFrame) {
-    test::TestEngine engine;
+    test::Game engine;
     kh::Object& o = engine.Add("story");
     kh::Tween::Slide(o, {.x = -7500, .time = 0, .isLocal = true});
     engine.Frames(1);
@@ -29,7 +29,7 @@ TEST(Slide, TimeZeroPutsTheObjectOnTheTargetInTheSameFrame) {
 }
 
 TEST(Slide, ANewSlideTakesOverFromWhereTheObjectStands) {
-    test::TestEngine engine;
+    test::Game engine;
     kh::Object& o = engine.Add("music");
     o.SetLocalPosition({-4500, 0, 0});
     kh::Tween::Slide(o, {.x = 0, .time = 1, .isLocal = true});
@@ -43,7 +43,7 @@ TEST(Slide, ANewSlideTakesOverFromWhereTheObjectStands) {
 }
 
 TEST(Slide, TheSameSlideAgainIsDroppedAndTheRunningOneGoesOn) {
-    test::TestEngine engine;
+    test::Game engine;
     kh::Object& a = engine.Add("a");
     kh::Object& b = engine.Add("b");
     kh::Tween::Slide(a, {.x = 1000, .time = 1, .isLocal = true});

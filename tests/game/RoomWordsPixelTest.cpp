@@ -7,49 +7,29 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
 #include "engine/render/SoftwareCanvas.h"
-#include "game/Game.h"
 #include "game/room/HintWindow.h"
 #include "platform/Ui.h"
+#include "tests/support/Game.h"
 
 namespace {
 
-class Screen {
+// The shipped room1 after the story and how to play are closed, drawn at 540 x 960.
+class Screen : public test::Game {
 public:
-    Screen() : engine_(kh::EngineOptions{.contentDir = KEYHOLE_CONTENT_DIR}) {
-        game::RegisterTypes(engine_.Types());
-        std::string error;
-        EXPECT_TRUE(engine_.LoadScene("room1", &error)) << error;
+    Screen() : Game(KEYHOLE_CONTENT_DIR, "room1") {
         canvas_ = std::make_unique<kh::SoftwareCanvas>(540, 960, kh::RendererOptions{.contentDir = KEYHOLE_CONTENT_DIR},
-                                                       engine_.Log());
+                                                       Engine().Log());
         EXPECT_TRUE(canvas_->Ok());
-        Tap("StoryClose");
-        Tap("HowtoClose");
+        Tap("StoryClose", TapAs::Call);
+        Tap("HowtoClose", TapAs::Call);
         Wait(3.5);
-    }
-    void Wait(double s) {
-        for (double t = 0; t < s; t += 1.0 / 60) engine_.Frame(1.0f / 60);
-    }
-    void Tap(const std::string& name) {
-        auto found = engine_.GetWorld().FindAllActive(name);
-        ASSERT_EQ(found.size(), 1u) << name;
-        auto* b = found.front()->GetComponent<kh::Button>();
-        engine_.QueueInput([b] { kh::RunBindings(b->onClick); });
-        engine_.Frame(1.0f / 60);
-    }
-    void Call(const std::string& type, const std::string& handler) {
-        kh::Component* c = engine_.GetWorld().FindComponentByType(type);
-        ASSERT_NE(c, nullptr) << type;
-        const kh::HandlerInfo* h = c->Type().Handler(handler);
-        engine_.QueueInput([c, h] { h->call(*c, 0); });
-        engine_.Frame(1.0f / 60);
     }
     // Pixels of a canvas rect (x, y of its lower left corner) that pass `test`, as a
     // fraction; the frame is drawn afresh and written to `png` for a look.
     double Share(float x, float y, float w, float h, const std::function<bool(int, int, int)>& test,
                  const std::string& png = "") {
-        canvas_->Draw(engine_);
+        canvas_->Draw(Engine());
         std::string why;
         if (!png.empty()) canvas_->SavePng(::testing::TempDir() + png, why);
         int n = 0, all = 0;
@@ -60,12 +40,12 @@ public:
             }
         return all ? double(n) / all : 0;
     }
-    kh::Engine& Engine() { return engine_; }
 
 private:
-    kh::Engine engine_;
     std::unique_ptr<kh::SoftwareCanvas> canvas_;
 };
+
+constexpr auto kCall = test::Game::TapAs::Call;
 
 bool Dark(int r, int g, int b) {
     return r < 60 && g < 60 && b < 60;
@@ -78,11 +58,11 @@ bool Light(int r, int g, int b) {
 
 TEST(RoomWordsOnScreen, ACaptionLiesOverTheRoomAboveTheBar) {
     Screen s;
-    s.Call("Moves", "STAGE050");
+    s.Call("Moves.STAGE050");
     // The caption's band, and the item bar below it.
     auto band = [&](auto test, const char* png = "") { return s.Share(-480, -490, 960, 120, test, png); };
     const double darkBefore = band(Dark);
-    s.Tap("v050_handle");
+    s.Tap("v050_handle", kCall);
     EXPECT_GT(band(Dark, "keyhole_words_caption.png"), 0.6) << "the strip";
     EXPECT_GT(band(Light), 0.01) << "its words";
     EXPECT_LT(darkBefore, 0.3);
@@ -94,7 +74,7 @@ TEST(RoomWordsOnScreen, ACaptionLiesOverTheRoomAboveTheBar) {
 
 TEST(RoomWordsOnScreen, AClosedUpItemShowsItsName) {
     Screen s;
-    s.Tap("v010_cloth");  // takes the cloth and opens its first page
+    s.Tap("v010_cloth", kCall);  // takes the cloth and opens its first page
     s.Wait(2);
     auto name = [&](const char* png = "") { return s.Share(-390, 680, 780, 100, Light, png); };
     const double shown = name("keyhole_words_page_name.png");
@@ -107,7 +87,7 @@ TEST(RoomWordsOnScreen, AClosedUpItemShowsItsName) {
 
 TEST(RoomWordsOnScreen, TheHintPanelShowsMoreWithEachLevel) {
     Screen s;
-    s.Call("MovesWindow", "HINTOpen");
+    s.Call("MovesWindow.HINTOpen");
     s.Wait(1.2);
     auto ink = [&](const char* png = "") {
         return s.Share(
@@ -115,8 +95,8 @@ TEST(RoomWordsOnScreen, TheHintPanelShowsMoreWithEachLevel) {
     };
     const double one = ink("keyhole_words_hint_1.png");
     EXPECT_GT(one, 0.005);
-    s.Call("HintWindow", "More");
-    s.Call("HintWindow", "More");
+    s.Call("HintWindow.More");
+    s.Call("HintWindow.More");
     const double three = ink("keyhole_words_hint_3.png");
     EXPECT_GT(three, one * 2) << "three levels of words where there was one";
 }

@@ -10,45 +10,37 @@
 #include "game/room/Caption.h"
 #include "game/room/FlagCondition.h"
 #include "game/state/FlagManager.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
-class ShippedRoom {
+// The shipped room1 two frames after it loaded, its opening sounds taken.
+class ShippedRoom : public test::Game {
 public:
-    explicit ShippedRoom(const char* language = "en") : engine_(KEYHOLE_CONTENT_DIR) {
-        engine_->Host().SetLanguageCode(language);
-        std::string error;
-        EXPECT_TRUE(engine_->LoadScene("room1", &error)) << error;
-        engine_.Frames(2);
+    explicit ShippedRoom(const char* language = "en")
+        : Game(KEYHOLE_CONTENT_DIR, "room1", test::kFrameTime,
+               test::BeforeLoad([language](kh::Engine& e) { e.Host().SetLanguageCode(language); })) {
+        Frames(2);
         Sounds();
     }
     explicit ShippedRoom(std::initializer_list<int> flags) : ShippedRoom() { Set(flags); }
 
     void Set(std::initializer_list<int> flags) {
-        for (int f : flags) FlagManager::Instance().flags[static_cast<std::size_t>(f)] = true;
-        engine_.Frames(1);
+        SetFlags(flags);
+        Frame();
     }
     // The room loaded again over the flags in memory, as a continue does.
     void Reload() {
-        EXPECT_TRUE(engine_->LoadScene("room1"));
-        engine_.Frames(2);
+        Load("room1");
+        Frames(2);
     }
-    std::vector<bool> Flags() { return FlagManager::Instance().flags; }
-    std::vector<int> Sounds() { return AudioManager::Instance().TakePlayed(); }
-
     kh::Object& Find(const std::string& name) {
-        auto found = engine_.World().FindAllActive(name);
+        auto found = World().FindAllActive(name);
         if (found.size() != 1) throw std::runtime_error("not one active " + name);
         return *found.front();
     }
     // A tap on the named button, covered or not, as the driver's tap does.
-    void Tap(const std::string& name) {
-        kh::Button* b = Find(name).GetComponent<kh::Button>();
-        ASSERT_NE(b, nullptr) << name;
-        engine_->QueueInput([b] { kh::RunBindings(b->onClick); });
-        engine_.Frames(1);
-    }
+    void Tap(const std::string& name) { Game::Tap(name, TapAs::Call); }
     // The caption on screen now, or "" when none is.
     std::string Shown() {
         Caption* c = kh::Scenes::FindComponent<Caption>();
@@ -56,11 +48,6 @@ public:
         EXPECT_EQ(c->label->GetComponent<kh::Text>()->text, c->Shown());
         return c->Shown();
     }
-    void Wait(double seconds) { engine_.Frames(static_cast<int>(seconds / test::kDt) + 1); }
-    std::vector<std::string> Log() { return engine_.Log(); }
-
-private:
-    test::TestEngine engine_;
 };
 
 struct Refusal {
@@ -104,12 +91,13 @@ TEST(RoomWords, RefusingSpotsSayWhyAndLeaveTheirHandlersAlone) {
 }
 
 TEST(RoomWords, ASpotThatGivesWaySaysNothing) {
-    ShippedRoom room({118});
-    room.Tap("v050_handle");
-    EXPECT_EQ(room.Shown(), "");
-    EXPECT_EQ(room.Sounds(), std::vector<int>{9});
-
-    ShippedRoom box;
+    {
+        ShippedRoom room({118});
+        room.Tap("v050_handle");
+        EXPECT_EQ(room.Shown(), "");
+        EXPECT_EQ(room.Sounds(), std::vector<int>{9});
+    }
+    ShippedRoom box;  // one game at a time: the stores are program-wide
     for (const char* d : {"Box3Digit1", "Box3Digit2", "Box3Digit3", "Box3Digit4"}) box.Tap(d);
     box.Tap("Box3Answer");  // 1111 is wrong
     EXPECT_EQ(box.Shown(), "Wrong code: the box stays shut.");

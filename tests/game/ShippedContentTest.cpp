@@ -7,14 +7,14 @@
 #include <string>
 
 #include "game/scenes/TextLocalizer.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
 class ShippedScene : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ShippedScene, LoadsAndEveryLabelHasItsTranslations) {
-    test::TestEngine engine(KEYHOLE_CONTENT_DIR);
+    test::Game engine(KEYHOLE_CONTENT_DIR);
     std::string error;
     ASSERT_TRUE(engine->LoadScene(GetParam(), &error)) << error;
 
@@ -39,7 +39,7 @@ TEST_P(ShippedScene, LoadsAndEveryLabelHasItsTranslations) {
 INSTANTIATE_TEST_SUITE_P(Scenes, ShippedScene, ::testing::Values("splash", "gdpr", "title", "room1", "ending1"));
 
 TEST(ShippedRoom, EveryViewAndPageSitsWhereItsOperationShowsIt) {
-    test::TestEngine engine(KEYHOLE_CONTENT_DIR);
+    test::Game engine(KEYHOLE_CONTENT_DIR);
     ASSERT_TRUE(engine->LoadScene("room1"));
     auto find = [&](const std::string& path) -> kh::Object* {
         auto found = engine.World().FindAllActive(path);

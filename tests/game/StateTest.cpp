@@ -9,7 +9,7 @@
 #include "game/state/FlagStore.h"
 #include "game/state/GdManager.h"
 #include "platform/Runtime.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(FlagStore, KeysHaveAtLeastThreeDigits) {
 }
 
 TEST(FlagManager, SavingAfterAResetWritesAll256KeysAsZero) {
-    test::TestEngine engine;
+    test::Game engine;
     ASSERT_TRUE(engine->LoadScene("stores"));
     FlagManager& fm = FlagManager::Instance();
     fm.flags[42] = true;
@@ -38,7 +38,7 @@ TEST(FlagManager, SavingAfterAResetWritesAll256KeysAsZero) {
 }
 
 TEST(FlagManager, LoadReadsNonZeroAsTrueAndMissingAsFalse) {
-    test::TestEngine engine;
+    test::Game engine;
     ASSERT_TRUE(engine->LoadScene("stores"));
     kh::PrefStore& prefs = engine->Prefs();
     prefs.SetInt("flag012", 5);
@@ -52,7 +52,7 @@ TEST(FlagManager, LoadReadsNonZeroAsTrueAndMissingAsFalse) {
 }
 
 TEST(FlagManager, TheLengthComesFromTheArrayInUse) {
-    test::TestEngine engine;
+    test::Game engine;
     ASSERT_TRUE(engine->LoadScene("stores"));
     GdManager& gd = GdManager::Instance();
     gd.flags = {true, true, true};
@@ -63,7 +63,7 @@ TEST(FlagManager, TheLengthComesFromTheArrayInUse) {
 }
 
 TEST(SceneSingleton, AMissingStoreIsToldOnEveryCallAndStopsTheHandler) {
-    test::TestEngine engine;
+    test::Game engine;
     ASSERT_TRUE(engine->LoadScene("room"));
     kh::Destroy(FlagManager::Instance().Owner());
     engine.Frames(1);
@@ -77,7 +77,7 @@ TEST(SceneSingleton, AMissingStoreIsToldOnEveryCallAndStopsTheHandler) {
 }
 
 TEST(SceneSingleton, AStoreComingWithALaterSceneRemovesItsWholeObject) {
-    test::TestEngine engine;
+    test::Game engine;
     ASSERT_TRUE(engine->LoadScene("stores"));
     FlagManager* first = &FlagManager::Instance();
     first->flags[5] = true;
@@ -92,7 +92,7 @@ TEST(SceneSingleton, AStoreComingWithALaterSceneRemovesItsWholeObject) {
 }
 
 TEST(SceneSingleton, TheKeptStoreSurvivesAScenesWithoutOne) {
-    test::TestEngine engine;
+    test::Game engine;
     ASSERT_TRUE(engine->LoadScene("stores"));
     FlagManager* first = &FlagManager::Instance();
     ASSERT_TRUE(engine->LoadScene("empty"));
@@ -108,7 +108,7 @@ struct PanelCase {
 class PanelOps : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P(PanelOps, MoveOnlyTheirPanel) {
-    test::TestEngine engine;
+    test::Game engine;
     ASSERT_TRUE(engine->LoadScene("room"));
     auto* moves = kh::Scenes::FindComponent<Moves>();
     moves->PanelRooms->SetLocalPosition({123, 4, 5});

@@ -32,10 +32,10 @@ CASES = [
     ("engine/render/Renderer.cpp", '#include "engine/World.h"', True),
     ("engine/render/Renderer.cpp", '#include "engine/headless/Driver.h"', False),
     ("engine/headless/Driver.cpp", '#include "engine/render/SoftwareCanvas.h"', True),
-    ("engine/headless/Driver.cpp", '#include "tests/support/TestEngine.h"', False),
+    ("engine/headless/Driver.cpp", '#include "tests/support/Game.h"', False),
     ("bench/RoomFrameBench.cpp", '#include "game/Game.h"', True),
-    ("bench/RoomFrameBench.cpp", '#include "tests/support/TestEngine.h"', False),
-    ("tools/explorer/Explorer.cpp", '#include "tests/support/TestEngine.h"', False),
+    ("bench/RoomFrameBench.cpp", '#include "tests/support/Game.h"', False),
+    ("tools/explorer/Explorer.cpp", '#include "tests/support/Game.h"', False),
     ("app/main.cpp", '#include "engine/sdl/SdlWindow.h"', True),
     ("tests/engine/WorldTest.cpp", '#include "engine/World.h"', True),
 ]

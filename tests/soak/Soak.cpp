@@ -32,6 +32,7 @@
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagManager.h"
 #include "platform/Ui.h"
+#include "tests/support/FrameTime.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -47,8 +48,6 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 // Bytes of heap in use now: the sanitizer's own count when it owns malloc.
 std::size_t HeapInUse() {
@@ -250,7 +249,7 @@ private:
     bool Frames(int n) {
         for (int i = 0; i < n && frame_ < o_.frames; ++i) {
             const std::string before = engine_->CurrentScene();
-            engine_->Frame(kDt);
+            engine_->Frame(test::kFrameTime);
             ++frame_;
             ++framesIn_[engine_->CurrentScene()];
             // A scene that play loads comes at the end of a frame, and its set-ups

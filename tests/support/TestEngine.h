@@ -1,67 +1,27 @@
 #pragma once
-// A small engine for one test: its own registry, log and in-memory store, the game's
-// types registered, and helpers to build objects and drive frames.
-#include <memory>
+// The earlier name of test::Game on no scene, kept for the stress tests until
+// they move to tests/support/Game.h; as before, it leaves the log to them.
 #include <string>
 #include <utility>
 
-#include "engine/Engine.h"
-#include "game/Game.h"
-#include "platform/Ui.h"
+#include "tests/support/Game.h"
 
 namespace test {
 
-constexpr float kDt = 1.0f / 60.0f;
+inline const float kDt = kFrameTime;
 
-inline std::string Fixtures(const std::string& sub) { return std::string(KEYHOLE_FIXTURES) + "/" + sub; }
+inline std::string Fixtures(const std::string& sub) { return Fixture(sub); }
 
-class TestEngine {
+inline GameSetup Unchecked(std::string prefs) {
+    GameSetup s = WithPrefs(std::move(prefs));
+    s.unreadLogFails = false;
+    return s;
+}
+
+class TestEngine : public Game {
 public:
-    explicit TestEngine(std::string contentDir = Fixtures("engine"), std::string prefs = ":memory:")
-        : engine_(Options(std::move(contentDir), std::move(prefs))) {
-        game::RegisterTypes(engine_.Types());
-    }
-
-    kh::Engine& operator*() { return engine_; }
-    kh::Engine* operator->() { return &engine_; }
-    kh::World& World() { return engine_.GetWorld(); }
-
-    // A new top-level object of the current scene.
-    kh::Object& Add(const std::string& name) { return World().AddRoot(std::make_unique<kh::Object>(name)); }
-    kh::Object& AddChild(kh::Object& parent, const std::string& name) {
-        return kh::World::AddChild(parent, std::make_unique<kh::Object>(name));
-    }
-    template <class T>
-    T& AddComponent(kh::Object& o) {
-        const kh::TypeInfo* type = engine_.Types().Find(typeid(T));
-        if (!type) throw std::logic_error("type not registered");
-        return static_cast<T&>(kh::World::AddComponent(o, *type));
-    }
-    // Runs the early set-ups of what was added, as a scene load does.
-    void Awake() { World().RunAwake(); }
-    void Frames(int n = 1) {
-        for (int i = 0; i < n; ++i) engine_.Frame(kDt);
-    }
-    // Runs a handler by name in the next frame's input phase, as a tap would.
-    void Call(kh::Component& c, const std::string& handler, double arg = 0) {
-        const kh::HandlerInfo* h = c.Type().Handler(handler);
-        if (!h) throw std::logic_error("no handler " + handler);
-        kh::Ref<kh::Component> target(&c);
-        engine_.QueueInput([this, target, h, arg] {
-            if (kh::Component* t = target.Get()) World().Guarded(*t, h->name, [&] { h->call(*t, arg); });
-        });
-        Frames(1);
-    }
-    std::vector<std::string> Log() { return engine_.Log().TakeNew(); }
-
-private:
-    static kh::EngineOptions Options(std::string content, std::string prefs) {
-        kh::EngineOptions o;
-        o.contentDir = std::move(content);
-        o.prefsPath = std::move(prefs);
-        return o;
-    }
-    kh::Engine engine_;
+    explicit TestEngine(const std::string& contentDir = Fixture("engine"), std::string prefs = ":memory:")
+        : Game(contentDir, {}, kFrameTime, Unchecked(std::move(prefs))) {}
 };
 
 }  // namespace test

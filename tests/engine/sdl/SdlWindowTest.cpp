@@ -1,0 +1,269 @@
+// The real window under Xvfb: a tap synthesised as SDL mouse events reaches the
+// button and the change shows in the window's pixels; Escape, focus and closing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/sdl/SdlWindow.h"
+#include "tests/engine/render/TestWidgets.h"
+#include "tests/support/FrameTime.h"
+
+namespace {
+
+// The app opens one window per process, over one connection to the display. These
+// tests open many in a row: keeping the video subsystem up for the whole program
+// keeps that one connection, instead of reconnecting to a loaded X server each time.
+class OneDisplayConnection : public ::testing::Environment {
+public:
+    void SetUp() override { SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+};
+const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new OneDisplayConnection);
+
+struct Window {
+    kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}};
+    std::unique_ptr<kh::SdlWindow> window;
+    Recorder* recorder = nullptr;
+    std::string error;  // why the window did not open
+
+    explicit Window(const char* scene = "button") {
+        Recorder::Bind(engine.Types());
+        HalfFade::Bind(engine.Types());
+        ValueLog::Bind(engine.Types());
+        window = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}},
+                                     error);
+        if (!window) return;
+        EXPECT_TRUE(engine.LoadScene(scene, &error)) << error;
+        recorder = kh::Scenes::FindComponent<Recorder>();
+        Frames(3);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(window->Step(test::kFrameTime));
+    }
+    void Push(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void Click(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(window->Handle());
+            e.button.button = button;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x, e.button.y = y;
+            Push(e);
+        }
+    }
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(window->Handle());
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x, e.motion.y = y;
+        } else {
+            e.button.windowID = SDL_GetWindowID(window->Handle());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x, e.button.y = y;
+        }
+        Push(e);
+    }
+    void Key(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(window->Handle());
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = key;
+        Push(e);
+    }
+    void WindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window->Handle());
+        e.window.event = what;
+        Push(e);
+    }
+    std::uint32_t PixelAt(float fx, float fy) {
+        int w = 0, h = 0;
+        auto px = window->ReadPixels(w, h);
+        return px[std::size_t(int(fy * float(h))) * std::size_t(w) + std::size_t(int(fx * float(w)))];
+    }
+};
+
+TEST(SdlWindow, ATapOnTheButtonShowsInTheWindow) {
+    Window t;
+    ASSERT_TRUE(t.window) << "no display; this test runs under xvfb-run";
+    ASSERT_TRUE(t.recorder);
+    EXPECT_EQ(t.PixelAt(0.5f, 0.5f), 0xff0000ffu);  // red switch, RGBA8888
+    EXPECT_EQ(t.PixelAt(0.05f, 0.5f), 0x000000ffu);
+
+    t.Click(40, 480);  // on the backdrop, which catches no taps
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->taps, 0);
+    t.Click(270, 480);
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->taps, 1);
+    EXPECT_EQ(t.PixelAt(0.5f, 0.5f), 0x00ff00ffu);
+
+    // A finger lifted on the button is a tap too (SDL's mouse copy of it is not a second one).
+    SDL_Event f{};
+    f.type = SDL_FINGERUP;
+    f.tfinger.touchId = 1;
+    f.tfinger.x = 0.5f, f.tfinger.y = 0.5f;
+    f.tfinger.windowID = SDL_GetWindowID(t.window->Handle());
+    t.Push(f);
+    SDL_Event copy{};
+    copy.type = SDL_MOUSEBUTTONUP;
+    copy.button.which = SDL_TOUCH_MOUSEID;
+    copy.button.button = SDL_BUTTON_LEFT;
+    copy.button.x = 270, copy.button.y = 480;
+    t.Push(copy);
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->taps, 2);
+}
+
+TEST(SdlWindow, TapsFollowTheLetterboxOfAResizedWindow) {
+    Window t;
+    ASSERT_TRUE(t.window) << t.error;
+    SDL_SetWindowSize(t.window->Handle(), 960, 960);  // canvas 540 wide, bars of 210 either side
+    t.Frames(5);
+    int w = 0, h = 0;
+    t.window->ReadPixels(w, h);
+    ASSERT_EQ(w, 960);
+    t.Click(300, 480);  // the switch spans canvas x -200..200: window x 380..580
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->taps, 0);
+    t.Click(400, 480);
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->taps, 1);
+    EXPECT_EQ(t.PixelAt(0.5f, 0.5f), 0x00ff00ffu);
+    EXPECT_EQ(t.PixelAt(0.1f, 0.5f), 0x000000ffu);
+
+    t.Key(SDLK_F11);
+    t.Frames(2);
+    EXPECT_TRUE(SDL_GetWindowFlags(t.window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    t.Key(SDLK_F11);
+    t.Frames(2);
+    EXPECT_FALSE(SDL_GetWindowFlags(t.window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// The "widgets" scene at 540 x 960: canvas (x, y) is window point ((x + 540) / 2, (960 - y) / 2).
+TEST(SdlWindow, DragsTheSliderScrollsTheListAndLetsTheAdCoverTakeTaps) {
+    Window t("widgets");
+    ASSERT_TRUE(t.window) << t.error;
+    auto* slider = kh::Scenes::FindComponent<kh::Slider>();
+    t.Mouse(SDL_MOUSEBUTTONDOWN, 175, 380);  // the handle, at a quarter
+    t.Mouse(SDL_MOUSEMOTION, 270, 380);
+    t.Mouse(SDL_MOUSEMOTION, 365, 380);
+    t.Frames(1);
+    EXPECT_FLOAT_EQ(slider->value, 0.75f) << "the value follows the drag before the button is lifted";
+    t.Mouse(SDL_MOUSEBUTTONUP, 365, 380);
+    t.Frames(2);
+    EXPECT_EQ(t.PixelAt(320.0f / 540, 380.0f / 960) >> 8, 0x2980ebu) << "filled to the new value";
+
+    auto* dd = kh::Scenes::FindComponent<kh::Dropdown>();
+    std::vector<kh::Dropdown::OptionData> options(30, {"Option", kh::Sprite{"red.svg"}});
+    dd->AddOptions(options);
+    t.Click(270, 130);
+    t.Frames(2);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = SDL_GetWindowID(t.window->Handle());
+    wheel.wheel.y = -2;
+    wheel.wheel.preciseY = -2;
+    t.Push(wheel);
+    t.Frames(2);
+    ASSERT_TRUE(t.engine.GetPointer().OpenList());
+    EXPECT_FLOAT_EQ(t.engine.GetPointer().OpenList()->scroll, 220);
+    t.Click(500, 480);  // beside the list
+    t.Frames(2);
+    EXPECT_FALSE(t.engine.GetPointer().OpenList());
+
+    t.engine.Ads().SetLatency(0);
+    auto ad = t.engine.Ads().CreateInterstitial("unit");
+    ad->LoadAd({});
+    t.Frames(1);
+    ad->Show();
+    t.Frames(1);
+    t.Click(270, 780);  // the switch, under the cover
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->taps, 0);
+    EXPECT_TRUE(t.engine.Ads().Screen().cover);
+    t.Click(490, 50);  // the close control at the top right
+    t.Frames(2);
+    EXPECT_FALSE(t.engine.Ads().Screen().cover);
+    t.Click(270, 780);
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->taps, 1);
+}
+
+TEST(SdlWindow, PresentsOnlyWhenTheFrameChanged) {
+    Window t;
+    ASSERT_TRUE(t.window) << t.error;
+    const auto presented = t.window->Presented();
+    t.Frames(30);
+    EXPECT_EQ(t.window->Presented(), presented) << "a still screen is not presented again";
+    t.Click(270, 480);
+    t.Frames(2);
+    EXPECT_EQ(t.window->Presented(), presented + 1) << "the widget's colour changed";
+}
+
+TEST(SdlWindow, EscapeAndTheMouseBackButtonAreTheBackKey) {
+    Window t;
+    ASSERT_TRUE(t.window) << t.error;
+    t.Key(SDLK_ESCAPE);
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->backs, 1);
+    t.Click(270, 480, SDL_BUTTON_X1);
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->backs, 2);
+    EXPECT_EQ(t.recorder->taps, 0);
+}
+
+TEST(SdlWindow, FocusLossPausesOnceAndFocusResumes) {
+    Window t;
+    ASSERT_TRUE(t.window) << t.error;
+    t.recorder->pauses.clear();  // the real focus events of opening the window
+    t.WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    t.WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->pauses, std::vector<bool>{true});
+    EXPECT_TRUE(t.engine.Host().Paused());
+    t.WindowEvent(SDL_WINDOWEVENT_RESTORED);
+    t.WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    t.Frames(2);
+    EXPECT_EQ(t.recorder->pauses, (std::vector<bool>{true, false}));
+}
+
+TEST(SdlWindow, ClosingTheWindowOrQuittingEndsTheLoop) {
+    {
+        Window t;
+        ASSERT_TRUE(t.window) << t.error;
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        t.Push(e);
+        EXPECT_FALSE(t.window->Step(test::kFrameTime));
+    }
+    // One window at a time, as the app has it.
+    Window q;
+    ASSERT_TRUE(q.window) << q.error;
+    q.engine.Host().Quit();
+    EXPECT_FALSE(q.window->Step(test::kFrameTime));
+}
+
+TEST(SdlWindow, StopsAfterTheGivenNumberOfFrames) {
+    kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"});
+    std::string error;
+    auto w = kh::SdlWindow::Open(
+        engine, kh::WindowOptions{.frames = 5, .renderer = {.contentDir = engine.Options().contentDir}}, error);
+    ASSERT_TRUE(w) << error;
+    ASSERT_TRUE(engine.LoadScene("picture", &error)) << error;
+    w->Run();
+    EXPECT_EQ(w->Frames(), 5);
+    EXPECT_EQ(w->Presented(), 1);
+}
+
+}  // namespace
