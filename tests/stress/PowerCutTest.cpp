@@ -18,7 +18,7 @@
 #include "platform/PrefStore.h"
 #include "tests/stress/FaultyVfs.h"
 #include "tests/stress/StoreFile.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ protected:
         if (newStore) FaultyVfs::ArmPowerCut(nth, landing);
         bool saved = false;
         {
-            test::TestEngine engine(test::Fixtures("engine"), path);
+            test::Game engine("engine", {}, test::kFrameTime, test::WithPrefsLogUnread(path));
             EXPECT_TRUE(engine->LoadScene("stores"));
             if (!newStore) FaultyVfs::ArmPowerCut(nth, landing);
             SetState(s.next);
@@ -100,7 +100,7 @@ protected:
         stress::TempDir dir;
         const std::string path = dir / "prefs.db";
         {
-            test::TestEngine engine(test::Fixtures("engine"), path);
+            test::Game engine("engine", {}, test::kFrameTime, test::WithPrefsLogUnread(path));
             EXPECT_TRUE(engine->LoadScene("stores"));
             SetState(1);
             EXPECT_TRUE(FlagManager::Instance().SaveFlags());
@@ -140,7 +140,7 @@ protected:
         const Snapshot full = Take(path);
         starts.push_back({"the save that checkpoints", full, 3, 4});
         {
-            test::TestEngine engine(test::Fixtures("engine"), path);
+            test::Game engine("engine", {}, test::kFrameTime, test::WithPrefsLogUnread(path));
             EXPECT_TRUE(engine->LoadScene("stores"));
             SetState(4);
             EXPECT_TRUE(FlagManager::Instance().SaveFlags());
@@ -157,7 +157,7 @@ protected:
 // The next start after the cut, as the player makes it: the title, continue, the room.
 // Returns the save the store holds (0 for none, -1 for anything else).
 int NextStart(const std::string& path, const Start& s) {
-    test::TestEngine engine(KEYHOLE_CONTENT_DIR, path);
+    test::Game engine(KEYHOLE_CONTENT_DIR, {}, test::kFrameTime, test::WithPrefsLogUnread(path));
     EXPECT_TRUE(engine->LoadScene("title"));
     engine.Frames(2);
     const auto lines = engine.Log();

@@ -12,7 +12,7 @@
 #include "platform/Ui.h"
 #include "tests/stress/FaultyVfs.h"
 #include "tests/stress/StoreFile.h"
-#include "tests/support/TestEngine.h"
+#include "tests/support/Game.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ protected:
     // The writes and syncs a save of state B over state A makes, counted once.
     static std::pair<int, int> CallsOfASave() {
         stress::TempDir dir;
-        test::TestEngine engine(test::Fixtures("engine"), dir / "prefs.db");
+        test::Game engine("engine", {}, test::kFrameTime, test::WithPrefsLogUnread(dir / "prefs.db"));
         EXPECT_TRUE(engine->LoadScene("stores"));
         FlagManager& fm = FlagManager::Instance();
         SetState(fm, kStateA);
@@ -94,7 +94,7 @@ TEST_F(StorageFault, AFailedSaveIsReportedAndThePreviousOneStaysWhole) {
         stress::TempDir dir;
         const std::string path = dir / "prefs.db";
         {
-            test::TestEngine engine(test::Fixtures("engine"), path);
+            test::Game engine("engine", {}, test::kFrameTime, test::WithPrefsLogUnread(path));
             ASSERT_TRUE(engine->LoadScene("stores"));
             FlagManager& fm = FlagManager::Instance();
             SetState(fm, kStateA);
@@ -122,7 +122,7 @@ TEST_F(StorageFault, AFailedSaveIsReportedAndThePreviousOneStaysWhole) {
         FaultyVfs::Disarm();
 
         // The next start finds one whole save and saves again.
-        test::TestEngine engine(test::Fixtures("engine"), path);
+        test::Game engine("engine", {}, test::kFrameTime, test::WithPrefsLogUnread(path));
         ASSERT_TRUE(engine->LoadScene("stores"));
         FlagManager& fm = FlagManager::Instance();
         fm.LoadFlags();
@@ -159,7 +159,7 @@ protected:
 
     stress::TempDir dir_;
     const std::string path_ = dir_ / "prefs.db";
-    test::TestEngine engine_{KEYHOLE_CONTENT_DIR, path_};
+    test::Game engine_{KEYHOLE_CONTENT_DIR, {}, test::kFrameTime, test::WithPrefsLogUnread(path_)};
     MovesWindow* window_ = nullptr;
 };
 

@@ -34,6 +34,13 @@ inline GameSetup WithPrefs(std::string path) {
     s.prefs = std::move(path);
     return s;
 }
+// For tests that cause store faults on purpose and check what the store kept, not
+// the lines the faults logged.
+inline GameSetup WithPrefsLogUnread(std::string path) {
+    GameSetup s = WithPrefs(std::move(path));
+    s.unreadLogFails = false;
+    return s;
+}
 inline GameSetup BeforeLoad(std::function<void(kh::Engine&)> fn) {
     GameSetup s;
     s.beforeLoad = std::move(fn);
