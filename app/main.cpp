@@ -48,9 +48,9 @@ struct Session {
             std::cerr << "keyhole: " << missing << '\n';
             return false;
         }
-        std::string error;
-        if (engine.LoadScene(scene, &error)) return true;
-        if (!engine.Options().echoLog) std::cerr << "error: " << error << '\n';  // else the log has said it
+        const kh::Status loaded = engine.LoadScene(scene);
+        if (loaded) return true;
+        if (!engine.Options().echoLog) std::cerr << "error: " << loaded.Message() << '\n';  // else the log has said it
         return false;
     }
 };

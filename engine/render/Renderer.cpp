@@ -306,9 +306,10 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
     }
     std::string why;
     // A picture linked out of the content folder is not read.
-    const std::filesystem::path file = ContentFile(options_.contentDir, "pictures/" + path, why);
+    const auto file = ContentFile(options_.contentDir, "pictures/" + path);
+    if (!file) why = file.error().what;
     int halvings = 0;
-    SDL_Surface* surface = file.empty() ? nullptr : LoadPicture(file, svg, w, h, why, {}, &halvings);
+    SDL_Surface* surface = !file ? nullptr : LoadPicture(file.value(), svg, w, h, why, {}, &halvings);
     if (halvings)
         reducedPngs_.insert(path);
     else

@@ -111,8 +111,12 @@ MixerAudio::Clip* MixerAudio::EntryLocked(const std::string& clip, bool& fresh) 
     // once; the decoding checks the bytes it decodes again.
     std::string why;
     Clip& c = clips_[clip];
-    c.file = ContentFile(soundsDir_, clip, why);
-    if (c.file.empty() || !ReadWavHeader(c.file, why)) {
+    const auto file = ContentFile(soundsDir_, clip);
+    if (file)
+        c.file = file.value();
+    else
+        why = file.error().what;
+    if (!file || !ReadWavHeader(c.file, why)) {
         errors_.push_back("audio: cannot load clip " + clip + " (" + why + ")");
         return nullptr;
     }

@@ -21,8 +21,9 @@ double SilentAudio::Length(const AudioClip& clip) {
     // The header alone tells the length: the sound itself is never read here.
     double seconds = 0;
     std::string why;
-    const std::filesystem::path file = ContentFile(soundsDir_, clip.path, why);
-    if (auto facts = file.empty() ? std::nullopt : ReadWavHeader(file, why))
+    const auto file = ContentFile(soundsDir_, clip.path);
+    if (!file) why = file.error().what;
+    if (auto facts = !file ? std::nullopt : ReadWavHeader(file.value(), why))
         seconds = facts->seconds;
     else
         log_.Error("audio: cannot load clip " + clip.path + " (" + why + ")");

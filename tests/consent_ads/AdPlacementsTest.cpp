@@ -430,7 +430,7 @@ TEST(AdNetwork, EventsPostedFromAnotherThreadRunOnTheEngineThread) {
 TEST(AdNetwork, EndingPlacementMustStandAloneSinceItIsCarriedIntoTheTitle) {
     Harness h;
     std::string error;
-    EXPECT_FALSE(h.engine().LoadScene("ending_nested", &error));
+    EXPECT_NE(error = h.engine().LoadScene("ending_nested").Message(), "");
     EXPECT_NE(error.find("AdmobEND"), std::string::npos) << error;
 }
 

@@ -31,10 +31,7 @@ public:
     kh::Engine& engine() { return engine_; }
     kh::AdNetwork& ads() { return engine_.Ads(); }
 
-    void Load(const std::string& scene) {
-        std::string error;
-        ASSERT_TRUE(engine_.LoadScene(scene, &error)) << error;
-    }
+    void Load(const std::string& scene) { ASSERT_EQ(engine_.LoadScene(scene).Message(), ""); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine_.Frame(kDt);
     }

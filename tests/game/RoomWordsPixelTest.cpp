@@ -19,8 +19,7 @@ class Screen {
 public:
     Screen() : engine_(kh::EngineOptions{.contentDir = KEYHOLE_CONTENT_DIR}) {
         game::RegisterTypes(engine_.Types());
-        std::string error;
-        EXPECT_TRUE(engine_.LoadScene("room1", &error)) << error;
+        EXPECT_EQ(engine_.LoadScene("room1").Message(), "");
         canvas_ = std::make_unique<kh::SoftwareCanvas>(540, 960, kh::RendererOptions{.contentDir = KEYHOLE_CONTENT_DIR},
                                                        engine_.Log());
         EXPECT_TRUE(canvas_->Ok());

@@ -18,8 +18,7 @@ class ShippedRoom {
 public:
     explicit ShippedRoom(const char* language = "en") : engine_(KEYHOLE_CONTENT_DIR) {
         engine_->Host().SetLanguageCode(language);
-        std::string error;
-        EXPECT_TRUE(engine_->LoadScene("room1", &error)) << error;
+        EXPECT_EQ(engine_->LoadScene("room1").Message(), "");
         engine_.Frames(2);
         Sounds();
     }

@@ -22,9 +22,9 @@ public:
 
     explicit Room(const char* scene = "room") : engine_(Options()) {
         game::RegisterTypes(engine_.Types());
-        std::string error;
-        loaded_ = engine_.LoadScene(scene, &error);
-        EXPECT_TRUE(loaded_) << error;
+        const kh::Status status = engine_.LoadScene(scene);
+        loaded_ = bool(status);
+        EXPECT_TRUE(loaded_) << status.Message();
         if (loaded_) Frame();  // set-ups
         if (loaded_) Sounds();
     }

@@ -372,7 +372,7 @@ TEST(TextLocalizer, WithoutATextTheSceneIsRefused) {
     kh::Engine engine(TestGame::Options("screens", ":memory:"));
     game::RegisterTypes(engine.Types());
     std::string error;
-    EXPECT_FALSE(engine.LoadScene("bad_label", &error));
+    EXPECT_NE(error = engine.LoadScene("bad_label").Message(), "");
     EXPECT_NE(error.find("needs a Text"), std::string::npos) << error;
 }
 

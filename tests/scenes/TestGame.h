@@ -21,9 +21,9 @@ struct TestGame {
         : engine(Options(fixture, std::move(prefs))) {
         game::RegisterTypes(engine.Types());
         if (beforeLoad) beforeLoad(engine);
-        std::string error;
-        loaded = engine.LoadScene(scene, &error);
-        EXPECT_TRUE(loaded) << error;
+        const kh::Status status = engine.LoadScene(scene);
+        loaded = bool(status);
+        EXPECT_TRUE(loaded) << status.Message();
     }
 
     static kh::EngineOptions Options(const std::string& fixture, std::string prefs) {
