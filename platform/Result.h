@@ -36,6 +36,7 @@ public:
     const T& value() const& { return Check(true), std::get<0>(v_); }
     T&& value() && { return Check(true), std::get<0>(std::move(v_)); }
     const Error& error() const { return Check(false), std::get<1>(v_); }
+    T value_or(T otherwise) const { return *this ? std::get<0>(v_) : std::move(otherwise); }
     // The error's message; empty for a value.
     std::string Message() const { return *this ? std::string() : error().Message(); }
 
