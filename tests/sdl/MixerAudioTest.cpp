@@ -276,8 +276,8 @@ class WavHeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(WavHeaderTest, ReadsTheLengthOrRefusesWithAReason) {
     const HeaderCase& c = GetParam();
-    std::string why;
-    auto facts = kh::ParseWavHeader(c.bytes, why);
+    auto facts = kh::ParseWavHeader(c.bytes);
+    const std::string why = facts.Message();
     if (!c.refusal) {
         ASSERT_TRUE(facts) << why;
         EXPECT_DOUBLE_EQ(facts->seconds, c.seconds);
