@@ -35,6 +35,8 @@ public:
     T& value() & { return Check(true), std::get<0>(v_); }
     const T& value() const& { return Check(true), std::get<0>(v_); }
     T&& value() && { return Check(true), std::get<0>(std::move(v_)); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
     const Error& error() const { return Check(false), std::get<1>(v_); }
