@@ -31,8 +31,7 @@ public:
             roots.push_back(MakeObject(objects[i], "/objects/" + std::to_string(i), "", 1));
         for (auto& fix : fixups_) fix();
         for (auto& [where, component] : built_) {
-            std::string fault = component->Validate();
-            if (!fault.empty()) Fail(where, fault);
+            if (const Status valid = component->Validate(); !valid) Fail(where, valid.Message());
         }
         return roots;
     }

@@ -146,7 +146,7 @@ TEST(Slider, ClampsAndReportsOnlyChanges) {
     kh::Slider bad;
     bad.minValue = 2;
     bad.maxValue = 1;
-    EXPECT_FALSE(bad.Validate().empty());
+    EXPECT_FALSE(bad.Validate());
 }
 
 }  // namespace
