@@ -26,20 +26,15 @@ std::string Quoted(const fs::path& p) {
 
 }  // namespace
 
-std::optional<fs::path> FindContent(const std::optional<std::string>& given, const fs::path& exe,
-                                    const fs::path& installed, std::string& error) {
+kh::Result<fs::path> FindContent(const std::optional<std::string>& given, const fs::path& exe,
+                                 const fs::path& installed) {
     std::error_code ec;
     if (given) {
         const fs::path dir = Tidy(*given);
-        if (!fs::is_directory(dir, ec)) {
-            error = "--content " + *given + ": there is no folder " + Quoted(dir);
-            return std::nullopt;
-        }
-        if (!HoldsScenes(dir)) {
-            error =
-                "--content " + *given + ": " + Quoted(dir) + " holds no scenes folder; give the game's content folder";
-            return std::nullopt;
-        }
+        if (!fs::is_directory(dir, ec)) return kh::Error{"--content " + *given, "there is no folder " + Quoted(dir)};
+        if (!HoldsScenes(dir))
+            return kh::Error{"--content " + *given,
+                             Quoted(dir) + " holds no scenes folder; give the game's content folder"};
         return dir;
     }
     const fs::path bin = exe.parent_path();
@@ -58,10 +53,9 @@ std::optional<fs::path> FindContent(const std::optional<std::string>& given, con
             looked.push_back(built);
         }
     }
-    error = "no game content found: looked in";
+    std::string error = "no game content found: looked in";
     for (std::size_t i = 0; i < looked.size(); ++i) error += (i ? " and " : " ") + Quoted(looked[i]);
-    error += "; name the content folder with --content DIR";
-    return std::nullopt;
+    return kh::Error{"", error + "; name the content folder with --content DIR"};
 }
 
 std::vector<std::string> SceneNames(const fs::path& content) {
@@ -74,7 +68,7 @@ std::vector<std::string> SceneNames(const fs::path& content) {
     return names;
 }
 
-std::string MissingScene(const fs::path& content, const std::string& name) {
+kh::Status SceneIsThere(const fs::path& content, const std::string& name) {
     std::error_code ec;
     const fs::path scenes = content / "scenes";
     // A name that reaches out of the folder is no scene of it either.
@@ -83,7 +77,7 @@ std::string MissingScene(const fs::path& content, const std::string& name) {
         return {};
     std::string message = "no scene \"" + name + "\" in " + Quoted(scenes) + "; the scenes there:";
     const auto names = SceneNames(content);
-    if (names.empty()) return message + " none";
+    if (names.empty()) message += " none";
     for (std::size_t i = 0; i < names.size(); ++i) message += (i ? ", " : " ") + names[i];
-    return message;
+    return kh::Error{"", message};
 }

@@ -41,15 +41,12 @@ const char* Usage() {
            "  --help, --version\n";
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+kh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return std::nullopt;
-            }
+        auto value = [&]() -> kh::Result<std::string> {
+            if (i + 1 >= args.size()) return kh::Error{"", a + " needs a value"};
             return args[++i];
         };
         if (a == "--help" || a == "-h")
@@ -61,7 +58,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         else if (a == "--script" || a == "--scene" || a == "--prefs" || a == "--lang" || a == "--platform" ||
                  a == "--content" || a == "--size" || a == "--dt" || a == "--frames" || a == "--record") {
             auto v = value();
-            if (!v) return std::nullopt;
+            if (!v) return v.error();
             if (a == "--script")
                 o.script = *v;
             else if (a == "--scene")
@@ -75,62 +72,43 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             else if (a == "--record")
                 o.record = *v;
             else if (a == "--platform") {
-                if (*v != "android" && *v != "desktop") {
-                    error = "--platform is android or desktop";
-                    return std::nullopt;
-                }
+                if (*v != "android" && *v != "desktop") return kh::Error{"", "--platform is android or desktop"};
                 o.platform = *v;
             } else if (a == "--size") {
-                if (!ParseSize(*v, o.width, o.height)) {
-                    error = "--size is WxH, e.g. 540x960";
-                    return std::nullopt;
-                }
+                if (!ParseSize(*v, o.width, o.height)) return kh::Error{"", "--size is WxH, e.g. 540x960"};
             } else if (a == "--dt") {
                 char* end = nullptr;
                 o.dt = std::strtof(v->c_str(), &end);
-                if (end != v->c_str() + v->size() || !(o.dt > 0) || o.dt > 10 || !std::isfinite(o.dt)) {
-                    error = "--dt is a positive number of seconds";
-                    return std::nullopt;
-                }
+                if (end != v->c_str() + v->size() || !(o.dt > 0) || o.dt > 10 || !std::isfinite(o.dt))
+                    return kh::Error{"", "--dt is a positive number of seconds"};
             } else {
                 char* end = nullptr;
                 o.frames = std::strtoll(v->c_str(), &end, 10);
-                if (end != v->c_str() + v->size() || o.frames < 0) {
-                    error = "--frames is a count";
-                    return std::nullopt;
-                }
+                if (end != v->c_str() + v->size() || o.frames < 0) return kh::Error{"", "--frames is a count"};
             }
-        } else {
-            error = "unknown option " + a;
-            return std::nullopt;
-        }
+        } else
+            return kh::Error{"", "unknown option " + a};
     }
-    if (o.headless && o.record) {
-        error = "--record is for the window; a headless run is a script already";
-        return std::nullopt;
-    }
-    if (o.headless && o.script.empty() && !o.help && !o.version) {
-        error = "--headless needs --script FILE or --script -";
-        return std::nullopt;
-    }
+    if (o.headless && o.record) return kh::Error{"", "--record is for the window; a headless run is a script already"};
+    if (o.headless && o.script.empty() && !o.help && !o.version)
+        return kh::Error{"", "--headless needs --script FILE or --script -"};
     return o;
 }
 
-std::optional<std::string> DefaultPrefsPath(const PrefsEnvironment& env, std::string& note, std::string& error) {
-    note.clear();
-    if (env.xdgDataHome && *env.xdgDataHome == '/') return std::string(env.xdgDataHome) + "/keyhole/prefs.sqlite3";
-    if (env.home && *env.home == '/') return std::string(env.home) + "/.local/share/keyhole/prefs.sqlite3";
+kh::Result<PrefsPlace> DefaultPrefsPath(const PrefsEnvironment& env) {
+    if (env.xdgDataHome && *env.xdgDataHome == '/')
+        return PrefsPlace{std::string(env.xdgDataHome) + "/keyhole/prefs.sqlite3", ""};
+    if (env.home && *env.home == '/')
+        return PrefsPlace{std::string(env.home) + "/.local/share/keyhole/prefs.sqlite3", ""};
     // Without HOME (a service, env -i) the account's own home holds the saves, as
     // other desktop programs do; never the current folder, which changes from run to run.
     if (env.accountHome && *env.accountHome == '/') {
         std::string path = std::string(env.accountHome) + "/.local/share/keyhole/prefs.sqlite3";
-        note = "HOME is not set; the game saves in " + path + " (choose the file with --prefs PATH)";
-        return path;
+        return PrefsPlace{path, "HOME is not set; the game saves in " + path + " (choose the file with --prefs PATH)"};
     }
-    error =
-        "HOME is not set and this account has no home folder, so there is no place for the saves; "
-        "choose the file with --prefs PATH";
-    return std::nullopt;
+    return kh::Error{"",
+                     "HOME is not set and this account has no home folder, so there is no place for the saves; "
+                     "choose the file with --prefs PATH"};
 }
 
 PrefsEnvironment PrefsEnvironment::FromProcess() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
+
 struct Options {
     bool headless = false;
     std::string script;  // "-" for standard input
@@ -19,8 +21,8 @@ struct Options {
     bool help = false, version = false;
 };
 
-// Parses argv; on a bad argument returns nullopt with the reason in `error`.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// Parses argv, or says which argument is wrong.
+kh::Result<Options> ParseOptions(const std::vector<std::string>& args);
 const char* Usage();
 // What the store's default place is made from.
 struct PrefsEnvironment {
@@ -31,7 +33,12 @@ struct PrefsEnvironment {
     static PrefsEnvironment FromProcess();
 };
 
+struct PrefsPlace {
+    std::string path;
+    std::string note;  // what to tell the player about it, if anything
+};
+
 // The store's default place: $XDG_DATA_HOME/keyhole/prefs.sqlite3, else
-// $HOME/.local/share/keyhole/, else the account's home with a `note` saying so.
-// Nullopt (with `error` pointing to --prefs) when there is no home at all.
-std::optional<std::string> DefaultPrefsPath(const PrefsEnvironment& env, std::string& note, std::string& error);
+// $HOME/.local/share/keyhole/, else the account's home with a note saying so.
+// An error pointing to --prefs when there is no home at all.
+kh::Result<PrefsPlace> DefaultPrefsPath(const PrefsEnvironment& env);

@@ -43,14 +43,13 @@ struct Session {
     // Loads the start scene; false, with the reason on standard error, if it cannot.
     bool LoadFirstScene() {
         const std::string scene = options.scene.value_or(game::kFirstScene);
-        const std::string missing = MissingScene(engine.Options().contentDir, scene);
-        if (!missing.empty()) {
-            std::cerr << "keyhole: " << missing << '\n';
+        if (const kh::Status there = SceneIsThere(engine.Options().contentDir, scene); !there) {
+            std::cerr << "keyhole: " << there.Message() << '\n';
             return false;
         }
-        std::string error;
-        if (engine.LoadScene(scene, &error)) return true;
-        if (!engine.Options().echoLog) std::cerr << "error: " << error << '\n';  // else the log has said it
+        const kh::Status loaded = engine.LoadScene(scene);
+        if (loaded) return true;
+        if (!engine.Options().echoLog) std::cerr << "error: " << loaded.Message() << '\n';  // else the log has said it
         return false;
     }
 };
@@ -212,10 +211,9 @@ fs::path ThisProgram(const char* argv0) {
 
 // One start-up for every front end: content, store, engine, game types.
 int Start(const Options& o, const FrontEnd& front, const char* argv0) {
-    std::string error;
-    const auto content = FindContent(o.content, ThisProgram(argv0), KEYHOLE_DATA_FROM_BIN, error);
+    const auto content = FindContent(o.content, ThisProgram(argv0), KEYHOLE_DATA_FROM_BIN);
     if (!content) {
-        std::cerr << "keyhole: " << error << '\n';
+        std::cerr << "keyhole: " << content.Message() << '\n';
         return 2;
     }
     kh::EngineOptions e;
@@ -228,14 +226,13 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
     else if (front.headless)
         e.prefsPath = ":memory:";
     else {
-        std::string note;
-        const auto path = DefaultPrefsPath(PrefsEnvironment::FromProcess(), note, error);
-        if (!path) {
-            std::cerr << "keyhole: " << error << '\n';
+        const auto place = DefaultPrefsPath(PrefsEnvironment::FromProcess());
+        if (!place) {
+            std::cerr << "keyhole: " << place.Message() << '\n';
             return 2;
         }
-        if (!note.empty()) std::cerr << "keyhole: " << note << '\n';
-        e.prefsPath = *path;
+        if (!place->note.empty()) std::cerr << "keyhole: " << place->note << '\n';
+        e.prefsPath = place->path;
     }
     if (o.lang && !HasTexts(kh::LanguageFromCode(*o.lang)))
         std::cerr << "keyhole: the game has no texts in \"" << *o.lang
@@ -252,10 +249,9 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) {
-        std::cerr << "keyhole: " << error << "\n\n" << Usage();
+        std::cerr << "keyhole: " << options.Message() << "\n\n" << Usage();
         return 2;
     }
     if (options->help) {

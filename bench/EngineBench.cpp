@@ -28,7 +28,8 @@ protected:
 void SingletonLookup(benchmark::State& state) {
     kh::Engine engine(Options());
     game::RegisterTypes(engine.Types());
-    engine.LoadScene("room1");
+    if (const kh::Status loaded = engine.LoadScene("room1"); !loaded)
+        return state.SkipWithError(loaded.Message().c_str());
     for (auto _ : state) benchmark::DoNotOptimize(&FlagManager::Instance());
 }
 BENCHMARK(SingletonLookup);
@@ -37,7 +38,8 @@ void FrameOfWatchers(benchmark::State& state) {
     kh::Engine engine(Options());
     game::RegisterTypes(engine.Types());
     engine.Types().Type<Watcher>("Watcher");
-    engine.LoadScene("room1");
+    if (const kh::Status loaded = engine.LoadScene("room1"); !loaded)
+        return state.SkipWithError(loaded.Message().c_str());
     const auto& type = *engine.Types().Find("Watcher");
     const auto count = state.range(0);
     for (long i = 0; i < count; ++i) {

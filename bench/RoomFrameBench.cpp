@@ -17,9 +17,8 @@ void RoomFrame(benchmark::State& state) {
     options.contentDir = KEYHOLE_ROOM_FIXTURE;
     kh::Engine engine(options);
     game::RegisterTypes(engine.Types());
-    std::string error;
-    if (!engine.LoadScene("room", &error)) {
-        state.SkipWithError(error.c_str());
+    if (const kh::Status loaded = engine.LoadScene("room"); !loaded) {
+        state.SkipWithError(loaded.Message().c_str());
         return;
     }
     // Halfway through a game: some items held, some used, some images gone.
@@ -42,9 +41,8 @@ void ShippedRoomFrame(benchmark::State& state) {
     options.contentDir = KEYHOLE_CONTENT_DIR;
     kh::Engine engine(options);
     game::RegisterTypes(engine.Types());
-    std::string error;
-    if (!engine.LoadScene("room1", &error)) {
-        state.SkipWithError(error.c_str());
+    if (const kh::Status loaded = engine.LoadScene("room1"); !loaded) {
+        state.SkipWithError(loaded.Message().c_str());
         return;
     }
     for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60);

@@ -109,8 +109,9 @@ int main(int argc, char** argv) {
         std::string error;
         auto window = kh::SdlWindow::Open(
             engine, kh::WindowOptions{.frames = frames, .renderer = {.contentDir = content}}, error);
-        if (!window || !engine.LoadScene("room", &error)) {
-            std::fprintf(stderr, "room bench: %s\n", error.c_str());
+        const kh::Status loaded = window ? engine.LoadScene("room") : kh::Status(kh::Error{"", error});
+        if (!loaded) {
+            std::fprintf(stderr, "room bench: %s\n", loaded.Message().c_str());
             status = 1;
         } else {
             window->Step();

@@ -56,8 +56,8 @@ void AudioSource::Bind(Registry& r) {
         .Field("playOnAwake", &AudioSource::playOnAwake);
 }
 
-std::string AudioSource::Validate() const {
-    if (!(volume >= 0 && volume <= 1)) return "volume must lie in 0..1";
+Status AudioSource::Validate() const {
+    if (!(volume >= 0 && volume <= 1)) return Error{"", "volume must lie in 0..1"};
     return {};
 }
 

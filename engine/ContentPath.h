@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Result.h"
+
 namespace kh {
 
 // `root`/`relative`, all links followed, if that is an existing file inside `root`
-// (itself resolved, so a content folder that is a link is fine); otherwise empty,
-// with the reason in `why`.
-std::filesystem::path ContentFile(const std::filesystem::path& root, std::string_view relative, std::string& why);
+// (itself resolved, so a content folder that is a link is fine); otherwise the
+// reason, where being `relative`.
+Result<std::filesystem::path> ContentFile(const std::filesystem::path& root, std::string_view relative);
 
 }  // namespace kh

@@ -43,23 +43,19 @@ bool Engine::HasCurrent() {
     return current != nullptr;
 }
 
-bool Engine::LoadScene(std::string_view name, std::string* error) {
+Status Engine::LoadScene(std::string_view name) {
     CurrentEngine scope(*this);
-    std::vector<std::unique_ptr<Object>> roots;
-    std::string why;
-    SceneLoader loader(registry_, options_.contentDir);
-    bool ok = loader.Build(name, roots, why);
-    if (ok) {
-        world_.ClearScene();
-        for (auto& r : roots) world_.AddRoot(std::move(r));
-        scene_ = std::string(name);
-        ads_.SceneStarted(time_);
-        world_.RunAwake();
-    } else {
-        log_.Error("scene not loaded: " + why);
-        if (error) *error = why;
+    auto roots = SceneLoader(registry_, options_.contentDir).Build(name);
+    if (!roots) {
+        log_.Error("scene not loaded: " + roots.Message());
+        return roots.error();
     }
-    return ok;
+    world_.ClearScene();
+    for (auto& r : roots.value()) world_.AddRoot(std::move(r));
+    scene_ = std::string(name);
+    ads_.SceneStarted(time_);
+    world_.RunAwake();
+    return {};
 }
 
 void Engine::SetPaused(bool paused) {
@@ -89,7 +85,7 @@ void Engine::Frame(float dt) {
     if (requestedLoad_) {
         std::string name = std::move(*requestedLoad_);
         requestedLoad_.reset();
-        LoadScene(name);
+        (void)LoadScene(name);  // a refusal is in the log
     }
     // What this frame switched on is drawn after its early set-up, never before.
     world_.RunPendingAwake();

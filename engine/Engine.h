@@ -17,6 +17,7 @@
 #include "engine/World.h"
 #include "platform/Gui.h"
 #include "platform/Registry.h"
+#include "platform/Result.h"
 
 namespace kh {
 
@@ -73,8 +74,8 @@ public:
 
     // Replaces the current scene with content/scenes/NAME.json now and runs the new
     // components' early set-ups. A refused file changes nothing; the reason is in
-    // `error` and in the log.
-    bool LoadScene(std::string_view name, std::string* error = nullptr);
+    // the answer and in the log.
+    Status LoadScene(std::string_view name);
     void RequestLoad(std::string_view name) { requestedLoad_ = std::string(name); }
     const std::string& CurrentScene() const { return scene_; }
 

@@ -15,12 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-// A fault of the scene data: where in the file, and what.
-struct SceneFault {
-    std::string where;
-    std::string what;
-};
-
 class Builder {
 public:
     Builder(const Registry& registry, const std::filesystem::path& content, const SceneLimits& limits)
@@ -37,14 +31,14 @@ public:
             roots.push_back(MakeObject(objects[i], "/objects/" + std::to_string(i), "", 1));
         for (auto& fix : fixups_) fix();
         for (auto& [where, component] : built_) {
-            std::string fault = component->Validate();
-            if (!fault.empty()) Fail(where, fault);
+            if (const Status valid = component->Validate(); !valid) Fail(where, valid.Message());
         }
         return roots;
     }
 
     [[noreturn]] static void Fail(std::string where, std::string what) {
-        throw SceneFault{std::move(where), std::move(what)};
+        // Thrown only inside the builder, which answers it as a result.
+        throw Error{std::move(where), std::move(what)};
     }
 
 private:
@@ -189,8 +183,7 @@ private:
             Fail(where, "asset paths are relative and stay inside the content folder");
         if (!std::filesystem::is_regular_file(content_ / folder / p))
             Fail(where, std::string("no file ") + folder + "/" + path);
-        if (std::string why; ContentFile(content_, std::string(folder) + "/" + path, why).empty())
-            Fail(where, std::string(folder) + "/" + path + ": " + why);
+        if (auto file = ContentFile(content_, std::string(folder) + "/" + path); !file) Fail(where, file.Message());
         return path;
     }
 
@@ -272,59 +265,38 @@ bool JsonNestingWithin(std::string_view text, int limit) {
     return true;
 }
 
-bool SceneLoader::Build(std::string_view name, std::vector<std::unique_ptr<Object>>& roots, std::string& error) const {
+Result<SceneRoots> SceneLoader::Build(std::string_view name) const {
     const std::string label = "scenes/" + std::string(name) + ".json";
-    if (name.empty() || name.find_first_of("/\\.") != std::string_view::npos) {
-        error = "bad scene name \"" + std::string(name) + "\"";
-        return false;
-    }
+    if (name.empty() || name.find_first_of("/\\.") != std::string_view::npos)
+        return Error{"", "bad scene name \"" + std::string(name) + "\""};
     std::filesystem::path file = contentDir_ / "scenes" / (std::string(name) + ".json");
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = label + ": cannot read the file";
-        return false;
-    }
-    if (std::string why; ContentFile(contentDir_, "scenes/" + std::string(name) + ".json", why).empty()) {
-        error = label + ": " + why;
-        return false;
-    }
-    if (size > limits_.maxFileBytes) {
-        error = label + ": larger than " + std::to_string(limits_.maxFileBytes) + " bytes";
-        return false;
-    }
+    if (ec) return Error{label, "cannot read the file"};
+    if (auto found = ContentFile(contentDir_, label); !found) return found.error();
+    if (size > limits_.maxFileBytes)
+        return Error{label, "larger than " + std::to_string(limits_.maxFileBytes) + " bytes"};
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    return BuildFromText(text.str(), label, roots, error);
+    return BuildFromText(text.str(), label);
 }
 
-bool SceneLoader::BuildFromText(std::string_view text, std::string_view label,
-                                std::vector<std::unique_ptr<Object>>& roots, std::string& error) const {
-    if (text.size() > limits_.maxFileBytes) {
-        error = std::string(label) + ": larger than " + std::to_string(limits_.maxFileBytes) + " bytes";
-        return false;
-    }
-    if (!JsonNestingWithin(text, limits_.MaxJsonDepth())) {
-        error = std::string(label) + ": nested too deeply";
-        return false;
-    }
+Result<SceneRoots> SceneLoader::BuildFromText(std::string_view text, std::string_view label) const {
+    const std::string file(label);
+    if (text.size() > limits_.maxFileBytes)
+        return Error{file, "larger than " + std::to_string(limits_.maxFileBytes) + " bytes"};
+    if (!JsonNestingWithin(text, limits_.MaxJsonDepth())) return Error{file, "nested too deeply"};
     json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = std::string(label) + ": not valid JSON";
-        return false;
-    }
+    if (doc.is_discarded()) return Error{file, "not valid JSON"};
     try {
         Builder builder(registry_, contentDir_, limits_);
-        roots = builder.Run(doc);
-        return true;
-    } catch (const SceneFault& f) {
-        error = std::string(label) + ": " + (f.where.empty() ? "/" : f.where) + ": " + f.what;
+        return builder.Run(doc);
+    } catch (const Error& f) {
+        return Error{f.where.empty() ? "/" : f.where, f.what}.In(file);
     } catch (const std::exception& e) {
-        error = std::string(label) + ": " + e.what();
+        return Error{file, e.what()};
     }
-    roots.clear();
-    return false;
 }
 
 }  // namespace kh

@@ -10,6 +10,7 @@
 
 #include "platform/Object.h"
 #include "platform/Registry.h"
+#include "platform/Result.h"
 
 namespace kh {
 
@@ -24,16 +25,17 @@ struct SceneLimits {
 // parsing it, so that hostile text cannot make a parser or a printer recurse deeply.
 bool JsonNestingWithin(std::string_view text, int limit);
 
+using SceneRoots = std::vector<std::unique_ptr<Object>>;
+
 class SceneLoader {
 public:
     SceneLoader(const Registry& registry, std::filesystem::path contentDir, SceneLimits limits = {})
         : registry_(registry), contentDir_(std::move(contentDir)), limits_(limits) {}
 
-    // Builds the scene named `name`; on a fault returns false with the message.
-    bool Build(std::string_view name, std::vector<std::unique_ptr<Object>>& roots, std::string& error) const;
+    // The objects of the scene named `name`, or its first fault.
+    Result<SceneRoots> Build(std::string_view name) const;
     // The same for scene text that did not come from a file (`label` names it in errors).
-    bool BuildFromText(std::string_view text, std::string_view label, std::vector<std::unique_ptr<Object>>& roots,
-                       std::string& error) const;
+    Result<SceneRoots> BuildFromText(std::string_view text, std::string_view label) const;
 
 private:
     const Registry& registry_;

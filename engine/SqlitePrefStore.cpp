@@ -52,31 +52,28 @@ bool Exists(const std::string& path) {
 
 // Creates each missing directory on the way to `path`, readable by its user only.
 // Directories that already exist are left as they are.
-bool MakeParentDirs(const std::string& path, std::string& why) {
+Status MakeParentDirs(const std::string& path) {
     for (std::size_t i = 1; i < path.size(); ++i) {
         if (path[i] != '/') continue;
         const std::string dir = path.substr(0, i);
         struct stat st;
         if (::stat(dir.c_str(), &st) == 0) continue;
-        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-            why = ErrnoText("cannot create directory", dir);
-            return false;
-        }
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+            return Error{"", ErrnoText("cannot create directory", dir)};
     }
-    return true;
+    return {};
 }
 
 // SQLite would create the file 0644; create it ourselves so it is 0600 from the
 // start. Its -wal and -shm files take the same mode from it.
-bool CreateIfMissing(const std::string& path, std::string& why) {
+Status CreateIfMissing(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
         ::close(fd);
-        return true;
+        return {};
     }
-    if (errno == EEXIST) return true;  // whatever it is, SQLite decides below
-    why = ErrnoText("cannot create", path);
-    return false;
+    if (errno == EEXIST) return {};  // whatever it is, SQLite decides below
+    return Error{"", ErrnoText("cannot create", path)};
 }
 
 // How long a save waits for another program's write (another instance of the game
@@ -163,16 +160,15 @@ bool SqlitePrefStore::OpenNow(int busyMillis) {
         // it; keep both as found for whoever looks at them later.
         if (db_) sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         Close();
-        std::string movedTo, moveWhy;
-        if (MoveAside(movedTo, moveWhy)) {
-            log_.Error("prefs: " + path_ + " is not a usable preference store (" + why + "); moved it to " +
-                       movedTo + " and started with empty preferences");
+        if (const Result<std::string> movedTo = MoveAside()) {
+            log_.Error("prefs: " + path_ + " is not a usable preference store (" + why + "); moved it to " + *movedTo +
+                       " and started with empty preferences");
             access = Access::ReadWrite;
             attempt = TryOpen(busyMillis, access, why);
             // A fresh file that still fails is not the file's fault: nothing more to move.
             if (attempt == Attempt::NotAStore || attempt == Attempt::ReadOnly) attempt = Attempt::CannotOpen;
         } else {
-            why += "; could not move it aside: " + moveWhy;
+            why += "; could not move it aside: " + movedTo.Message();
             attempt = Attempt::CannotOpen;
         }
     }
@@ -213,8 +209,13 @@ bool SqlitePrefStore::OpenNow(int busyMillis) {
 SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(int busyMillis, Access access, std::string& why) {
     const bool inMemory = path_ == kMemoryPath;
     const bool readOnly = access == Access::ReadOnly;
-    if (!inMemory && !readOnly && (!MakeParentDirs(path_, why) || !CreateIfMissing(path_, why))) {
-        return Attempt::CannotOpen;
+    if (!inMemory && !readOnly) {
+        Status made = MakeParentDirs(path_);
+        if (made) made = CreateIfMissing(path_);
+        if (!made) {
+            why = made.Message();
+            return Attempt::CannotOpen;
+        }
     }
 
     // Read-only: as SQLite can, sharing the journal files when they exist or can be
@@ -376,7 +377,7 @@ SqlitePrefStore::Attempt SqlitePrefStore::CheckSchema(std::string& why) {
 // Moves the file and its -wal/-shm to PATH.corrupt-<unix time>[.N] with the same
 // suffixes, picking a name none of the three already uses. This store is the only
 // writer of its directory, so checking before renaming is enough.
-bool SqlitePrefStore::MoveAside(std::string& movedTo, std::string& why) const {
+Result<std::string> SqlitePrefStore::MoveAside() const {
     const std::string stamp = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     constexpr const char* kSuffixes[] = {"", "-wal", "-shm"};
     for (int n = 0; n < 1000; ++n) {
@@ -388,16 +389,12 @@ bool SqlitePrefStore::MoveAside(std::string& movedTo, std::string& why) const {
         for (const char* suffix : kSuffixes) {
             const std::string from = path_ + suffix;
             if (!Exists(from)) continue;
-            if (std::rename(from.c_str(), (base + suffix).c_str()) != 0) {
-                why = ErrnoText("cannot rename", from);
-                return false;
-            }
+            if (std::rename(from.c_str(), (base + suffix).c_str()) != 0)
+                return Error{"", ErrnoText("cannot rename", from)};
         }
-        movedTo = base;
-        return true;
+        return base;
     }
-    why = "no free name next to " + path_;
-    return false;
+    return Error{"", "no free name next to " + path_};
 }
 
 // Says what keeps SQLite from writing the store, in words a player can act on;
@@ -431,12 +428,9 @@ void SqlitePrefStore::Close() {
     db_.reset();
 }
 
-bool SqlitePrefStore::Commit(std::string& why) {
-    if (!db_) {
-        why = unavailable_;
-        return false;
-    }
-    if (pending_.empty()) return true;
+Status SqlitePrefStore::Commit() {
+    if (!db_) return Error{"", unavailable_};
+    if (pending_.empty()) return {};
 
     sqlite3* db = db_.get();
     // SQLite answers some lock conflicts at once, without its busy wait (one to avoid
@@ -462,12 +456,12 @@ bool SqlitePrefStore::Commit(std::string& why) {
     }
     if (rc == SQLITE_DONE) rc = sqlite3_step(commit_.get());
     if (rc != SQLITE_DONE) {
-        why = sqlite3_errmsg(db);  // before the resets and rollback replace it
+        const Error failed{"", sqlite3_errmsg(db)};  // before the resets and rollback replace it
         sqlite3_reset(upsertOne_.get());
         sqlite3_reset(upsertMany_.get());
         sqlite3_reset(commit_.get());
         if (!sqlite3_get_autocommit(db)) Run(rollback_.get());
-        return false;
+        return failed;
     }
     sqlite3_reset(commit_.get());
 
@@ -475,7 +469,7 @@ bool SqlitePrefStore::Commit(std::string& why) {
     auto hint = committed_.begin();
     for (const auto& [key, value] : pending_) hint = std::next(committed_.insert_or_assign(hint, key, value));
     pending_.clear();
-    return true;
+    return {};
 }
 
 void SqlitePrefStore::CommitPending() {
@@ -485,14 +479,14 @@ void SqlitePrefStore::CommitPending() {
     if (pending_.empty()) return;
     // Once failing, retries do not wait either; the first try waits as a save does.
     SetWait(failing_ ? 0 : kBusyMillis, failing_ ? 0 : kBusyMillis);
-    std::string why;
-    if (Commit(why)) {
+    const Status committed = Commit();
+    if (committed) {
         failing_ = false;
         return;
     }
     if (!failing_) {
-        log_.Error("prefs: could not save " + std::to_string(pending_.size()) + " value(s) to " + path_ + ": " + why +
-                   "; will retry");
+        log_.Error("prefs: could not save " + std::to_string(pending_.size()) + " value(s) to " + path_ + ": " +
+                   committed.Message() + "; will retry");
     }
     failing_ = true;
 }
@@ -501,13 +495,13 @@ bool SqlitePrefStore::Flush() {
     // A save is worth a wait: for a lock held since start, and for another writer.
     if (waitingForLock_) OpenNow(kBusyMillis);
     SetWait(kBusyMillis, kSaveWaitMillis);
-    std::string why;
-    if (Commit(why)) {
+    const Status committed = Commit();
+    if (committed) {
         failing_ = false;
         return true;
     }
     failing_ = true;
-    log_.Error("prefs: save to " + path_ + " failed: " + why);
+    log_.Error("prefs: save to " + path_ + " failed: " + committed.Message());
     return false;
 }
 

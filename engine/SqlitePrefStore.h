@@ -16,6 +16,7 @@
 
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
+#include "platform/Result.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -72,11 +73,11 @@ private:
     Attempt TryOpen(int busyMillis, Access access, std::string& why);
     std::string WhyNotWritable(const std::string& sqliteWhy) const;
     Attempt CheckSchema(std::string& why);
-    bool MoveAside(std::string& movedTo, std::string& why) const;
+    Result<std::string> MoveAside() const;
     // How long SQLite waits for a lock, and how long the next commit keeps asking.
     void SetWait(int busyMillis, int commitMillis);
     void Close();
-    bool Commit(std::string& why);
+    Status Commit();
 
     std::string path_;
     ErrorLog& log_;

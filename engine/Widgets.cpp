@@ -43,9 +43,9 @@ void Slider::SetValue(float v) {
     RunBindings(onValueChanged, value);
 }
 
-std::string Slider::Validate() const {
-    if (!(minValue <= maxValue)) return "minValue is above maxValue";
-    if (value < minValue || value > maxValue) return "value lies outside minValue..maxValue";
+Status Slider::Validate() const {
+    if (!(minValue <= maxValue)) return Error{"", "minValue is above maxValue"};
+    if (value < minValue || value > maxValue) return Error{"", "value lies outside minValue..maxValue"};
     return {};
 }
 

@@ -32,7 +32,7 @@ public:
     void SetVolume(float v);
     float Volume() const { return volume; }
 
-    std::string Validate() const override;
+    Status Validate() const override;
     static void Bind(Registry& r);
 
 protected:

@@ -7,6 +7,7 @@
 
 #include "platform/Object.h"
 #include "platform/Ref.h"
+#include "platform/Result.h"
 #include "platform/Routine.h"
 
 namespace kh {
@@ -37,9 +38,9 @@ public:
     // this component goes.
     void StartRoutine(Routine routine);
 
-    // Checks the values the scene gave; a non-empty answer is a fault of the scene
-    // and stops it from loading.
-    virtual std::string Validate() const { return {}; }
+    // Checks the values the scene gave; an error is a fault of the scene and stops
+    // it from loading.
+    virtual Status Validate() const { return {}; }
 
 protected:
     // Early set-up: for every component of a newly loaded scene before any Start.

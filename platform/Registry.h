@@ -16,6 +16,7 @@
 #include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/ProgrammerError.h"
 #include "platform/Ref.h"
 
 namespace kh {
@@ -211,13 +212,6 @@ struct TypeInfo {
 
     const FieldInfo* Field(std::string_view n) const;
     const HandlerInfo* Handler(std::string_view n) const;
-};
-
-// A fault in the program itself (not in data): registering a name twice, invoking
-// a method that was never registered.
-class ProgrammerError : public std::logic_error {
-public:
-    using std::logic_error::logic_error;
 };
 
 class Registry;

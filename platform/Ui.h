@@ -98,7 +98,7 @@ public:
 
     // Clamps to the range; runs the bindings only when the value changed.
     void SetValue(float v);
-    std::string Validate() const override;
+    Status Validate() const override;
     static void Bind(Registry& r);
 };
 

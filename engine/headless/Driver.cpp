@@ -446,8 +446,7 @@ json Driver::Screenshot(const std::string& path) {
     }
     if (!canvas_->Ok()) throw CommandError("screenshot: cannot draw without a surface");
     canvas_->Draw(engine_);
-    std::string why;
-    if (!canvas_->SavePng(path, why)) throw CommandError("screenshot: " + why);
+    if (const Status saved = canvas_->SavePng(path); !saved) throw CommandError("screenshot: " + saved.Message());
     return {{"screenshot", path}};
 }
 

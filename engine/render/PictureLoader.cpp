@@ -17,19 +17,17 @@ std::uint32_t BigEndian32(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-bool AreaWithin(std::int64_t w, std::int64_t h, const PictureLimits& limits, std::string& why) {
-    if (w < 1 || h < 1 || w > limits.maxArea / h) {
-        why = std::to_string(w) + " x " + std::to_string(h) + " pixels is beyond the " +
-              std::to_string(limits.maxArea) + "-pixel limit";
-        return false;
-    }
-    return true;
+Status AreaWithin(std::int64_t w, std::int64_t h, const PictureLimits& limits) {
+    if (w < 1 || h < 1 || w > limits.maxArea / h)
+        return Error{"", std::to_string(w) + " x " + std::to_string(h) + " pixels is beyond the " +
+                             std::to_string(limits.maxArea) + "-pixel limit"};
+    return {};
 }
 
 // Every chunk of the PNG lies inside the file, up to and including IEND. The image
 // library ignores short reads, and libpng then reads stale bytes as chunk after
 // chunk without end: a truncated file must never reach it.
-bool PngChunksWithin(std::string_view bytes, std::string& why) {
+Status PngChunksWithin(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t at = sizeof kPngSignature;
     while (bytes.size() - at >= 12) {
@@ -37,10 +35,9 @@ bool PngChunksWithin(std::string_view bytes, std::string& why) {
         if (length > 0x7fffffffu || bytes.size() - at - 12 < length) break;
         const std::string_view type = bytes.substr(at + 4, 4);
         at += 12 + std::size_t{length};
-        if (type == "IEND") return true;
+        if (type == "IEND") return {};
     }
-    why = "a truncated or damaged PNG file";
-    return false;
+    return Error{"", "a truncated or damaged PNG file"};
 }
 
 // Half the size, each pixel the mean of (up to) four, weighted by their alpha so
@@ -91,68 +88,48 @@ SDL_Surface* ReduceToShown(SDL_Surface* s, int w, int h, int& halvings) {
 
 }  // namespace
 
-SDL_Surface* DecodePicture(std::string_view bytes, bool svg, int w, int h, std::string& why,
-                           const PictureLimits& limits, int* halvings) {
+Result<SDL_Surface*> DecodePicture(std::string_view bytes, bool svg, int w, int h, const PictureLimits& limits,
+                                   int* halvings) {
     if (halvings) *halvings = 0;
-    if (bytes.size() > limits.maxFileBytes) {
-        why = "larger than " + std::to_string(limits.maxFileBytes) + " bytes";
-        return nullptr;
-    }
+    if (bytes.size() > limits.maxFileBytes)
+        return Error{"", "larger than " + std::to_string(limits.maxFileBytes) + " bytes"};
     if (svg) {
-        if (!AreaWithin(w, h, limits, why)) return nullptr;
-        SvgWork work;
-        if (!EstimateSvgWork(bytes, w, h, work, why, limits.svg)) return nullptr;
+        if (Status area = AreaWithin(w, h, limits); !area) return area.error();
+        if (auto work = EstimateSvgWork(bytes, w, h, limits.svg); !work) return work.error();
     } else {
         // The size a PNG declares in its first chunk, IHDR, which must come first.
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         if (bytes.size() < 24 || !std::equal(std::begin(kPngSignature), std::end(kPngSignature), p) ||
-            std::string_view(bytes.data() + 12, 4) != "IHDR") {
-            why = "not a PNG file";
-            return nullptr;
-        }
-        if (!AreaWithin(BigEndian32(p + 16), BigEndian32(p + 20), limits, why) || !PngChunksWithin(bytes, why))
-            return nullptr;
+            std::string_view(bytes.data() + 12, 4) != "IHDR")
+            return Error{"", "not a PNG file"};
+        if (Status area = AreaWithin(BigEndian32(p + 16), BigEndian32(p + 20), limits); !area) return area.error();
+        if (Status chunks = PngChunksWithin(bytes); !chunks) return chunks.error();
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) {
-        why = SDL_GetError();
-        return nullptr;
-    }
+    if (!rw) return Error{"", SDL_GetError()};
     SDL_Surface* surface = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadPNG_RW(rw);
     SDL_RWclose(rw);
-    if (!surface) {
-        why = *IMG_GetError() ? IMG_GetError() : "cannot decode it";
-        return nullptr;
-    }
+    if (!surface) return Error{"", *IMG_GetError() ? IMG_GetError() : "cannot decode it"};
     if (!svg) {
         int halved = 0;
         surface = ReduceToShown(surface, w, h, halved);
-        if (!surface) why = std::string("cannot reduce it: ") + SDL_GetError();
+        if (!surface) return Error{"", std::string("cannot reduce it: ") + SDL_GetError()};
         if (halvings) *halvings = halved;
     }
     return surface;
 }
 
-SDL_Surface* LoadPicture(const std::filesystem::path& file, bool svg, int w, int h, std::string& why,
-                         const PictureLimits& limits, int* halvings) {
+Result<SDL_Surface*> LoadPicture(const std::filesystem::path& file, bool svg, int w, int h, const PictureLimits& limits,
+                                 int* halvings) {
     if (halvings) *halvings = 0;
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        why = "cannot read the file";
-        return nullptr;
-    }
-    if (size > limits.maxFileBytes) {
-        why = "larger than " + std::to_string(limits.maxFileBytes) + " bytes";
-        return nullptr;
-    }
+    if (ec) return Error{"", "cannot read the file"};
+    if (size > limits.maxFileBytes) return Error{"", "larger than " + std::to_string(limits.maxFileBytes) + " bytes"};
     std::ifstream in(file, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) {
-        why = "cannot read the file";
-        return nullptr;
-    }
-    return DecodePicture(bytes, svg, w, h, why, limits, halvings);
+    if (!in.good() && !in.eof()) return Error{"", "cannot read the file"};
+    return DecodePicture(bytes, svg, w, h, limits, halvings);
 }
 
 }  // namespace kh

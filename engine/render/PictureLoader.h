@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/render/SvgWork.h"
+#include "platform/Result.h"
 
 struct SDL_Surface;
 
@@ -22,15 +23,15 @@ struct PictureLimits {
     SvgLimits svg;
 };
 
-// The decoded picture (the caller frees it), or null with the reason in `why`.
+// The decoded picture (the caller frees it), or the reason it was refused.
 // `w` and `h` are the size the picture is shown at. An SVG is rasterised at that
 // size. A PNG keeps its own pixels unless it is at least twice as large both ways:
 // then it is halved (each pixel the mean of four) until it is not, so that a huge
 // picture shown small costs what is shown, not what is in the file; `halvings`
 // tells how often. 0 x 0 keeps a PNG whole.
-SDL_Surface* DecodePicture(std::string_view bytes, bool svg, int w, int h, std::string& why,
-                           const PictureLimits& limits = {}, int* halvings = nullptr);
-SDL_Surface* LoadPicture(const std::filesystem::path& file, bool svg, int w, int h, std::string& why,
-                         const PictureLimits& limits = {}, int* halvings = nullptr);
+Result<SDL_Surface*> DecodePicture(std::string_view bytes, bool svg, int w, int h, const PictureLimits& limits = {},
+                                   int* halvings = nullptr);
+Result<SDL_Surface*> LoadPicture(const std::filesystem::path& file, bool svg, int w, int h,
+                                 const PictureLimits& limits = {}, int* halvings = nullptr);
 
 }  // namespace kh

@@ -304,11 +304,12 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
             (SDL_QueryTexture(kept, nullptr, nullptr, &keptW, &keptH) == 0 && keptW >= w && keptH >= h))
             return kept;
     }
-    std::string why;
-    // A picture linked out of the content folder is not read.
-    const std::filesystem::path file = ContentFile(options_.contentDir, "pictures/" + path, why);
+    // A picture linked out of the content folder is not read; the message names the picture its own way.
+    const auto file = ContentFile(options_.contentDir, "pictures/" + path);
     int halvings = 0;
-    SDL_Surface* surface = file.empty() ? nullptr : LoadPicture(file, svg, w, h, why, {}, &halvings);
+    const auto loaded = file ? LoadPicture(file.value(), svg, w, h, {}, &halvings) : Result<SDL_Surface*>(file.error());
+    const std::string why = loaded ? "" : loaded.error().what;
+    SDL_Surface* surface = loaded.value_or(nullptr);
     if (halvings)
         reducedPngs_.insert(path);
     else

@@ -18,31 +18,30 @@ namespace {
 
 // Every byte reaches the file or the reason why not is given; a partial regular file
 // is removed rather than left looking like a picture.
-bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes, std::string& error) {
+Status WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "Couldn't open " + path;  // in the words of SDL's own writer, which scripts match
-        return false;
-    }
+    // In the words of SDL's own writer, which scripts match.
+    if (fd < 0) return Error{"", "Couldn't open " + path};
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     std::size_t done = 0;
+    std::string why;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            error = n < 0 ? std::strerror(errno) : "nothing was written";
+            why = n < 0 ? std::strerror(errno) : "nothing was written";
             break;
         }
         done += static_cast<std::size_t>(n);
     }
     const bool closed = ::close(fd) == 0;
     if (done == bytes.size()) {
-        if (closed) return true;
-        error = std::strerror(errno);
+        if (closed) return {};
+        why = std::strerror(errno);
     }
     if (regular) ::unlink(path.c_str());
-    return false;
+    return Error{"", why};
 }
 
 }  // namespace
@@ -74,11 +73,8 @@ void SoftwareCanvas::Draw(Engine& engine) {
     SDL_RenderFlush(target_);
 }
 
-bool SoftwareCanvas::SavePng(const std::string& path, std::string& error) const {
-    if (!surface_ || !target_) {
-        error = "no drawing surface";
-        return false;
-    }
+Status SoftwareCanvas::SavePng(const std::string& path) const {
+    if (!surface_ || !target_) return Error{"", "no drawing surface"};
     // Encoded in memory first and written by hand: the file writer of SDL_image drops
     // the error of its last flush, so a full disk or a size limit passed as written.
     // Room for the raw pixels plus their deflate framing bounds any PNG of the surface.
@@ -86,17 +82,15 @@ bool SoftwareCanvas::SavePng(const std::string& path, std::string& error) const 
     std::vector<unsigned char> png(raw + raw / 1000 + (1 << 16));
     SDL_RWops* mem = SDL_RWFromMem(png.data(), static_cast<int>(png.size()));
     if (!mem || IMG_SavePNG_RW(surface_, mem, 0) != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
+        Error refused{"", "cannot write " + path + ": " + IMG_GetError()};
         if (mem) SDL_RWclose(mem);
-        return false;
+        return refused;
     }
     png.resize(static_cast<std::size_t>(SDL_RWtell(mem)));
     SDL_RWclose(mem);
-    if (!WriteWholeFile(path, png, error)) {
-        error = "cannot write " + path + ": " + error;
-        return false;
-    }
-    return true;
+    if (Status written = WriteWholeFile(path, png); !written)
+        return Error{"", "cannot write " + path + ": " + written.Message()};
+    return {};
 }
 
 std::uint32_t SoftwareCanvas::Pixel(int x, int y) const {

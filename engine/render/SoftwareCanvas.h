@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/render/Renderer.h"
+#include "platform/Result.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -24,8 +25,8 @@ public:
     bool Ok() const { return renderer_ != nullptr; }
     // Draws the engine's current frame (its World and last GUI pass).
     void Draw(Engine& engine);
-    // Writes the surface as PNG; on failure returns false with the reason.
-    bool SavePng(const std::string& path, std::string& error) const;
+    // Writes the surface as PNG, or says why it could not.
+    Status SavePng(const std::string& path) const;
     // RGBA of one pixel, 0xRRGGBBAA.
     std::uint32_t Pixel(int x, int y) const;
     Renderer* Drawer() { return renderer_.get(); }

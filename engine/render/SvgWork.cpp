@@ -83,7 +83,7 @@ class Estimator {
 public:
     Estimator(int w, int h, const SvgLimits& limits) : w_(w), h_(h), limits_(limits) {}
 
-    bool Run(std::string_view text, SvgWork& out, std::string& why) {
+    Result<SvgWork> Run(std::string_view text) {
         styles_.emplace_back();
         // The library's own reading of XML: a tag runs from '<' to the next '>',
         // whatever quotes say; the text between tags is content.
@@ -99,12 +99,8 @@ public:
             at = close + 1;
         }
         if (why_.empty()) Check();
-        if (!why_.empty()) {
-            why = why_;
-            return false;
-        }
-        out = work_;
-        return true;
+        if (!why_.empty()) return Error{"", why_};
+        return work_;
     }
 
 private:
@@ -659,8 +655,8 @@ private:
 
 }  // namespace
 
-bool EstimateSvgWork(std::string_view text, int w, int h, SvgWork& out, std::string& why, const SvgLimits& limits) {
-    return Estimator(w, h, limits).Run(text, out, why);
+Result<SvgWork> EstimateSvgWork(std::string_view text, int w, int h, const SvgLimits& limits) {
+    return Estimator(w, h, limits).Run(text);
 }
 
 }  // namespace kh

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Result.h"
+
 namespace kh {
 
 struct SvgLimits {
@@ -37,8 +39,8 @@ struct SvgWork {
     std::int64_t work = 0;
 };
 
-// The estimated work of rasterising `text` at w x h pixels, or false with the
-// reason in `why` when it is beyond the limits (or the text states no size).
-bool EstimateSvgWork(std::string_view text, int w, int h, SvgWork& out, std::string& why, const SvgLimits& limits = {});
+// The estimated work of rasterising `text` at w x h pixels, or the reason it is
+// beyond the limits (or the text states no size).
+Result<SvgWork> EstimateSvgWork(std::string_view text, int w, int h, const SvgLimits& limits = {});
 
 }  // namespace kh

@@ -50,18 +50,18 @@ private:
     SetHandler set_ = nullptr;
 };
 
-// The clip decoded into the mixer's format, or null with the reason. Any thread:
+// The clip decoded into the mixer's format, or the reason it was not. Any thread:
 // the mixer's loader touches nothing shared. The bytes decoded are the bytes
 // checked, read once.
-Mix_Chunk* DecodeClip(const std::filesystem::path& path, std::string& why) {
-    if (!ReadWavHeader(path, why)) return nullptr;
+Result<Mix_Chunk*> DecodeClip(const std::filesystem::path& path) {
+    if (auto header = ReadWavHeader(path); !header) return header.error();
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!ParseWavHeader(bytes, why)) return nullptr;
+    if (auto header = ParseWavHeader(bytes); !header) return header.error();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     // SDL keeps its error text per thread.
-    if (!chunk) why = Mix_GetError();
+    if (!chunk) return Error{"", Mix_GetError()};
     return chunk;
 }
 
@@ -109,11 +109,12 @@ MixerAudio::Clip* MixerAudio::EntryLocked(const std::string& clip, bool& fresh) 
     if (auto it = clips_.find(clip); it != clips_.end()) return &it->second;
     // The header is checked on the game's thread, so that a refused clip is told at
     // once; the decoding checks the bytes it decodes again.
-    std::string why;
     Clip& c = clips_[clip];
-    c.file = ContentFile(soundsDir_, clip, why);
-    if (c.file.empty() || !ReadWavHeader(c.file, why)) {
-        errors_.push_back("audio: cannot load clip " + clip + " (" + why + ")");
+    const auto file = ContentFile(soundsDir_, clip);
+    if (file) c.file = file.value();
+    // The message names the clip its own way.
+    if (const auto header = file ? ReadWavHeader(c.file) : Result<WavFacts>(file.error()); !header) {
+        errors_.push_back("audio: cannot load clip " + clip + " (" + header.error().what + ")");
         return nullptr;
     }
     fresh = true;
@@ -126,22 +127,21 @@ Mix_Chunk* MixerAudio::ChunkNow(const std::string& clip, std::unique_lock<std::m
     if (!EntryLocked(clip, fresh)) return nullptr;
     if (fresh) {
         lock.unlock();
-        std::string why;
-        Mix_Chunk* chunk = DecodeClip(clips_.at(clip).file, why);
+        const Result<Mix_Chunk*> chunk = DecodeClip(clips_.at(clip).file);
         lock.lock();
-        FinishLocked(clip, chunk, why);
-        return chunk;
+        FinishLocked(clip, chunk);
+        return chunk.value_or(nullptr);
     }
     // Being decoded in the background: that is quicker than starting over.
     decoded_.wait(lock, [&] { return !clips_.at(clip).decoding; });
     return clips_.at(clip).chunk;
 }
 
-void MixerAudio::FinishLocked(const std::string& clip, Mix_Chunk* chunk, const std::string& why) {
+void MixerAudio::FinishLocked(const std::string& clip, const Result<Mix_Chunk*>& decoded) {
     Clip& c = clips_.at(clip);
     c.decoding = false;
-    c.chunk = chunk;
-    if (!chunk) errors_.push_back("audio: cannot load clip " + clip + " (" + why + ")");
+    Mix_Chunk* chunk = c.chunk = decoded.value_or(nullptr);
+    if (!decoded) errors_.push_back("audio: cannot load clip " + clip + " (" + decoded.Message() + ")");
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         if (it->second.clip != clip) {
             ++it;
@@ -167,10 +167,9 @@ void MixerAudio::DecodeInTheBackground() {
         queue_.pop_front();
         const std::filesystem::path file = clips_.at(clip).file;
         lock.unlock();
-        std::string why;
-        Mix_Chunk* chunk = DecodeClip(file, why);
+        const Result<Mix_Chunk*> chunk = DecodeClip(file);
         lock.lock();
-        FinishLocked(clip, chunk, why);
+        FinishLocked(clip, chunk);
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/AudioOutput.h"
 #include "platform/Log.h"
+#include "platform/Result.h"
 
 struct Mix_Chunk;
 
@@ -72,7 +73,7 @@ private:
     // The decoded clip or null; decodes it here if no one has yet.
     Mix_Chunk* ChunkNow(const std::string& clip, std::unique_lock<std::mutex>& lock);
     // With mutex_ held: keeps a decoded clip (or its failure) and starts the sources waiting for it.
-    void FinishLocked(const std::string& clip, Mix_Chunk* chunk, const std::string& why);
+    void FinishLocked(const std::string& clip, const Result<Mix_Chunk*>& decoded);
     void StartLocked(int channel, Mix_Chunk* chunk, bool loop);
     void DecodeInTheBackground();
     // Writes to the log what was found with the lock held or on the background thread.

@@ -20,12 +20,12 @@ double SilentAudio::Length(const AudioClip& clip) {
     if (auto it = lengths_.find(clip.path); it != lengths_.end()) return it->second;
     // The header alone tells the length: the sound itself is never read here.
     double seconds = 0;
-    std::string why;
-    const std::filesystem::path file = ContentFile(soundsDir_, clip.path, why);
-    if (auto facts = file.empty() ? std::nullopt : ReadWavHeader(file, why))
-        seconds = facts->seconds;
+    const auto file = ContentFile(soundsDir_, clip.path);
+    // The message names the clip its own way.
+    if (const auto facts = file ? ReadWavHeader(file.value()) : Result<WavFacts>(file.error()))
+        seconds = facts.value().seconds;
     else
-        log_.Error("audio: cannot load clip " + clip.path + " (" + why + ")");
+        log_.Error("audio: cannot load clip " + clip.path + " (" + facts.error().what + ")");
     lengths_.emplace(clip.path, seconds);
     return seconds;
 }

@@ -24,17 +24,13 @@ constexpr std::uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xfffe;
 // many is a file made to be walked.
 constexpr int kMostChunks = 64;
 
-std::optional<WavFacts> Parse(const ReadAt& read, std::uint64_t fileBytes, std::string& why, const ClipLimits& limits) {
-    if (fileBytes > limits.maxFileBytes) {
-        why = std::to_string(fileBytes) + " bytes is beyond the " + std::to_string(limits.maxFileBytes) +
-              "-byte limit for a clip";
-        return std::nullopt;
-    }
+Result<WavFacts> Parse(const ReadAt& read, std::uint64_t fileBytes, const ClipLimits& limits) {
+    if (fileBytes > limits.maxFileBytes)
+        return Error{"", std::to_string(fileBytes) + " bytes is beyond the " + std::to_string(limits.maxFileBytes) +
+                             "-byte limit for a clip"};
     char riff[12];
-    if (!read(0, riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
-        why = "not a WAV file";
-        return std::nullopt;
-    }
+    if (!read(0, riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return Error{"", "not a WAV file"};
     WavFacts f;
     bool haveFormat = false;
     std::uint64_t at = 12;
@@ -45,10 +41,8 @@ std::optional<WavFacts> Parse(const ReadAt& read, std::uint64_t fileBytes, std::
         const std::uint64_t body = at + 8;
         if (std::memcmp(head, "fmt ", 4) == 0) {
             char fmt[40] = {};
-            if (size < 16 || !read(body, fmt, size >= 40 ? 40 : static_cast<std::size_t>(size))) {
-                why = "a damaged WAV format chunk";
-                return std::nullopt;
-            }
+            if (size < 16 || !read(body, fmt, size >= 40 ? 40 : static_cast<std::size_t>(size)))
+                return Error{"", "a damaged WAV format chunk"};
             std::uint16_t tag = Le16(fmt);
             // The extensible form names the real encoding in its sub-format's first two bytes.
             if (tag == kExtensible && size >= 40) tag = Le16(fmt + 24);
@@ -59,16 +53,12 @@ std::optional<WavFacts> Parse(const ReadAt& read, std::uint64_t fileBytes, std::
             const bool bitsOk = tag == kPcm ? (f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 ||
                                                f.bitsPerSample == 32)
                                             : tag == kFloat && (f.bitsPerSample == 32 || f.bitsPerSample == 64);
-            if ((tag != kPcm && tag != kFloat) || !bitsOk) {
-                why = "a WAV encoding other than plain PCM or float";
-                return std::nullopt;
-            }
+            if ((tag != kPcm && tag != kFloat) || !bitsOk)
+                return Error{"", "a WAV encoding other than plain PCM or float"};
             if (f.channels < 1 || f.channels > 8 || f.rate < 1000 || f.rate > 384000 ||
-                blockAlign != f.channels * f.bitsPerSample / 8) {
-                why = "a WAV format of " + std::to_string(f.channels) + " channels at " + std::to_string(f.rate) +
-                      " Hz that no sound has";
-                return std::nullopt;
-            }
+                blockAlign != f.channels * f.bitsPerSample / 8)
+                return Error{"", "a WAV format of " + std::to_string(f.channels) + " channels at " +
+                                     std::to_string(f.rate) + " Hz that no sound has"};
             haveFormat = true;
         } else if (std::memcmp(head, "data", 4) == 0) {
             if (!haveFormat) break;
@@ -76,47 +66,41 @@ std::optional<WavFacts> Parse(const ReadAt& read, std::uint64_t fileBytes, std::
             f.dataBytes = size < present ? size : present;
             const double perSecond = double(f.rate) * f.channels * (f.bitsPerSample / 8);
             f.seconds = double(f.dataBytes) / perSecond;
-            if (f.seconds > limits.maxSeconds) {
-                why = std::to_string(static_cast<long long>(f.seconds)) + " s of sound is beyond the " +
-                      std::to_string(static_cast<long long>(limits.maxSeconds)) + " s limit for a clip";
-                return std::nullopt;
-            }
+            if (f.seconds > limits.maxSeconds)
+                return Error{"", std::to_string(static_cast<long long>(f.seconds)) + " s of sound is beyond the " +
+                                     std::to_string(static_cast<long long>(limits.maxSeconds)) + " s limit for a clip"};
             return f;
         }
         // Chunks are padded to an even length.
         at = body + size + (size & 1);
     }
-    why = "a WAV file without its format and sound";
-    return std::nullopt;
+    return Error{"", "a WAV file without its format and sound"};
 }
 
 }  // namespace
 
-std::optional<WavFacts> ReadWavHeader(const std::filesystem::path& file, std::string& why, const ClipLimits& limits) {
+Result<WavFacts> ReadWavHeader(const std::filesystem::path& file, const ClipLimits& limits) {
     std::error_code ec;
     const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
-    if (ec || !in) {
-        why = "cannot read the file";
-        return std::nullopt;
-    }
+    if (ec || !in) return Error{"", "cannot read the file"};
     return Parse(
         [&](std::uint64_t offset, char* out, std::size_t n) {
             if (offset > bytes || bytes - offset < n) return false;
             in.seekg(static_cast<std::streamoff>(offset));
             return static_cast<bool>(in.read(out, static_cast<std::streamsize>(n)));
         },
-        bytes, why, limits);
+        bytes, limits);
 }
 
-std::optional<WavFacts> ParseWavHeader(std::string_view bytes, std::string& why, const ClipLimits& limits) {
+Result<WavFacts> ParseWavHeader(std::string_view bytes, const ClipLimits& limits) {
     return Parse(
         [&](std::uint64_t offset, char* out, std::size_t n) {
             if (offset > bytes.size() || bytes.size() - offset < n) return false;
             std::memcpy(out, bytes.data() + offset, n);
             return true;
         },
-        bytes.size(), why, limits);
+        bytes.size(), limits);
 }
 
 }  // namespace kh

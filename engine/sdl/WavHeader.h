@@ -5,9 +5,10 @@
 // once (a large one corrupts its heap or takes gigabytes).
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/Result.h"
 
 namespace kh {
 
@@ -28,11 +29,10 @@ struct WavFacts {
     double seconds = 0;
 };
 
-// The facts of a plain PCM or float WAV within the limits, or nothing with the
-// reason in `why`. Reads the chunk headers only, never the sound.
-std::optional<WavFacts> ReadWavHeader(const std::filesystem::path& file, std::string& why,
-                                      const ClipLimits& limits = {});
+// The facts of a plain PCM or float WAV within the limits, or the reason it is
+// refused. Reads the chunk headers only, never the sound.
+Result<WavFacts> ReadWavHeader(const std::filesystem::path& file, const ClipLimits& limits = {});
 // The same for a file already in memory.
-std::optional<WavFacts> ParseWavHeader(std::string_view bytes, std::string& why, const ClipLimits& limits = {});
+Result<WavFacts> ParseWavHeader(std::string_view bytes, const ClipLimits& limits = {});
 
 }  // namespace kh

@@ -50,10 +50,11 @@ void AdmobEND::AdEND() {
     kh::Destroy(Owner());
 }
 
-std::string AdmobEND::Validate() const {
+kh::Status AdmobEND::Validate() const {
     const kh::Object& o = Owner();
     if (o.Parent() || !o.Children().empty() || o.Components().size() != 1)
-        return "AdmobEND needs a top-level object of its own: it is carried into the title until its ad shows";
+        return kh::Error{
+            "", "AdmobEND needs a top-level object of its own: it is carried into the title until its ad shows"};
     return {};
 }
 

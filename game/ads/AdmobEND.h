@@ -12,7 +12,7 @@ public:
     void AdTitle();
 
     static void Bind(kh::Registry& r);
-    std::string Validate() const override;
+    kh::Status Validate() const override;
 
 protected:
     void Awake() override;

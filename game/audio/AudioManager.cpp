@@ -16,16 +16,16 @@ std::vector<int> AudioManager::TakePlayed() {
     return std::exchange(played_, {});
 }
 
-std::string AudioManager::Validate() const {
+kh::Status AudioManager::Validate() const {
     if (clip.size() < kSoundCount)
-        return "clip lists " + std::to_string(clip.size()) + " clips; the game plays sound effects 0 to " +
-               std::to_string(kSoundCount - 1);
+        return kh::Error{"", "clip lists " + std::to_string(clip.size()) +
+                                 " clips; the game plays sound effects 0 to " + std::to_string(kSoundCount - 1)};
     const kh::AudioSource* source = AudioSource_SE.Get();
-    if (!source) return "AudioSource_SE is not set";
+    if (!source) return kh::Error{"", "AudioSource_SE is not set"};
     // The manager outlives its first scene, so its source must travel with it.
     for (const kh::Object* o = &source->Owner(); o; o = o->Parent())
         if (o == &Owner()) return {};
-    return "AudioSource_SE must be on the manager's object or below it";
+    return kh::Error{"", "AudioSource_SE must be on the manager's object or below it"};
 }
 
 void AudioManager::Bind(kh::Registry& r) {

@@ -25,7 +25,7 @@ public:
     static constexpr std::size_t kPlayedKept = 1024;
     std::vector<int> TakePlayed();
 
-    std::string Validate() const override;
+    kh::Status Validate() const override;
     static void Bind(kh::Registry& r);
 
 protected:

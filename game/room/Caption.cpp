@@ -90,15 +90,16 @@ bool Caption::Unchanged(const Snapshot& before) const {
            PanelItems->LocalPosition().x == before.items;
 }
 
-std::string Caption::Validate() const {
-    std::string missing =
+kh::Status Caption::Validate() const {
+    kh::Status refs =
         MissingRefs({{"strip", &strip}, {"label", &label}, {"PanelRooms", &PanelRooms}, {"PanelItems", &PanelItems}});
-    if (!missing.empty()) return missing;
+    if (!refs) return refs;
     const std::size_t want = kTakenCount + 1;
     if (takenEnglish.size() != want || takenJapanese.size() != want || takenKorean.size() != want)
-        return "takenEnglish, takenJapanese and takenKorean need " + std::to_string(want) + " entries each";
-    if (!label->GetComponent<kh::Text>()) return "label needs a Text";
-    if (!(seconds > 0)) return "seconds must be more than 0";
+        return kh::Error{"",
+                         "takenEnglish, takenJapanese and takenKorean need " + std::to_string(want) + " entries each"};
+    if (!label->GetComponent<kh::Text>()) return kh::Error{"", "label needs a Text"};
+    if (!(seconds > 0)) return kh::Error{"", "seconds must be more than 0"};
     return {};
 }
 

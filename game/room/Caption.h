@@ -45,7 +45,7 @@ public:
     static const std::string& InLanguage(const std::string& english, const std::string& japanese,
                                          const std::string& korean);
 
-    std::string Validate() const override;
+    kh::Status Validate() const override;
     static void Bind(kh::Registry& r);
 
 protected:

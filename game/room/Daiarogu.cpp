@@ -26,4 +26,6 @@ void Daiarogu::Bind(kh::Registry& r) {
         .Handler("PushNo", &Daiarogu::PushNo);
 }
 
-std::string Daiarogu::Validate() const { return MissingRefs({{"end1", &end1}}); }
+kh::Status Daiarogu::Validate() const {
+    return MissingRefs({{"end1", &end1}});
+}

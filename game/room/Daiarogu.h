@@ -14,7 +14,7 @@ public:
     void PushYes();
     void PushNo();
 
-    std::string Validate() const override;
+    kh::Status Validate() const override;
 
     static void Bind(kh::Registry& r);
 

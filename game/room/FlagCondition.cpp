@@ -15,8 +15,8 @@ bool Number(const std::string& s, int lo, int hi, int& out) {
 
 }  // namespace
 
-bool FlagCondition::Parse(const std::string& text, FlagCondition& out, std::string& error) {
-    out.terms_.clear();
+kh::Result<FlagCondition> FlagCondition::Parse(const std::string& text) {
+    FlagCondition out;
     std::istringstream in(text);
     std::string token;
     while (in >> token) {
@@ -30,11 +30,10 @@ bool FlagCondition::Parse(const std::string& text, FlagCondition& out, std::stri
         } else if (t.rfind("f", 0) == 0 && Number(t.substr(1), 0, flag::kCount - 1, value)) {
             out.terms_.push_back({Kind::Flag, value, want});
         } else {
-            error = "cannot read the condition \"" + token + "\"";
-            return false;
+            return kh::Error{"", "cannot read the condition \"" + token + "\""};
         }
     }
-    return true;
+    return out;
 }
 
 bool FlagCondition::Holds(const std::vector<bool>& flags) const {

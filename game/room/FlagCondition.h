@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
+
 class FlagCondition {
 public:
-    // Reads `text`; on a token it cannot read, returns false and says which.
-    static bool Parse(const std::string& text, FlagCondition& out, std::string& error);
+    // Reads `text`, or says which token it cannot read.
+    static kh::Result<FlagCondition> Parse(const std::string& text);
 
     // Whether every token holds on these flags (the 256 progress flags).
     bool Holds(const std::vector<bool>& flags) const;

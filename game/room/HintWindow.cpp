@@ -12,8 +12,8 @@ constexpr int kWindowSound = 8;
 
 void HintWindow::Start() {
     conditions_.resize(when.size());
-    std::string error;
-    for (std::size_t i = 0; i < when.size(); ++i) FlagCondition::Parse(when[i], conditions_[i], error);
+    // Each was read when the scene loaded (Validate).
+    for (std::size_t i = 0; i < when.size(); ++i) conditions_[i] = FlagCondition::Parse(when[i]).value_or({});
     Refresh();
 }
 
@@ -63,19 +63,16 @@ void HintWindow::Refresh() {
     counter->text = std::to_string(level_) + " / " + std::to_string(kLevels);
 }
 
-std::string HintWindow::Validate() const {
-    std::string missing = MissingRefs({{"text", &text}, {"level", &level}});
-    if (!missing.empty()) return missing;
-    if (!text->GetComponent<kh::Text>() || !level->GetComponent<kh::Text>()) return "text and level need a Text each";
-    if (plans.size() != when.size()) return "when and plans need the same number of entries";
+kh::Status HintWindow::Validate() const {
+    if (kh::Status refs = MissingRefs({{"text", &text}, {"level", &level}}); !refs) return refs;
+    if (!text->GetComponent<kh::Text>() || !level->GetComponent<kh::Text>())
+        return kh::Error{"", "text and level need a Text each"};
+    if (plans.size() != when.size()) return kh::Error{"", "when and plans need the same number of entries"};
     const std::size_t words = when.size() * kLevels;
     if (english.size() != words || japanese.size() != words || korean.size() != words)
-        return "english, japanese and korean need " + std::to_string(kLevels) + " entries per step";
-    for (const std::string& w : when) {
-        FlagCondition c;
-        std::string error;
-        if (!FlagCondition::Parse(w, c, error)) return error;
-    }
+        return kh::Error{"", "english, japanese and korean need " + std::to_string(kLevels) + " entries per step"};
+    for (const std::string& w : when)
+        if (auto c = FlagCondition::Parse(w); !c) return c.error();
     return {};
 }
 

@@ -35,7 +35,7 @@ public:
     // The words of one level (1..kLevels) of a step, in the system language.
     const std::string& Words(int step, int level) const;
 
-    std::string Validate() const override;
+    kh::Status Validate() const override;
     static void Bind(kh::Registry& r);
 
 protected:

@@ -57,12 +57,12 @@ void LumoboxAnswer::AnswerButton() {
     for (const Step& s : data_.onOpen) Perform(s, Targets{&PanelRooms, nullptr, nullptr});
 }
 
-std::string LumoboxAnswer::Validate() const {
-    if (boxButton.size() != 4) return "boxButton needs 4 entries, one per digit button";
-    if (boxPicture.size() != 10) return "boxPicture needs 10 entries, one per digit";
-    if (buttonNumber.size() != 4) return "buttonNumber needs 4 entries";
+kh::Status LumoboxAnswer::Validate() const {
+    if (boxButton.size() != 4) return kh::Error{"", "boxButton needs 4 entries, one per digit button"};
+    if (boxPicture.size() != 10) return kh::Error{"", "boxPicture needs 10 entries, one per digit"};
+    if (buttonNumber.size() != 4) return kh::Error{"", "buttonNumber needs 4 entries"};
     for (std::size_t i = 0; i < boxButton.size(); ++i)
         if (boxButton[i] && !boxButton[i]->GetComponent<kh::Image>())
-            return "boxButton " + std::to_string(i + 1) + " carries no Image";
+            return kh::Error{"", "boxButton " + std::to_string(i + 1) + " carries no Image"};
     return {};
 }

@@ -40,7 +40,7 @@ public:
     void ChangeButtonNumber(int buttonNo);
     void AnswerButton();
 
-    std::string Validate() const override;
+    kh::Status Validate() const override;
 
 protected:
     explicit LumoboxAnswer(const LumoboxData& data) : data_(data) {}

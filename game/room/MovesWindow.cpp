@@ -116,7 +116,7 @@ void MovesWindow::Bind(kh::Registry& r) {
     for (const Link& l : kLinks) type.Handler(l.handler, [url = l.url](MovesWindow&) { kh::App().OpenURL(url); });
 }
 
-std::string MovesWindow::Validate() const {
+kh::Status MovesWindow::Validate() const {
     return MissingRefs({{"storywindow", &storywindow}, {"seikou", &seikou}, {"Howto", &Howto},
                         {"Mneuwindow", &Mneuwindow}, {"NetworkWindow", &NetworkWindow},
                         {"SNSwindow", &SNSwindow}, {"HINTwindow", &HINTwindow}});

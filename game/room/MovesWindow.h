@@ -21,7 +21,7 @@ public:
     // Shows seikou only once the progress is on disk.
     void Save();
 
-    std::string Validate() const override;
+    kh::Status Validate() const override;
 
     static void Bind(kh::Registry& r);
 

@@ -15,8 +15,8 @@ Caption& TheCaption() {
 
 void SpotCaption::Start() {
     rules_.resize(when.size());
-    std::string error;
-    for (std::size_t i = 0; i < when.size(); ++i) FlagCondition::Parse(when[i], rules_[i], error);
+    // Each was read when the scene loaded (Validate).
+    for (std::size_t i = 0; i < when.size(); ++i) rules_[i] = FlagCondition::Parse(when[i]).value_or({});
 }
 
 void SpotCaption::Before() {
@@ -37,14 +37,11 @@ void SpotCaption::After() {
     if (misfit) caption.SayMisfit();
 }
 
-std::string SpotCaption::Validate() const {
+kh::Status SpotCaption::Validate() const {
     if (english.size() != when.size() || japanese.size() != when.size() || korean.size() != when.size())
-        return "when, english, japanese and korean need the same number of entries";
-    for (const std::string& w : when) {
-        FlagCondition c;
-        std::string error;
-        if (!FlagCondition::Parse(w, c, error)) return error;
-    }
+        return kh::Error{"", "when, english, japanese and korean need the same number of entries"};
+    for (const std::string& w : when)
+        if (auto c = FlagCondition::Parse(w); !c) return c.error();
     return {};
 }
 

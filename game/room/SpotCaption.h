@@ -20,7 +20,7 @@ public:
     void Before();
     void After();
 
-    std::string Validate() const override;
+    kh::Status Validate() const override;
     static void Bind(kh::Registry& r);
 
 protected:

@@ -12,8 +12,8 @@ void EndSystem::Start() {
         music->Play();
 }
 
-std::string EndSystem::Validate() const {
-    if (!GetComponent<kh::AudioSource>()) return "EndSystem needs an AudioSource on the same object";
+kh::Status EndSystem::Validate() const {
+    if (!GetComponent<kh::AudioSource>()) return kh::Error{"", "EndSystem needs an AudioSource on the same object"};
     return {};
 }
 

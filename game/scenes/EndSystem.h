@@ -8,7 +8,7 @@
 
 class EndSystem : public kh::Component {
 public:
-    std::string Validate() const override;
+    kh::Status Validate() const override;
     static void Bind(kh::Registry& r);
 
 protected:

@@ -39,4 +39,6 @@ void MoveEnd::Bind(kh::Registry& r) {
         .Handler("OnTitle", &MoveEnd::OnTitle);
 }
 
-std::string MoveEnd::Validate() const { return MissingRefs({{"Cover1", &Cover1}, {"NetworkWindow", &NetworkWindow}}); }
+kh::Status MoveEnd::Validate() const {
+    return MissingRefs({{"Cover1", &Cover1}, {"NetworkWindow", &NetworkWindow}});
+}

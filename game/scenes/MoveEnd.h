@@ -18,7 +18,7 @@ public:
     void AppGame();
     void OnTitle();
 
-    std::string Validate() const override;
+    kh::Status Validate() const override;
 
     static void Bind(kh::Registry& r);
 

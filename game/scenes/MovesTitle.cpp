@@ -52,4 +52,6 @@ void MovesTitle::Bind(kh::Registry& r) {
         .Handler("PrivacyPolicyPUSH", &MovesTitle::PrivacyPolicyPUSH);
 }
 
-std::string MovesTitle::Validate() const { return MissingRefs({{"NetworkWindow", &NetworkWindow}}); }
+kh::Status MovesTitle::Validate() const {
+    return MissingRefs({{"NetworkWindow", &NetworkWindow}});
+}

@@ -17,7 +17,7 @@ public:
     void StartScene();
     void PrivacyPolicyPUSH();
 
-    std::string Validate() const override;
+    kh::Status Validate() const override;
 
     static void Bind(kh::Registry& r);
 

@@ -7,10 +7,12 @@
 
 #include "platform/Object.h"
 #include "platform/Ref.h"
+#include "platform/Result.h"
 
-inline std::string MissingRefs(std::initializer_list<std::pair<const char*, const kh::Ref<kh::Object>*>> refs) {
+inline kh::Status MissingRefs(std::initializer_list<std::pair<const char*, const kh::Ref<kh::Object>*>> refs) {
     std::string missing;
     for (const auto& [name, ref] : refs)
         if (!*ref) missing += (missing.empty() ? "" : ", ") + std::string(name);
-    return missing.empty() ? missing : "needs " + missing;
+    if (missing.empty()) return {};
+    return kh::Error{"", "needs " + missing};
 }

@@ -32,6 +32,7 @@ void TextLocalizer::Bind(kh::Registry& r) {
         .Field("koreanFontSize", &TextLocalizer::koreanFontSize);
 }
 
-std::string TextLocalizer::Validate() const {
-    return GetComponent<kh::Text>() ? std::string() : "needs a Text on its own object";
+kh::Status TextLocalizer::Validate() const {
+    if (!GetComponent<kh::Text>()) return kh::Error{"", "needs a Text on its own object"};
+    return {};
 }

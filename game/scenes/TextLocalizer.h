@@ -13,7 +13,7 @@ public:
     std::string koreanText;
     int koreanFontSize = 0;
 
-    std::string Validate() const override;
+    kh::Status Validate() const override;
 
     static void Bind(kh::Registry& r);
 

@@ -42,20 +42,19 @@ TEST_F(Tree, FindsContentInOrderGivenInstalledThenBuild) {
     const fs::path source = Content("src/content");
     Marker("prefix/bin", "../../src/content");
     const fs::path exe = root / "prefix/bin/keyhole";
-    std::string error;
 
     // --content wins over both.
     const fs::path other = Content("elsewhere");
-    EXPECT_EQ(FindContent(other.string(), exe, "../share/keyhole", error), other);
+    EXPECT_EQ(FindContent(other.string(), exe, "../share/keyhole").value_or({}), other);
     // An installed tree beside the binary comes before the build's marker.
-    EXPECT_EQ(FindContent(std::nullopt, exe, "../share/keyhole", error), installed);
+    EXPECT_EQ(FindContent(std::nullopt, exe, "../share/keyhole").value_or({}), installed);
     // Without it the marker's path, read relative to the binary's folder.
     fs::remove_all(installed);
-    EXPECT_EQ(FindContent(std::nullopt, exe, "../share/keyhole", error), source);
+    EXPECT_EQ(FindContent(std::nullopt, exe, "../share/keyhole").value_or({}), source);
     // A relative --content is made absolute, so that messages name a real folder.
     const fs::path cwd = fs::current_path();
     fs::current_path(root);
-    EXPECT_EQ(FindContent("elsewhere", exe, "../share/keyhole", error), other);
+    EXPECT_EQ(FindContent("elsewhere", exe, "../share/keyhole").value_or({}), other);
     fs::current_path(cwd);
 }
 
@@ -83,8 +82,9 @@ TEST_F(Tree, MissingContentNamesEveryPlaceLookedIn) {
     for (const Case& c : cases) {
         fs::remove_all(root / "prefix");
         if (c.marker) Marker("prefix/bin", "../../gone/content");
-        std::string error;
-        EXPECT_FALSE(FindContent(c.given, root / "prefix/bin/keyhole", "../share/keyhole", error)) << c.what;
+        const auto found = FindContent(c.given, root / "prefix/bin/keyhole", "../share/keyhole");
+        EXPECT_FALSE(found) << c.what;
+        const std::string error = found.Message();
         for (const std::string& part : c.named)
             EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
     }
@@ -93,14 +93,14 @@ TEST_F(Tree, MissingContentNamesEveryPlaceLookedIn) {
 TEST_F(Tree, AMissingSceneListsTheScenesOfTheFolder) {
     const fs::path content = Content("c", {"title", "room1", "ending1"});
     std::ofstream(content / "scenes" / "notes.txt") << "not a scene";
-    EXPECT_EQ(MissingScene(content, "room1"), "");
+    EXPECT_EQ(SceneIsThere(content, "room1").Message(), "");
     const std::string listed = "the scenes there: ending1, room1, title";
     for (const char* name : {"nosuch", "../c/scenes/room1", "", "room1.json"}) {
-        const std::string message = MissingScene(content, name);
+        const std::string message = SceneIsThere(content, name).Message();
         EXPECT_NE(message.find("in \"" + (content / "scenes").string() + "\""), std::string::npos) << message;
         EXPECT_NE(message.find(listed), std::string::npos) << message;
     }
-    EXPECT_NE(MissingScene(Content("bare", {}), "x").find("the scenes there: none"), std::string::npos);
+    EXPECT_NE(SceneIsThere(Content("bare", {}), "x").Message().find("the scenes there: none"), std::string::npos);
 }
 
 TEST(PrefsPath, ComesFromXdgThenHomeThenTheAccountNeverTheCurrentFolder) {
@@ -118,8 +118,9 @@ TEST(PrefsPath, ComesFromXdgThenHomeThenTheAccountNeverTheCurrentFolder) {
         {{nullptr, "here", ""}, std::nullopt, false},
     };
     for (const Case& c : cases) {
-        std::string note, error;
-        const auto path = DefaultPrefsPath(c.env, note, error);
+        const auto place = DefaultPrefsPath(c.env);
+        const std::string note = place ? place->note : "", error = place.Message();
+        const auto path = place ? std::optional(place->path) : std::nullopt;
         EXPECT_EQ(path, c.path);
         EXPECT_EQ(!note.empty(), c.told) << note;
         if (c.told) {

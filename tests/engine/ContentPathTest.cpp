@@ -64,12 +64,13 @@ class ContentPathTest : public ::testing::TestWithParam<PathCase> {};
 TEST_P(ContentPathTest, FindsFilesInsideAndRefusesLinksOut) {
     Tree t;
     const PathCase& c = GetParam();
-    std::string why;
-    const fs::path found = kh::ContentFile(t.top / c.root, c.file, why);
+    const kh::Result<fs::path> found = kh::ContentFile(t.top / c.root, c.file);
+    const std::string why = found.Message();
     if (!c.refusal) {
-        EXPECT_EQ(found, fs::canonical(t.content / "pictures/real/a.svg")) << why;
+        ASSERT_TRUE(found) << why;
+        EXPECT_EQ(found.value(), fs::canonical(t.content / "pictures/real/a.svg"));
     } else {
-        EXPECT_TRUE(found.empty()) << found;
+        EXPECT_FALSE(found) << found.value();
         EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
     }
 }
@@ -95,11 +96,11 @@ TEST(ContentPath, TheLoaderRefusesScenesAndPicturesLinkedOut) {
     t.Write("content/scenes/in.json", SceneWith("inner.svg"));
     t.Write("content/scenes/out.json", SceneWith("dir/secret.svg"));
     kh::Engine engine{kh::EngineOptions{.contentDir = t.content.string()}};
+    EXPECT_EQ(engine.LoadScene("in").Message(), "");
     std::string error;
-    EXPECT_TRUE(engine.LoadScene("in", &error)) << error;
-    EXPECT_FALSE(engine.LoadScene("out", &error));
+    EXPECT_NE(error = engine.LoadScene("out").Message(), "");
     EXPECT_NE(error.find("pictures/dir/secret.svg: it leads out of content/"), std::string::npos) << error;
-    EXPECT_FALSE(engine.LoadScene("linked", &error));
+    EXPECT_NE(error = engine.LoadScene("linked").Message(), "");
     EXPECT_NE(error.find("scenes/linked.json: it leads out of content/"), std::string::npos) << error;
 }
 

@@ -74,10 +74,9 @@ struct DriverFixture : ::testing::Test {
     void SetUp() override {
         AllKinds::Bind(engine->Types());
         kh::SceneLoader loader(engine->Types(), KEYHOLE_CONTENT_DIR);
-        std::vector<std::unique_ptr<kh::Object>> roots;
-        std::string error;
-        ASSERT_TRUE(loader.BuildFromText(kScene, "fields", roots, error)) << error;
-        for (auto& r : roots) engine.World().AddRoot(std::move(r));
+        auto roots = loader.BuildFromText(kScene, "fields");
+        ASSERT_TRUE(roots) << roots.Message();
+        for (auto& r : roots.value()) engine.World().AddRoot(std::move(r));
         engine.Awake();
     }
     int Run(const std::string& script) {

@@ -89,7 +89,7 @@ TEST(TestGame, ALoggedLineTheTestDoesNotReadFailsIt) {
     EXPECT_NONFATAL_FAILURE(
         {
             test::Game game;
-            game->LoadScene("missing");
+            (void)game->LoadScene("missing");  // refused, and logged for the test to read
         },
         "scene not loaded: scenes/missing.json");
     test::Game game;

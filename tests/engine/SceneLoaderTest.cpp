@@ -35,10 +35,9 @@ TEST_P(Refused, NamesTheFileAndThePlace) {
     test::Game engine;
     engine->Types().Type<Probe2>("Probe2").Field("label", &Probe2::label);
     kh::SceneLoader loader(engine->Types(), test::Fixture("engine"));
-    std::vector<std::unique_ptr<kh::Object>> roots;
-    std::string error;
-    ASSERT_FALSE(loader.BuildFromText(GetParam().scene, "scenes/bad.json", roots, error));
-    EXPECT_TRUE(roots.empty());
+    const auto built = loader.BuildFromText(GetParam().scene, "scenes/bad.json");
+    ASSERT_FALSE(built);
+    const std::string error = built.Message();
     EXPECT_NE(error.find("scenes/bad.json"), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().place), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
@@ -85,11 +84,11 @@ TEST(SceneLoader, ARefusedSceneLeavesTheCurrentOneRunning) {
     test::Game engine;
     ASSERT_TRUE(engine->LoadScene("room"));
     std::string error;
-    EXPECT_FALSE(engine->LoadScene("missing", &error));
+    EXPECT_NE(error = engine->LoadScene("missing").Message(), "");
     EXPECT_NE(error.find("scenes/missing.json"), std::string::npos);
     EXPECT_EQ(engine->CurrentScene(), "room");
     EXPECT_NE(engine.World().FindActive("Room/Controller"), nullptr);
-    EXPECT_FALSE(engine->LoadScene("../room", &error));
+    EXPECT_NE(error = engine->LoadScene("../room").Message(), "");
     EXPECT_EQ(engine.Log().size(), 2u) << "each refusal is logged";
 }
 

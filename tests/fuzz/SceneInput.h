@@ -15,10 +15,13 @@ namespace fuzz {
 // True when the scene was accepted; a refusal leaves its message in `error`.
 inline bool RunSceneInput(kh::Engine& engine, std::string_view text, std::string& error) {
     kh::SceneLoader loader(engine.Types(), engine.Options().contentDir);
-    std::vector<std::unique_ptr<kh::Object>> roots;
-    if (!loader.BuildFromText(text, "scenes/fuzz.json", roots, error)) return false;
+    auto roots = loader.BuildFromText(text, "scenes/fuzz.json");
+    if (!roots) {
+        error = roots.Message();
+        return false;
+    }
     kh::World& world = engine.GetWorld();
-    for (auto& root : roots) world.AddRoot(std::move(root));
+    for (auto& root : roots.value()) world.AddRoot(std::move(root));
     world.RunAwake();
     for (int frame = 0; frame < 3; ++frame) engine.Frame(1.0f / 60.0f);
     // Kept objects too: every input starts from an empty world.

@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int w = kSizes[size % 4], h = kSizes[size / 4 % 4];
     SDL_Surface* s = nullptr;
     kh::fuzz::WithinBudget([&] {
-        s = kh::DecodePicture({reinterpret_cast<const char*>(data), size}, true, w, h, why);
+        const kh::Result<SDL_Surface*> decoded =
+            kh::DecodePicture({reinterpret_cast<const char*>(data), size}, true, w, h);
+        s = decoded.value_or(nullptr);
+        why = decoded.Message();
     });
     if (!s && why.empty()) __builtin_trap();  // a refusal always says why
     SDL_FreeSurface(s);

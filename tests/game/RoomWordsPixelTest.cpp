@@ -30,8 +30,7 @@ public:
     double Share(float x, float y, float w, float h, const std::function<bool(int, int, int)>& test,
                  const std::string& png = "") {
         canvas_->Draw(Engine());
-        std::string why;
-        if (!png.empty()) canvas_->SavePng(::testing::TempDir() + png, why);
+        if (!png.empty()) (void)canvas_->SavePng(::testing::TempDir() + png);
         int n = 0, all = 0;
         for (int py = int((960 - y - h) / 2); py < int((960 - y) / 2); ++py)
             for (int px = int((x + 540) / 2); px < int((x + w + 540) / 2); ++px, ++all) {

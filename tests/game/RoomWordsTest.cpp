@@ -182,15 +182,14 @@ TEST(RoomWords, FlagConditionsReadAsTheRoomsWordsAreWritten) {
     for (const Case& c : {Case{"", true}, Case{"f118", true}, Case{"!f118", false}, Case{"f118 !f115", true},
                           Case{"sel", true}, Case{"!sel", false}, Case{"sel10", true}, Case{"sel1", false},
                           Case{"!sel1 sel10 f20", true}, Case{"f0", false}, Case{"f255", false}}) {
-        FlagCondition cond;
-        std::string error;
-        ASSERT_TRUE(FlagCondition::Parse(c.text, cond, error)) << c.text << ": " << error;
-        EXPECT_EQ(cond.Holds(flags), c.holds) << c.text;
+        const auto cond = FlagCondition::Parse(c.text);
+        ASSERT_TRUE(cond) << c.text << ": " << cond.Message();
+        EXPECT_EQ(cond->Holds(flags), c.holds) << c.text;
     }
     for (const char* bad : {"f256", "f-1", "sel0", "sel11", "118", "f", "!", "f1x", "selx"}) {
-        FlagCondition cond;
-        std::string error;
-        EXPECT_FALSE(FlagCondition::Parse(bad, cond, error)) << bad;
+        const auto cond = FlagCondition::Parse(bad);
+        const std::string error = cond.Message();
+        EXPECT_FALSE(cond) << bad;
         EXPECT_NE(error.find(bad), std::string::npos) << error;
     }
 }

@@ -15,8 +15,7 @@ class ShippedScene : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ShippedScene, LoadsAndEveryLabelHasItsTranslations) {
     test::Game engine(KEYHOLE_CONTENT_DIR);
-    std::string error;
-    ASSERT_TRUE(engine->LoadScene(GetParam(), &error)) << error;
+    ASSERT_EQ(engine->LoadScene(GetParam()).Message(), "");
 
     // The labels as the scene gives them, before any set-up fills one in.
     int labels = 0;

@@ -133,8 +133,8 @@ private:
     }
 
     bool Load(const std::string& scene) {
-        std::string error;
-        if (!engine_->LoadScene(scene, &error)) return Fail("scene " + scene + " does not load: " + error) == 0;
+        if (const kh::Status loaded = engine_->LoadScene(scene); !loaded)
+            return Fail("scene " + scene + " does not load: " + loaded.Message()) == 0;
         loaded_ = true;
         return true;
     }

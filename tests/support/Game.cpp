@@ -46,9 +46,9 @@ Game::~Game() {
 }
 
 bool Game::Load(const std::string& scene) {
-    std::string error;
-    const bool loaded = static_cast<bool>(engine_->LoadScene(scene, &error));
-    EXPECT_TRUE(loaded) << "scene " << scene << ": " << error;
+    const kh::Status status = engine_->LoadScene(scene);
+    const bool loaded = static_cast<bool>(status);
+    EXPECT_TRUE(loaded) << "scene " << scene << ": " << status.Message();
     if (!loaded) engine_->Log().TakeNew();  // told above
     return loaded;
 }

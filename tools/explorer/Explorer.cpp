@@ -22,6 +22,7 @@
 #include "game/room/LumoboxAnswer.h"
 #include "game/room/Panels.h"
 #include "game/state/FlagManager.h"
+#include "platform/Result.h"
 #include "platform/Ui.h"
 
 namespace explorer {
@@ -119,7 +120,7 @@ public:
     Report Run();
 
 private:
-    bool Boot(std::string& error);
+    kh::Status Boot();
     void Frame();
     void Settle();
     // Taps at a canvas point as a finger would; false once the room is left.
@@ -188,7 +189,7 @@ private:
     std::unordered_set<int> opensWindow_;
 };
 
-bool Search::Boot(std::string& error) {
+kh::Status Search::Boot() {
     objs_.clear();
     images_.clear();
     boxes_.clear();
@@ -197,7 +198,7 @@ bool Search::Boot(std::string& error) {
     e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir});
     e_->Host().SetPlatform(kh::Platform::Android);
     game::RegisterTypes(e_->Types());
-    if (!e_->LoadScene(o_.scene, &error)) return false;
+    if (kh::Status loaded = e_->LoadScene(o_.scene); !loaded) return loaded;
     Frame();
     // The room's own start-up: windows slide in, nothing else is pending after.
     baseCalls_ = baseRoutines_ = 0;
@@ -212,8 +213,7 @@ bool Search::Boot(std::string& error) {
     flags_ = kh::Scenes::FindComponent<FlagManager>();
     auto* moves = e_->GetWorld().FindComponentByType("Moves");
     if (!flags_ || !moves) {
-        error = "the scene has no FlagManager or no Moves";
-        return false;
+        return kh::Error{"", "the scene has no FlagManager or no Moves"};
     }
     auto panel = [&](const char* field) -> kh::Object* {
         const kh::FieldInfo* f = moves->Type().Field(field);
@@ -223,8 +223,7 @@ bool Search::Boot(std::string& error) {
     rooms_ = panel("PanelRooms");
     items_ = panel("PanelItems");
     if (!rooms_ || !items_) {
-        error = "Moves has no PanelRooms or PanelItems";
-        return false;
+        return kh::Error{"", "Moves has no PanelRooms or PanelItems"};
     }
     for (kh::Object* o : objs_) {
         kh::Vec2 size = o->Size();
@@ -244,12 +243,11 @@ bool Search::Boot(std::string& error) {
     if (base_.empty()) {
         for (std::size_t i = 0; i < objs_.size(); ++i) base_.push_back(Read(i));
     } else if (base_.size() != objs_.size()) {
-        error = "the scene loaded with a different number of objects";
-        return false;
+        return kh::Error{"", "the scene loaded with a different number of objects"};
     }
     Drain();
     broken_ = false;
-    return true;
+    return {};
 }
 
 void Search::Frame() {
@@ -363,8 +361,8 @@ std::string Search::Capture(char phase) {
 
 void Search::Restore(const std::string& key) {
     if (broken_) {
-        std::string error;
-        if (!Boot(error)) throw std::runtime_error("cannot start the room again: " + error);
+        if (const kh::Status booted = Boot(); !booted)
+            throw std::runtime_error("cannot start the room again: " + booted.Message());
     }
     for (int i = 0; i < flag::kCount; ++i)
         flags_->flags[static_cast<std::size_t>(i)] = (key[kFlagsAt + static_cast<std::size_t>(i / 8)] >> (i % 8)) & 1;
@@ -720,8 +718,7 @@ std::vector<std::string> Search::PathTo(int state) const {
 }
 
 bool Search::Replay(const std::vector<int>& labels) {
-    std::string error;
-    if (!Boot(error)) return false;
+    if (!Boot()) return false;
     for (int label : labels)
         for (auto [x, y] : labels_[static_cast<std::size_t>(label)].taps) {
             if (std::isnan(x)) {
@@ -826,9 +823,8 @@ void Search::Finish() {
 
 Report Search::Run() {
     auto started = std::chrono::steady_clock::now();
-    std::string error;
-    if (!Boot(error)) {
-        r_.error = error;
+    if (const kh::Status booted = Boot(); !booted) {
+        r_.error = booted.Message();
         return r_;
     }
     // Every button of the scene and every handler bound to one, reachable or not.

@@ -89,14 +89,13 @@ void Follower::Boot() {
     e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir});
     e_->Host().SetPlatform(kh::Platform::Android);
     game::RegisterTypes(e_->Types());
-    std::string error;
     // The room on its own first, to learn what it keeps pending while nothing happens.
-    if (!e_->LoadScene("room1", &error)) throw std::runtime_error(error);
+    if (const kh::Status loaded = e_->LoadScene("room1"); !loaded) throw std::runtime_error(loaded.Message());
     for (int i = 0; i < static_cast<int>(4 / o_.dt); ++i) Frame();
     baseCalls_ = e_->GetWorld().PendingCalls();
     baseRoutines_ = e_->GetWorld().RoutineCount();
     FlagManager::Instance().ResetFlags();
-    if (!e_->LoadScene("title", &error)) throw std::runtime_error(error);
+    if (const kh::Status loaded = e_->LoadScene("title"); !loaded) throw std::runtime_error(loaded.Message());
     Frame();
 }
 

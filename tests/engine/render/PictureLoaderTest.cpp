@@ -126,8 +126,9 @@ protected:
 
 TEST_P(PictureLoaderTest, DecodesOrRefusesWithAReason) {
     const PictureCase& c = GetParam();
-    std::string why;
-    SDL_Surface* s = kh::DecodePicture(c.bytes, c.svg, c.w, c.h, why);
+    const kh::Result<SDL_Surface*> decoded = kh::DecodePicture(c.bytes, c.svg, c.w, c.h);
+    SDL_Surface* s = decoded.value_or(nullptr);
+    const std::string why = decoded.Message();
     if (!c.refusal) {
         ASSERT_NE(s, nullptr) << why;
         if (c.svg) {  // rasterised to fit, keeping its proportions
@@ -183,10 +184,10 @@ TEST(PictureLoader, APngShownSmallIsHalvedToAboutTheSizeShown) {
                           Case{1024, 512, 100, 300, 1024, 512, 0}, Case{5, 5, 1, 1, 1, 1, 3}}) {
         static std::string big = MakePng(2048, 2048);
         const std::string png = c.w == 2048 && c.h == 2048 ? big : MakePng(c.w, c.h);
-        std::string why;
         int halvings = -1;
-        SDL_Surface* s = kh::DecodePicture(png, false, c.shownW, c.shownH, why, {}, &halvings);
-        ASSERT_NE(s, nullptr) << why;
+        const kh::Result<SDL_Surface*> decoded = kh::DecodePicture(png, false, c.shownW, c.shownH, {}, &halvings);
+        ASSERT_TRUE(decoded) << decoded.Message();
+        SDL_Surface* s = decoded.value();
         EXPECT_EQ(s->w, c.wantW) << c.w << " x " << c.h << " shown at " << c.shownW << " x " << c.shownH;
         EXPECT_EQ(s->h, c.wantH) << c.w << " x " << c.h;
         EXPECT_EQ(halvings, c.halvings) << c.w << " x " << c.h;
@@ -245,9 +246,7 @@ TEST(PictureLoader, EveryShippedSvgIsWithinTheBudgetAtTheLargestSize) {
         if (e.path().extension() != ".svg") continue;
         ++seen;
         for (const auto& [w, h] : {std::pair{16, 16}, {2160, 3840}}) {
-            kh::SvgWork work;
-            std::string why;
-            EXPECT_TRUE(kh::EstimateSvgWork(Read(e.path().string()), w, h, work, why)) << e.path() << ": " << why;
+            EXPECT_EQ(kh::EstimateSvgWork(Read(e.path().string()), w, h).Message(), "") << e.path();
         }
     }
     EXPECT_GT(seen, 100);
@@ -258,13 +257,14 @@ TEST(PictureLoader, FilesOverTheSizeLimitAreNotRead) {
     std::string why;
     kh::PictureLimits small;
     small.maxFileBytes = 100;
-    EXPECT_EQ(kh::LoadPicture(kFlagPng, false, 0, 0, why, small), nullptr);
+    EXPECT_NE(why = kh::LoadPicture(kFlagPng, false, 0, 0, small).Message(), "");
     EXPECT_NE(why.find("larger than 100 bytes"), std::string::npos) << why;
-    EXPECT_EQ(kh::LoadPicture(std::string(KEYHOLE_CONTENT_DIR) + "/pictures/none.png", false, 0, 0, why), nullptr);
+    EXPECT_NE(why = kh::LoadPicture(std::string(KEYHOLE_CONTENT_DIR) + "/pictures/none.png", false, 0, 0).Message(),
+              "");
     EXPECT_EQ(why, "cannot read the file");
-    SDL_Surface* s = kh::LoadPicture(kFlagPng, false, 0, 0, why);
-    ASSERT_NE(s, nullptr) << why;
-    SDL_FreeSurface(s);
+    const kh::Result<SDL_Surface*> loaded = kh::LoadPicture(kFlagPng, false, 0, 0);
+    ASSERT_TRUE(loaded) << loaded.Message();
+    SDL_FreeSurface(loaded.value());
     SDL_Quit();
 }
 

@@ -43,8 +43,7 @@ struct Scene {
         : engine(kh::EngineOptions{.contentDir = content.string()}) {
         HalfFade::Bind(engine.Types());
         Recorder::Bind(engine.Types());
-        std::string error;
-        EXPECT_TRUE(engine.LoadScene(name, &error)) << error;
+        EXPECT_EQ(engine.LoadScene(name).Message(), "");
         engine.Frame(test::kFrameTime);
     }
 };

@@ -31,8 +31,7 @@ struct Widgets {
         HalfFade::Bind(engine.Types());
         Recorder::Bind(engine.Types());
         ValueLog::Bind(engine.Types());
-        std::string error;
-        EXPECT_TRUE(engine.LoadScene(scene, &error)) << error;
+        EXPECT_EQ(engine.LoadScene(scene).Message(), "");
         engine.Frame(test::kFrameTime);
         canvas =
             std::make_unique<kh::SoftwareCanvas>(540, 960, kh::RendererOptions{.contentDir = kFixtures}, engine.Log());

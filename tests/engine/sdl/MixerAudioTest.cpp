@@ -32,8 +32,7 @@ struct Game {
         auto output = kh::MixerAudio::Open(kContent, engine.Log());
         audio = output.get();
         engine.SetAudioOutput(std::move(output));
-        std::string error;
-        EXPECT_TRUE(engine.LoadScene("audio", &error)) << error;
+        EXPECT_EQ(engine.LoadScene("audio").Message(), "");
     }
     kh::AudioSource& Source(const char* name) { return *kh::Scenes::FindActive(name)->GetComponent<kh::AudioSource>(); }
     kh::MixerAudio& Mixer() { return dynamic_cast<kh::MixerAudio&>(*audio); }
@@ -277,8 +276,8 @@ class WavHeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(WavHeaderTest, ReadsTheLengthOrRefusesWithAReason) {
     const HeaderCase& c = GetParam();
-    std::string why;
-    auto facts = kh::ParseWavHeader(c.bytes, why);
+    auto facts = kh::ParseWavHeader(c.bytes);
+    const std::string why = facts.Message();
     if (!c.refusal) {
         ASSERT_TRUE(facts) << why;
         EXPECT_DOUBLE_EQ(facts->seconds, c.seconds);

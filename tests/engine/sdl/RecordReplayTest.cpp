@@ -49,7 +49,7 @@ public:
             engine_, kh::WindowOptions{.renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder_}, error);
         if (!window_) return;
         recorder_.Start(engine_.Prefs());
-        EXPECT_TRUE(engine_.LoadScene("title", &error)) << error;
+        EXPECT_EQ(engine_.LoadScene("title").Message(), "");
     }
     bool Open() const { return window_ != nullptr; }
 
@@ -197,8 +197,7 @@ TEST(RecordReplay, ASessionInTheWindowReplaysHeadlessToTheSameState) {
 
     kh::Engine replay(Options());
     game::RegisterTypes(replay.Types());
-    std::string error;
-    ASSERT_TRUE(replay.LoadScene("title", &error)) << error;
+    ASSERT_EQ(replay.LoadScene("title").Message(), "");
     {
         std::ostringstream out, err;
         kh::Driver driver(replay, kh::InputRecorder::kFrameTime, out, err);

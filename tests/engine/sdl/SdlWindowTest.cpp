@@ -33,7 +33,7 @@ struct Window {
         window = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}},
                                      error);
         if (!window) return;
-        EXPECT_TRUE(engine.LoadScene(scene, &error)) << error;
+        EXPECT_EQ(engine.LoadScene(scene).Message(), "");
         recorder = kh::Scenes::FindComponent<Recorder>();
         Frames(3);
     }
@@ -260,7 +260,7 @@ TEST(SdlWindow, StopsAfterTheGivenNumberOfFrames) {
     auto w = kh::SdlWindow::Open(
         engine, kh::WindowOptions{.frames = 5, .renderer = {.contentDir = engine.Options().contentDir}}, error);
     ASSERT_TRUE(w) << error;
-    ASSERT_TRUE(engine.LoadScene("picture", &error)) << error;
+    ASSERT_EQ(engine.LoadScene("picture").Message(), "");
     w->Run();
     EXPECT_EQ(w->Frames(), 5);
     EXPECT_EQ(w->Presented(), 1);

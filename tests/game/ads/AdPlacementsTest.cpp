@@ -435,7 +435,7 @@ TEST(AdNetwork, EventsPostedFromAnotherThreadRunOnTheEngineThread) {
 TEST(AdNetwork, EndingPlacementMustStandAloneSinceItIsCarriedIntoTheTitle) {
     test::Game h{"consent_ads"};
     std::string error;
-    EXPECT_FALSE(h.Engine().LoadScene("ending_nested", &error));
+    EXPECT_NE(error = h.Engine().LoadScene("ending_nested").Message(), "");
     EXPECT_NE(error.find("AdmobEND"), std::string::npos) << error;
     EXPECT_EQ(h.Log().size(), 1u) << "the refusal is logged";
 }

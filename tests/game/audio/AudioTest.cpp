@@ -63,9 +63,9 @@ TEST(SoundEffects, OneManagerLivesAcrossSceneLoads) {
 TEST(SoundEffects, AFaultyClipListIsRefusedAtLoad) {
     Room room;
     std::string error;
-    EXPECT_FALSE(room.Engine().LoadScene("short_clips", &error));
+    EXPECT_NE(error = room.Engine().LoadScene("short_clips").Message(), "");
     EXPECT_NE(error.find("clip lists 24 clips"), std::string::npos) << error;
-    EXPECT_FALSE(room.Engine().LoadScene("stray_source", &error));
+    EXPECT_NE(error = room.Engine().LoadScene("stray_source").Message(), "");
     EXPECT_NE(error.find("AudioSource_SE must be on the manager's object"), std::string::npos) << error;
     EXPECT_EQ(room.Engine().CurrentScene(), "room") << "a refused scene changes nothing";
     EXPECT_EQ(room.Log().size(), 2u) << "each refusal is logged";
@@ -147,7 +147,7 @@ TEST(Slider, ClampsAndReportsOnlyChanges) {
     kh::Slider bad;
     bad.minValue = 2;
     bad.maxValue = 1;
-    EXPECT_FALSE(bad.Validate().empty());
+    EXPECT_FALSE(bad.Validate());
 }
 
 }  // namespace

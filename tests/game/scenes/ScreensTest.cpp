@@ -374,7 +374,7 @@ TEST(TextLocalizer, ALabelSwitchedOnMidFrameIsDrawnInItsLanguageFromItsFirstFram
 TEST(TextLocalizer, WithoutATextTheSceneIsRefused) {
     test::Game g("screens");
     std::string error;
-    EXPECT_FALSE(g->LoadScene("bad_label", &error));
+    EXPECT_NE(error = g->LoadScene("bad_label").Message(), "");
     EXPECT_NE(error.find("needs a Text"), std::string::npos) << error;
     EXPECT_EQ(g.Log().size(), 1u) << "the refusal is logged once";
 }
