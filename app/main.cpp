@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -40,18 +41,29 @@ struct Session {
     const Options& options;
     kh::Engine& engine;
 
-    // Loads the start scene; false, with the reason on standard error, if it cannot.
-    bool LoadFirstScene() {
+    // The start scene's name, or nothing with the reason on standard error.
+    std::optional<std::string> FirstScene() const {
         const std::string scene = options.scene.value_or(game::kFirstScene);
         const std::string missing = MissingScene(engine.Options().contentDir, scene);
         if (!missing.empty()) {
             std::cerr << "keyhole: " << missing << '\n';
-            return false;
+            return std::nullopt;
         }
+        return scene;
+    }
+
+    // Starts the start scene, built ahead; false, with the reason on standard error, if it cannot.
+    bool StartFirstScene(kh::Engine::BuiltScene built) {
         std::string error;
-        if (engine.LoadScene(scene, &error)) return true;
+        if (engine.StartScene(std::move(built), &error)) return true;
         if (!engine.Options().echoLog) std::cerr << "error: " << error << '\n';  // else the log has said it
         return false;
+    }
+
+    // Loads the start scene; false, with the reason on standard error, if it cannot.
+    bool LoadFirstScene() {
+        const auto scene = FirstScene();
+        return scene && StartFirstScene(engine.BuildScene(*scene));
     }
 };
 
@@ -165,6 +177,10 @@ int RunWindow(Session& s) {
         recorder->Start(engine.Prefs());
         w.recorder = &*recorder;
     }
+    // The scene file is read and built while the window opens; it starts once the
+    // audio is there, so that every source plays on it.
+    auto built = std::async(std::launch::async,
+                            [&engine, scene = o.scene.value_or(game::kFirstScene)] { return engine.BuildScene(scene); });
     std::string error;
     auto window = kh::SdlWindow::Open(engine, w, error);
     if (!window) {
@@ -172,11 +188,10 @@ int RunWindow(Session& s) {
         return 1;
     }
     SmallWindowNotice notice(window->Handle());
-    // Before the first scene, so that every source plays on it.
     auto audio = kh::MixerAudio::Open(engine.Options().contentDir, engine.Log());
     window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
     engine.SetAudioOutput(std::move(audio));
-    if (!s.LoadFirstScene()) return 2;
+    if (!s.FirstScene() || !s.StartFirstScene(built.get())) return 2;
     window->Run();
     if (recorder) {
         recorder->Finish(window->Frames());

@@ -45,21 +45,29 @@ bool Engine::HasCurrent() {
 
 bool Engine::LoadScene(std::string_view name, std::string* error) {
     CurrentEngine scope(*this);
-    std::vector<std::unique_ptr<Object>> roots;
-    std::string why;
+    return StartScene(BuildScene(name), error);
+}
+
+Engine::BuiltScene Engine::BuildScene(std::string_view name) const {
+    BuiltScene scene{std::string(name), {}, {}};
     SceneLoader loader(registry_, options_.contentDir);
-    bool ok = loader.Build(name, roots, why);
-    if (ok) {
-        world_.ClearScene();
-        for (auto& r : roots) world_.AddRoot(std::move(r));
-        scene_ = std::string(name);
-        ads_.SceneStarted(time_);
-        world_.RunAwake();
-    } else {
-        log_.Error("scene not loaded: " + why);
-        if (error) *error = why;
+    if (!loader.Build(name, scene.roots, scene.error) && scene.error.empty()) scene.error = "not loaded";
+    return scene;
+}
+
+bool Engine::StartScene(BuiltScene scene, std::string* error) {
+    CurrentEngine scope(*this);
+    if (!scene.error.empty()) {
+        log_.Error("scene not loaded: " + scene.error);
+        if (error) *error = scene.error;
+        return false;
     }
-    return ok;
+    world_.ClearScene();
+    for (auto& r : scene.roots) world_.AddRoot(std::move(r));
+    scene_ = std::move(scene.name);
+    ads_.SceneStarted(time_);
+    world_.RunAwake();
+    return true;
 }
 
 void Engine::SetPaused(bool paused) {

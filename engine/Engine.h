@@ -75,6 +75,17 @@ public:
     // components' early set-ups. A refused file changes nothing; the reason is in
     // `error` and in the log.
     bool LoadScene(std::string_view name, std::string* error = nullptr);
+    // The first half of LoadScene: reads and builds the scene file without touching
+    // the running game, so that any thread may call it once the types are registered
+    // (the window builds its first scene while it opens).
+    struct BuiltScene {
+        std::string name;
+        std::vector<std::unique_ptr<Object>> roots;
+        std::string error;  // why it was refused; empty once built
+    };
+    BuiltScene BuildScene(std::string_view name) const;
+    // The second half: replaces the current scene with one built ahead.
+    bool StartScene(BuiltScene scene, std::string* error = nullptr);
     void RequestLoad(std::string_view name) { requestedLoad_ = std::string(name); }
     const std::string& CurrentScene() const { return scene_; }
 

@@ -152,7 +152,7 @@ Renderer::~Renderer() {
     for (auto& [id, e] : gui_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     if (white_) SDL_DestroyTexture(white_);
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    if (font_) TTF_CloseFont(font_);
 }
 
 void Renderer::ErrorOnce(const std::string& what, const std::string& line) {
@@ -349,36 +349,32 @@ void Renderer::DrawSolid(const Rect& px, double angle, Color color) {
 }
 
 TTF_Font* Renderer::Font(int pixelSize) {
-    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
     if (fontFailed_ || !TTF_WasInit()) return nullptr;
-    TTF_Font* font = TTF_OpenFontIndex(options_.fontPath.c_str(), pixelSize, 0);
-    if (!font) {
-        fontFailed_ = true;
-        ErrorOnce("font", "text drawing is off: cannot open " + options_.fontPath.string() + ": " + TTF_GetError());
-        return nullptr;
+    // One face for every size: opening the CJK collection costs milliseconds and
+    // megabytes each time, setting a size almost nothing.
+    if (!font_) {
+        font_ = TTF_OpenFontIndex(options_.fontPath.c_str(), pixelSize, 0);
+        if (!font_) {
+            fontFailed_ = true;
+            ErrorOnce("font", "text drawing is off: cannot open " + options_.fontPath.string() + ": " + TTF_GetError());
+            return nullptr;
+        }
+        fontSize_ = pixelSize;
     }
-    // A handful of sizes are in use at a time; a resize brings a new set.
-    if (fonts_.size() >= 16) {
-        for (auto& [size, f] : fonts_) TTF_CloseFont(f);
-        fonts_.clear();
+    if (pixelSize != fontSize_) {
+        if (TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
+        fontSize_ = pixelSize;
     }
-    fonts_[pixelSize] = font;
-    return font;
+    return font_;
 }
 
-void Renderer::DrawTextLine(const std::string& text, int fontSize, Color color, const std::string& align,
-                            const Rect& px) {
-    if (text.empty() || fontSize <= 0 || color.a <= 0) return;
-    const float scale = std::max(view_.scale, 1e-3f);
-    auto width = [&](const std::string& s, int size) {
-        int w = 0, h = 0;
-        TTF_Font* font = Font(std::clamp(static_cast<int>(std::lround(static_cast<float>(size) * scale)), 1, 512));
-        return font && TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
-    };
-    const float room = std::floor(px.w);
+namespace {
+// The size, from `fontSize` down to 60 % of it, and the text (cut with an ellipsis
+// if even the smallest is too wide) that fit `room` pixels, as `width` measures.
+template <class Width>
+std::pair<int, std::string> FitLine(const std::string& text, int fontSize, float room, const Width& width) {
     const int smallest = std::max(1, fontSize * 6 / 10);
-    // Widths grow with the size: one measure picks the size, a few more make sure
-    // (each size tried opens a font).
+    // Widths grow with the size: one measure picks the size, a few more make sure.
     int size = fontSize;
     if (const float full = width(text, fontSize); full > room)
         size = std::max(smallest, static_cast<int>(static_cast<float>(fontSize) * room / full));
@@ -402,6 +398,30 @@ void Renderer::DrawTextLine(const std::string& text, int fontSize, Color color, 
         while (!shown.empty() && shown.back() == ' ') shown.pop_back();
         shown += dots;
     }
+    return {size, shown};
+}
+}  // namespace
+
+void Renderer::DrawTextLine(const std::string& text, int fontSize, Color color, const std::string& align,
+                            const Rect& px) {
+    if (text.empty() || fontSize <= 0 || color.a <= 0) return;
+    const float scale = std::max(view_.scale, 1e-3f);
+    auto width = [&](const std::string& s, int size) {
+        int w = 0, h = 0;
+        TTF_Font* font = Font(std::clamp(static_cast<int>(std::lround(static_cast<float>(size) * scale)), 1, 512));
+        return font && TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
+    };
+    const float room = std::floor(px.w);
+    // Measuring sets the face's size and so empties its glyph cache: a line is fitted
+    // once, not every frame it is drawn.
+    const std::string fitKey = std::to_string(fontSize) + "|" + std::to_string(static_cast<int>(room)) + "|" +
+                               std::to_string(scale) + "|" + text;
+    auto fit = fits_.find(fitKey);
+    if (fit == fits_.end()) {
+        if (fits_.size() >= 256) fits_.clear();
+        fit = fits_.emplace(fitKey, FitLine(text, fontSize, room, width)).first;
+    }
+    const auto& [size, shown] = fit->second;
     DrawText(shown, size, color, align, px);
 }
 

@@ -137,8 +137,11 @@ private:
     std::unordered_map<std::type_index, Widget> widgets_;
     std::function<void(Renderer&)> overlay_;
     std::function<std::uint64_t()> overlayState_;
-    std::map<int, TTF_Font*> fonts_;
+    TTF_Font* font_ = nullptr;
+    int fontSize_ = 0;
     bool fontFailed_ = false;
+    // DrawTextLine's fitted size and text by size, room, scale and text.
+    std::unordered_map<std::string, std::pair<int, std::string>> fits_;
     struct GuiEntry {
         SDL_Texture* texture;
         int applied;

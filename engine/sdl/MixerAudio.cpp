@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -19,6 +22,9 @@ namespace {
 
 // Enough for the music, the water and a burst of effects; more are made on demand.
 constexpr int kFirstChannels = 32;
+// 12 ms at 44.1 kHz: an effect is heard soon after its tap, and closing the device,
+// which waits out a few buffers, keeps the exit short.
+constexpr int kBufferFrames = 512;
 // A bound for a runaway: past it a sound is dropped rather than memory grown.
 constexpr int kMostChannels = 1024;
 
@@ -50,21 +56,82 @@ private:
     SetHandler set_ = nullptr;
 };
 
-// The clip decoded into the mixer's format, or null with the reason. Any thread:
-// the mixer's loader touches nothing shared. The bytes decoded are the bytes
-// checked, read once.
-Mix_Chunk* DecodeClip(const std::filesystem::path& path, std::string& why) {
+// How much of a clip is converted at a time: a decoding no longer wanted (the game
+// is closing) stops within one piece instead of holding up the exit.
+constexpr int kPieceBytes = 64 << 10;
+
+// The clip converted into the mixer's format, or null with the reason (`why` is
+// empty when `stop` ended it). Any thread: nothing shared is touched. The bytes
+// decoded are the bytes checked, read once.
+Mix_Chunk* DecodeClip(const std::filesystem::path& path, std::string& why, const std::atomic<bool>& stop) {
     if (!ReadWavHeader(path, why)) return nullptr;
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!ParseWavHeader(bytes, why)) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) {
+        why = Mix_GetError();
+        return nullptr;
+    }
     // SDL keeps its error text per thread.
-    if (!chunk) why = Mix_GetError();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_AudioSpec spec{};
+    Uint8* sound = nullptr;
+    Uint32 soundBytes = 0;
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &sound, &soundBytes)) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, format,
+                                                 static_cast<Uint8>(channels), rate);
+    if (!stream) {
+        why = SDL_GetError();
+        SDL_FreeWAV(sound);
+        return nullptr;
+    }
+    // Owned by the chunk once made: the mixer frees it with SDL_free.
+    Uint8* out = nullptr;
+    std::size_t outBytes = 0, capacity = 0;
+    auto drain = [&] {
+        for (int ready; (ready = SDL_AudioStreamAvailable(stream)) > 0;) {
+            if (outBytes + static_cast<std::size_t>(ready) > capacity) {
+                capacity = std::max(capacity * 2, outBytes + static_cast<std::size_t>(ready));
+                auto* grown = static_cast<Uint8*>(SDL_realloc(out, capacity));
+                if (!grown) return false;
+                out = grown;
+            }
+            const int got = SDL_AudioStreamGet(stream, out + outBytes, ready);
+            if (got <= 0) return got == 0;
+            outBytes += static_cast<std::size_t>(got);
+        }
+        return true;
+    };
+    bool ok = true;
+    for (Uint32 at = 0; ok && at < soundBytes; at += kPieceBytes) {
+        if (stop.load(std::memory_order_relaxed)) {
+            ok = false;
+            break;
+        }
+        const int piece = static_cast<int>(std::min<Uint32>(kPieceBytes, soundBytes - at));
+        ok = SDL_AudioStreamPut(stream, sound + at, piece) == 0 && drain();
+        if (!ok) why = SDL_GetError();
+    }
+    if (ok) {
+        ok = SDL_AudioStreamFlush(stream) == 0 && drain();
+        if (!ok) why = SDL_GetError();
+    }
+    SDL_FreeAudioStream(stream);
+    SDL_FreeWAV(sound);
+    Mix_Chunk* chunk = ok && outBytes > 0 ? Mix_QuickLoad_RAW(out, static_cast<Uint32>(outBytes)) : nullptr;
+    if (!chunk) {
+        if (ok) why = outBytes ? Mix_GetError() : "no sound in the file";
+        SDL_free(out);
+        return nullptr;
+    }
+    chunk->allocated = 1;
     return chunk;
 }
-
 }  // namespace
 
 std::unique_ptr<PausableAudio> MixerAudio::Open(const std::string& contentDir, ErrorLog& log) {
@@ -73,7 +140,7 @@ std::unique_ptr<PausableAudio> MixerAudio::Open(const std::string& contentDir, E
     QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = SDL_GetError();
-    } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -94,6 +161,7 @@ MixerAudio::~MixerAudio() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    abandon_.store(true, std::memory_order_relaxed);
     wake_.notify_all();
     worker_.join();
     // A chunk may not be freed while a channel still plays it.
@@ -127,7 +195,7 @@ Mix_Chunk* MixerAudio::ChunkNow(const std::string& clip, std::unique_lock<std::m
     if (fresh) {
         lock.unlock();
         std::string why;
-        Mix_Chunk* chunk = DecodeClip(clips_.at(clip).file, why);
+        Mix_Chunk* chunk = DecodeClip(clips_.at(clip).file, why, abandon_);
         lock.lock();
         FinishLocked(clip, chunk, why);
         return chunk;
@@ -159,6 +227,8 @@ void MixerAudio::StartLocked(int channel, Mix_Chunk* chunk, bool loop) {
 }
 
 void MixerAudio::DecodeInTheBackground() {
+    // Music can wait a moment; the frames being drawn cannot.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -168,8 +238,12 @@ void MixerAudio::DecodeInTheBackground() {
         const std::filesystem::path file = clips_.at(clip).file;
         lock.unlock();
         std::string why;
-        Mix_Chunk* chunk = DecodeClip(file, why);
+        Mix_Chunk* chunk = DecodeClip(file, why, abandon_);
         lock.lock();
+        if (stopping_) {  // the game is closing: nothing is to play it
+            if (chunk) Mix_FreeChunk(chunk);
+            return;
+        }
         FinishLocked(clip, chunk, why);
     }
 }

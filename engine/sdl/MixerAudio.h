@@ -4,7 +4,9 @@
 // what is playing. Clips are decoded once and kept for the length of the game.
 // A source's own clip (the music, a loop) is decoded in the background the first
 // time it is played and starts when it is ready, so that a second of music does not
-// hold up the first frame; a one-shot is short and decoded at once.
+// hold up the first frame, nor the exit of a game closed before it is done; a
+// one-shot is short and decoded at once.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -96,6 +98,8 @@ private:
     mutable std::vector<std::string> errors_;
     bool paused_ = false;
     bool stopping_ = false;
+    // Read by a decoding between its pieces, without the lock.
+    std::atomic<bool> abandon_{false};
     std::thread worker_;
 };
 
