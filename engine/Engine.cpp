@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/Assert.h"
@@ -81,6 +82,9 @@ void Engine::Frame(float dt) {
     ++frame_;
     delta_ = dt;
     time_ += dt;
+    const std::uint64_t version = world_.Version(), ran = world_.Ran(), reads = clockReads_;
+    const bool input = !input_.empty() || requestedLoad_;
+    const std::size_t guiBefore = guiDraws_.size();
 
     while (!input_.empty()) {
         auto action = std::move(input_.front());
@@ -104,8 +108,16 @@ void Engine::Frame(float dt) {
     guiDraws_.clear();
     world_.RunGui();
     if (drawHook_) drawHook_();
+    const bool wrote = prefs_->PendingCount() > 0;
     prefs_->CommitPending();
     backDown_ = false;
+    quiet_ = !input && !wrote && !requestedLoad_ && input_.empty() && world_.Version() == version &&
+             world_.Ran() == ran && clockReads_ == reads && guiDraws_.size() == guiBefore && !world_.Busy();
+}
+
+double Engine::WakeTime() const {
+    if (!quiet_ || !input_.empty() || requestedLoad_) return time_;
+    return std::min(world_.NextDue(), ads_.NextDue());
 }
 
 }  // namespace kh

@@ -101,6 +101,14 @@ public:
     bool BackKeyDown() const { return backDown_; }
     void SetPaused(bool paused);
 
+    // When the next frame has anything to do, in game time: Now() when it must run
+    // at once (something moved, ran, read the clock or waits for a frame), the time
+    // the next delayed call or ad event falls due, or infinity: nothing happens
+    // until input. A front end may sleep until then instead of running frames.
+    double WakeTime() const;
+    // A component read the clock (Time::Now, Delta, FrameCount): it may act on time alone.
+    void NoteClockRead() { ++clockReads_; }
+
     double Now() const { return time_; }
     float Delta() const { return delta_; }
     std::int64_t FrameCount() const { return frame_; }
@@ -132,6 +140,9 @@ private:
     double time_ = 0;
     float delta_ = 0;
     std::int64_t frame_ = 0;
+    std::uint64_t clockReads_ = 0;
+    // The last frame changed nothing, ran nothing and read no clock.
+    bool quiet_ = false;
     std::vector<GuiDraw> guiDraws_;
     Color guiColor_{1, 1, 1, 1};
     std::function<void()> drawHook_;

@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 
 #include "engine/ContentPath.h"
@@ -38,6 +40,9 @@ bool IsSvg(const std::string& path) {
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     return ext == ".svg";
 }
+
+// Threads that decode a new screen's pictures beside the drawing one.
+constexpr std::size_t kDecodeHelpers = 3;
 
 // Rasterising beyond this is a fault of the scene, not something to allocate for.
 constexpr int kMaxPixels = 8192;
@@ -165,6 +170,7 @@ void Renderer::Draw(const World& world, const std::vector<GuiDraw>& gui, int gui
     view_ = Viewport::Fit(w, h);
     stats_.drawn = stats_.culled = 0;
 
+    DecodeAhead(world);
     Rect canvas = view_.ToPixels(kCanvasRect);
     Clear(world, canvas);
     // The letterbox bars stay black: nothing of the scene spills into them.
@@ -293,26 +299,46 @@ std::uint64_t Renderer::Signature(const World& world, const std::vector<GuiDraw>
     return h;
 }
 
-SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
-    const bool svg = IsSvg(path);
+namespace {
+std::string PictureKey(const std::string& path, bool svg, int w, int h) {
     // SVG is rasterised at the size shown; a PNG keeps its own pixels and is scaled.
-    const std::string key = svg ? "P|" + path + "@" + std::to_string(w) + "x" + std::to_string(h) : "P|" + path;
-    if (cache_.Contains(key)) {
-        SDL_Texture* kept = cache_.Find(key);
-        int keptW = 0, keptH = 0;
-        if (!kept || !reducedPngs_.contains(path) ||
-            (SDL_QueryTexture(kept, nullptr, nullptr, &keptW, &keptH) == 0 && keptW >= w && keptH >= h))
-            return kept;
-    }
-    std::string why;
+    return svg ? "P|" + path + "@" + std::to_string(w) + "x" + std::to_string(h) : "P|" + path;
+}
+}  // namespace
+
+// Any thread: reads and decodes only.
+Renderer::Decoded Renderer::DecodeFile(const std::filesystem::path& contentDir, const std::string& path, int w, int h) {
+    Decoded d;
     // A picture linked out of the content folder is not read.
-    const std::filesystem::path file = ContentFile(options_.contentDir, "pictures/" + path, why);
-    int halvings = 0;
-    SDL_Surface* surface = file.empty() ? nullptr : LoadPicture(file, svg, w, h, why, {}, &halvings);
-    if (halvings)
+    const std::filesystem::path file = ContentFile(contentDir, "pictures/" + path, d.why);
+    d.surface = file.empty() ? nullptr : LoadPicture(file, IsSvg(path), w, h, d.why, {}, &d.halvings);
+    return d;
+}
+
+SDL_Texture* Renderer::Kept(const std::string& key, const std::string& path, int w, int h, bool& found) {
+    found = false;
+    if (!cache_.Contains(key)) return nullptr;
+    SDL_Texture* kept = cache_.Find(key);
+    int keptW = 0, keptH = 0;
+    // A reduced PNG is made again when it is shown larger than it was kept.
+    found = !kept || !reducedPngs_.contains(path) ||
+            (SDL_QueryTexture(kept, nullptr, nullptr, &keptW, &keptH) == 0 && keptW >= w && keptH >= h);
+    return found ? kept : nullptr;
+}
+
+SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
+    const std::string key = PictureKey(path, IsSvg(path), w, h);
+    bool found = false;
+    if (SDL_Texture* kept = Kept(key, path, w, h, found); found) return kept;
+    return Keep(key, path, DecodeFile(options_.contentDir, path, w, h));
+}
+
+SDL_Texture* Renderer::Keep(const std::string& key, const std::string& path, Decoded d) {
+    if (d.halvings)
         reducedPngs_.insert(path);
     else
         reducedPngs_.erase(path);
+    SDL_Surface* surface = d.surface;
     const bool decoded = surface != nullptr;
     SDL_Texture* texture = nullptr;
     std::size_t bytes = 0;
@@ -324,7 +350,7 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
         SDL_FreeSurface(surface);
     }
     if (!texture) {
-        ErrorOnce("picture " + path, "cannot draw picture " + path + ": " + (decoded ? SDL_GetError() : why));
+        ErrorOnce("picture " + path, "cannot draw picture " + path + ": " + (decoded ? SDL_GetError() : d.why));
         cache_.Insert(key, nullptr, 0);  // tried once; not again every frame
         return nullptr;
     }
@@ -333,6 +359,51 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
     if (opaque) SDL_SetTextureUserData(texture, &opaqueMark);
     ++stats_.pictureLoads;
     return cache_.Insert(key, texture, bytes);
+}
+
+void Renderer::DecodeAhead(const World& world) {
+    // The pictures this frame shows that are not kept yet, in drawing order, as the
+    // image widget would ask for them.
+    struct Job {
+        std::string path, key;
+        int w, h;
+        Decoded done;
+    };
+    std::vector<Job> jobs;
+    std::unordered_set<std::string> seen;
+    std::function<void(const Object&)> walk = [&](const Object& o) {
+        if (o.IsDestroyed() || !o.ActiveSelf()) return;
+        if (o.WorldRotationZ() == 0 && o.WorldRect().Intersects(kCanvasRect))
+            for (const auto& c : o.Components()) {
+                if (c->IsDestroyed() || typeid(*c) != typeid(Image)) continue;
+                const auto& img = static_cast<const Image&>(*c);
+                if (!img.enabled || !img.sprite || img.color.a <= 0) continue;
+                const Rect px = view_.ToPixels(o.WorldRect());
+                const int w = static_cast<int>(std::lround(px.w)), h = static_cast<int>(std::lround(px.h));
+                if (w < 1 || h < 1 || w > kMaxPixels || h > kMaxPixels) continue;
+                std::string key = PictureKey(img.sprite.path, IsSvg(img.sprite.path), w, h);
+                bool found = false;
+                if (cache_.Contains(key)) Kept(key, img.sprite.path, w, h, found);
+                if (!found && seen.insert(key).second) jobs.push_back(Job{img.sprite.path, std::move(key), w, h, {}});
+            }
+        for (const auto& child : o.Children()) walk(*child);
+    };
+    for (const auto& root : world.Roots()) walk(*root);
+    if (jobs.size() < 2) return;  // one picture is decoded where it is drawn
+    // A new screen (the first frame, a new view) rasterises several pictures: they
+    // are decoded side by side, then kept in drawing order as one after another would.
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();)
+            jobs[i].done = DecodeFile(options_.contentDir, jobs[i].path, jobs[i].w, jobs[i].h);
+    };
+    const std::size_t helpers = std::min<std::size_t>(jobs.size() - 1, kDecodeHelpers);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    for (Job& j : jobs) Keep(j.key, j.path, std::move(j.done));
 }
 
 void Renderer::DrawPicture(const std::string& path, const Rect& px, double angle, Color tint) {

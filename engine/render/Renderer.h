@@ -22,6 +22,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace kh {
@@ -116,6 +117,18 @@ private:
     void DrawObject(const Object& o);
     void DrawGui(const std::vector<GuiDraw>& gui, int guiWidth, int guiHeight);
     SDL_Texture* Picture(const std::string& path, int w, int h);
+    struct Decoded {
+        SDL_Surface* surface = nullptr;
+        std::string why;
+        int halvings = 0;
+    };
+    static Decoded DecodeFile(const std::filesystem::path& contentDir, const std::string& path, int w, int h);
+    // The kept texture for `key` (`found`), or null and not found when it is to be made.
+    SDL_Texture* Kept(const std::string& key, const std::string& path, int w, int h, bool& found);
+    // Makes the texture of a decoded picture and keeps it, or keeps its failure.
+    SDL_Texture* Keep(const std::string& key, const std::string& path, Decoded d);
+    // Decodes side by side the pictures this frame will show that are not kept yet.
+    void DecodeAhead(const World& world);
     SDL_Texture* GuiTexture(const Texture2D& t);
     TTF_Font* Font(int pixelSize);
     void ErrorOnce(const std::string& what, const std::string& line);
