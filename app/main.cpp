@@ -189,6 +189,8 @@ int RunWindow(Session& s) {
     }
     SmallWindowNotice notice(window->Handle());
     auto audio = kh::MixerAudio::Open(engine.Options().contentDir, engine.Log());
+    // The engine, and with it this output, goes just before the process ends.
+    audio->EndWithTheProcess();
     window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
     engine.SetAudioOutput(std::move(audio));
     if (!s.FirstScene() || !s.StartFirstScene(built.get())) return 2;

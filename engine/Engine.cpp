@@ -111,12 +111,15 @@ void Engine::Frame(float dt) {
     const bool wrote = prefs_->PendingCount() > 0;
     prefs_->CommitPending();
     backDown_ = false;
-    quiet_ = !input && !wrote && !requestedLoad_ && input_.empty() && world_.Version() == version &&
+    const bool quiet = !input && !wrote && !requestedLoad_ && input_.empty() && world_.Version() == version &&
              world_.Ran() == ran && clockReads_ == reads && guiDraws_.size() == guiBefore && !world_.Busy();
+    // A step may answer in the next frame what another changed in this one: two quiet
+    // frames in a row make a still screen.
+    quietFrames_ = quiet ? quietFrames_ + 1 : 0;
 }
 
 double Engine::WakeTime() const {
-    if (!quiet_ || !input_.empty() || requestedLoad_) return time_;
+    if (quietFrames_ < 2 || !input_.empty() || requestedLoad_) return time_;
     return std::min(world_.NextDue(), ads_.NextDue());
 }
 

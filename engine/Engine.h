@@ -141,8 +141,8 @@ private:
     float delta_ = 0;
     std::int64_t frame_ = 0;
     std::uint64_t clockReads_ = 0;
-    // The last frame changed nothing, ran nothing and read no clock.
-    bool quiet_ = false;
+    // Frames in a row that changed nothing, ran nothing and read no clock.
+    int quietFrames_ = 0;
     std::vector<GuiDraw> guiDraws_;
     Color guiColor_{1, 1, 1, 1};
     std::function<void()> drawHook_;

@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
     if (!raster) return Fail("picture");
     SDL_Texture* image = SDL_CreateTextureFromSurface(target, raster);
     SDL_FreeSurface(raster);
+    // The view is opaque: copied without blending, as the game copies it.
+    if (image) SDL_SetTextureBlendMode(image, SDL_BLENDMODE_NONE);
     if (TTF_Init() != 0) return Fail("ttf");
     TTF_Font* face = TTF_OpenFontIndex(font.c_str(), 28, 0);
     if (!face) return Fail("font");

@@ -370,11 +370,13 @@ void Renderer::DecodeAhead(const World& world) {
         Decoded done;
     };
     std::vector<Job> jobs;
+    std::vector<const Object*> texts;
     std::unordered_set<std::string> seen;
     std::function<void(const Object&)> walk = [&](const Object& o) {
         if (o.IsDestroyed() || !o.ActiveSelf()) return;
         if (o.WorldRotationZ() == 0 && o.WorldRect().Intersects(kCanvasRect))
             for (const auto& c : o.Components()) {
+                if (!c->IsDestroyed() && typeid(*c) == typeid(Text)) texts.push_back(&o);
                 if (c->IsDestroyed() || typeid(*c) != typeid(Image)) continue;
                 const auto& img = static_cast<const Image&>(*c);
                 if (!img.enabled || !img.sprite || img.color.a <= 0) continue;
@@ -392,6 +394,8 @@ void Renderer::DecodeAhead(const World& world) {
     if (jobs.size() < 2) return;  // one picture is decoded where it is drawn
     // A new screen (the first frame, a new view) rasterises several pictures: they
     // are decoded side by side, then kept in drawing order as one after another would.
+    // The texts made meanwhile come first in the cache's order, which only matters
+    // past its budget.
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();)
@@ -401,6 +405,18 @@ void Renderer::DecodeAhead(const World& world) {
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    // Meanwhile the text, which one face draws on this thread only (a drop-down's
+    // caption is fitted to its box when drawn).
+    for (const Object* o : texts) {
+        const Text* t = o->GetComponent<Text>();
+        const Object* parent = o->Parent();
+        const Dropdown* list = parent ? parent->GetComponent<Dropdown>() : nullptr;
+        if (!t || t->text.empty() || t->fontSize <= 0 || t->color.a <= 0 || (list && list->captionText.Get() == t))
+            continue;
+        const Rect px = view_.ToPixels(o->WorldRect());
+        TextTexture(t->text, TextPixels(t->fontSize), std::clamp(static_cast<int>(std::lround(px.w)), 0, kMaxPixels),
+                    t->align);
+    }
     work();
     for (auto& t : threads) t.join();
     for (Job& j : jobs) Keep(j.key, j.path, std::move(j.done));
@@ -496,34 +512,41 @@ void Renderer::DrawTextLine(const std::string& text, int fontSize, Color color, 
     DrawText(shown, size, color, align, px);
 }
 
-void Renderer::DrawText(const std::string& text, int fontSize, Color color, const std::string& align, const Rect& px) {
-    if (text.empty() || fontSize <= 0 || color.a <= 0) return;
-    const int size = std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize) * view_.scale)), 1, 512);
-    const int wrap = std::clamp(static_cast<int>(std::lround(px.w)), 0, kMaxPixels);
+SDL_Texture* Renderer::TextTexture(const std::string& text, int size, int wrap, const std::string& align) {
     const std::string key = "T|" + std::to_string(size) + "|" + std::to_string(wrap) + "|" + align + "|" + text;
     SDL_Texture* t = cache_.Find(key);
-    if (!t && !cache_.Contains(key)) {
-        TTF_Font* font = Font(size);
-        if (!font) return;
-        TTF_SetFontWrappedAlign(font, align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
-                                      : align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
-                                                         : TTF_WRAPPED_ALIGN_CENTER);
-        // Rendered white and tinted when drawn, so a colour change costs no new raster.
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                        static_cast<Uint32>(wrap));
-        std::size_t bytes = 0;
-        if (s) {
-            t = SDL_CreateTextureFromSurface(target_, s);
-            bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
-            SDL_FreeSurface(s);
-        }
-        if (t)
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        else
-            ErrorOnce("text " + text, "cannot draw text \"" + text + "\": " + TTF_GetError());
-        ++stats_.textRenders;
-        cache_.Insert(key, t, bytes);
+    if (t || cache_.Contains(key)) return t;
+    TTF_Font* font = Font(size);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
+                                                     : TTF_WRAPPED_ALIGN_CENTER);
+    // Rendered white and tinted when drawn, so a colour change costs no new raster.
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(wrap));
+    std::size_t bytes = 0;
+    if (s) {
+        t = SDL_CreateTextureFromSurface(target_, s);
+        bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
+        SDL_FreeSurface(s);
     }
+    if (t)
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    else
+        ErrorOnce("text " + text, "cannot draw text \"" + text + "\": " + TTF_GetError());
+    ++stats_.textRenders;
+    cache_.Insert(key, t, bytes);
+    return t;
+}
+
+int Renderer::TextPixels(int fontSize) const {
+    return std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize) * view_.scale)), 1, 512);
+}
+
+void Renderer::DrawText(const std::string& text, int fontSize, Color color, const std::string& align, const Rect& px) {
+    if (text.empty() || fontSize <= 0 || color.a <= 0) return;
+    const int wrap = std::clamp(static_cast<int>(std::lround(px.w)), 0, kMaxPixels);
+    SDL_Texture* t = TextTexture(text, TextPixels(fontSize), wrap, align);
     if (!t) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);

@@ -131,6 +131,10 @@ private:
     void DecodeAhead(const World& world);
     SDL_Texture* GuiTexture(const Texture2D& t);
     TTF_Font* Font(int pixelSize);
+    // A text's texture, rendered and kept on first use; null when it cannot be drawn.
+    SDL_Texture* TextTexture(const std::string& text, int pixelSize, int wrap, const std::string& align);
+    // A font size in canvas units to output pixels.
+    int TextPixels(int fontSize) const;
     void ErrorOnce(const std::string& what, const std::string& line);
 
     SDL_Renderer* target_;

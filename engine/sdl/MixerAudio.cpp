@@ -168,6 +168,7 @@ MixerAudio::~MixerAudio() {
     Mix_HaltChannel(-1);
     for (auto& [path, clip] : clips_)
         if (clip.chunk) Mix_FreeChunk(clip.chunk);
+    if (endsWithProcess_) return;  // nothing plays any more; the exit closes the device
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -29,6 +29,8 @@ class PausableAudio : public AudioOutput {
 public:
     // The app went to the background (true) or came back (false).
     virtual void Pause(bool paused) = 0;
+    // The process exits once this output is destroyed (the game's own exit, never a test).
+    virtual void EndWithTheProcess() {}
 };
 
 class MixerAudio final : public PausableAudio {
@@ -53,6 +55,10 @@ public:
     int Channels() const { return static_cast<int>(owner_.size()); }
     // Waits until every clip asked for is decoded and started, and logs what failed (tests).
     void Settle();
+    // The process ends right after this output goes: it stops every sound and frees
+    // the clips as usual but leaves the device to the system, since closing it waits
+    // out a few buffers of silence first (SDL drains it), about 30 ms of every exit.
+    void EndWithTheProcess() override { endsWithProcess_ = true; }
 
 private:
     struct Clip {
@@ -98,6 +104,7 @@ private:
     mutable std::vector<std::string> errors_;
     bool paused_ = false;
     bool stopping_ = false;
+    bool endsWithProcess_ = false;
     // Read by a decoding between its pieces, without the lock.
     std::atomic<bool> abandon_{false};
     std::thread worker_;

@@ -17,7 +17,7 @@ namespace kh {
 
 namespace {
 
-// The longest wait of a still screen; see SleepWhileStill.
+// How often a still screen looks at what sends no event; see SleepWhileStill.
 constexpr double kLongestSleep = 0.25;
 
 // Mesa's software GL costs five times SDL's own software renderer per frame here;
@@ -94,7 +94,7 @@ void SdlWindow::Run() {
     InputRecorder* recorder = options_.recorder;
     while (recorder ? Step(InputRecorder::kFrameTime) : Step()) {
         // A recording counts its frames at a fixed frame time: it never sleeps.
-        if (!recorder && SleepWhileStill()) {
+        if (!recorder && !justPresented_ && SleepWhileStill()) {
             nextDue_ = SDL_GetPerformanceCounter();
             continue;
         }
@@ -113,17 +113,25 @@ void SdlWindow::Run() {
 bool SdlWindow::SleepWhileStill() {
     const double frame = 1.0 / static_cast<double>(std::max(1, refreshHz_));
     // Frames before the next due time would change nothing: wait for input or that
-    // time (or the frame count's end) instead. The cap keeps a network change, which
-    // sends no event, and a quit signal, which SDL's wait does not end, noticed soon.
-    double wait = std::min(engine_.WakeTime() - engine_.Now(), kLongestSleep);
+    // time (or the frame count's end) instead.
+    double wait = engine_.WakeTime() - engine_.Now();
     if (options_.frames >= 0) wait = std::min(wait, static_cast<double>(options_.frames - frames_) * frame);
     if (!(wait > 2 * frame)) return false;
     const std::uint64_t freq = SDL_GetPerformanceFrequency(), before = SDL_GetPerformanceCounter();
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
-    const double slept =
-        static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(freq);
+    auto elapsed = [&] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(freq);
+    };
+    // What sends no event is looked at between short waits: a quit signal (SDL's
+    // wait goes on through it) and the network coming or going.
+    const bool online = engine_.Host().NetworkReachable();
+    for (double slept = 0; slept < wait; slept = elapsed()) {
+        const double slice = std::min(wait - slept, kLongestSleep);
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(slice * 1000))) == 1) break;
+        if (QuitSignal() || engine_.Host().NetworkReachable() != online) break;
+    }
     // The next frame's time covers the wait in full, so what fell due runs in it; the
     // frames waited through count, so that --frames N lasts as long either way.
+    const double slept = elapsed();
     sleptSeconds_ = static_cast<float>(slept);
     frames_ += std::max<std::int64_t>(0, std::llround(slept / frame) - 1);
     ++sleeps_;
@@ -146,7 +154,7 @@ bool SdlWindow::Step(float dt) {
     while (SDL_PollEvent(&e)) OnEvent(e);
     if (closed_ || QuitSignal()) return false;
     engine_.Frame(dt);
-    DrawIfChanged();
+    justPresented_ = DrawIfChanged();
     ++frames_;
     if (engine_.Host().QuitRequested()) return false;
     return options_.frames < 0 || frames_ < options_.frames;

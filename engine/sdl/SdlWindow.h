@@ -89,6 +89,8 @@ private:
     std::chrono::steady_clock::time_point firstPresent_{};
     std::uint64_t lastTick_ = 0, nextDue_ = 0;
     std::int64_t sleeps_ = 0;
+    // The last frame showed something new: the next one runs, as what changed may go on.
+    bool justPresented_ = false;
     float sleptSeconds_ = 0;
     int refreshHz_ = 60;
 };

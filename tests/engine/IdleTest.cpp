@@ -1,5 +1,5 @@
-// When the engine may let a front end sleep: only after a frame that changed, ran
-// and read nothing, and then only until the next thing falls due.
+// When the engine may let a front end sleep: only after two frames in a row that
+// changed, ran and read nothing, and then only until the next thing falls due.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,18 +48,20 @@ protected:
     Watch* watch = nullptr;
 };
 
-TEST_F(Idle, AStillSceneSleepsAfterOneQuietFrameAndInputWakesIt) {
+TEST_F(Idle, AStillSceneSleepsAfterTwoQuietFramesAndInputWakesIt) {
     engine.Frames(1);  // set-ups ran
+    EXPECT_EQ(Wait(), 0);
+    engine.Frames(1);  // what they set off may show in the frame after
     EXPECT_EQ(Wait(), 0);
     engine.Frames(1);
     EXPECT_TRUE(std::isinf(Wait()));
     engine->QueueInput([] {});
     EXPECT_EQ(Wait(), 0);
-    engine.Frames(1);  // the input ran: one more frame to see what it set off
+    engine.Frames(2);  // the input ran, then one quiet frame
     EXPECT_EQ(Wait(), 0);
     engine.Frames(1);
     EXPECT_TRUE(std::isinf(Wait()));
-    EXPECT_EQ(watch->updates, 4);  // every frame run still steps
+    EXPECT_EQ(watch->updates, 6);  // every frame run still steps
 }
 
 TEST_F(Idle, ADelayedCallIsWaitedForAndRunsInTheFrameItFallsDueIn) {
@@ -72,7 +74,7 @@ TEST_F(Idle, ADelayedCallIsWaitedForAndRunsInTheFrameItFallsDueIn) {
     engine->Frame(static_cast<float>(due - engine->Now()));
     EXPECT_EQ(watch->later, 1);
     EXPECT_EQ(Wait(), 0);
-    engine.Frames(1);
+    engine.Frames(2);
     EXPECT_TRUE(std::isinf(Wait()));
 }
 
@@ -85,9 +87,9 @@ TEST(IdleCases, WhatMovesReadsTheClockOrIsDueKeepsFramesComing) {
     };
     const double none = INFINITY;
     const Case cases[] = {
-        {"a routine of two frames", [](test::TestEngine&, Watch& w) { w.StartRoutine(TwoFrames()); }, 3, 3, none},
+        {"a routine of two frames", [](test::TestEngine&, Watch& w) { w.StartRoutine(TwoFrames()); }, 4, 4, none},
         {"a slide of 0.1 s", [](test::TestEngine&, Watch& w) { kh::Tween::Slide(w.Owner(), {.x = 100, .time = 0.1f}); },
-         7, 8, none},
+         8, 9, none},
         {"a step reading the clock", [](test::TestEngine&, Watch& w) { w.readsClock = true; }, 0, 0, none},
         {"a destroy in 2 s", [](test::TestEngine&, Watch& w) { kh::Destroy(w.Owner(), 2.0); }, 1, 1, 2.0},
         {"the video service's 3 s", [](test::TestEngine& e, Watch&) { e->Ads().SceneStarted(e->Now()); }, 1, 1, 3.0},
@@ -99,7 +101,7 @@ TEST(IdleCases, WhatMovesReadsTheClockOrIsDueKeepsFramesComing) {
         Watch& w = e.AddComponent<Watch>(e.Add("watch"));
         e.Awake();
         e->Ads().SceneStarted(-10);  // the video is long ready
-        e.Frames(2);
+        e.Frames(3);
         ASSERT_TRUE(std::isinf(e->WakeTime()));
         const double started = e->Now();
         c.start(e, w);
