@@ -177,8 +177,9 @@ int RunWindow(Session& s) {
         recorder->Start(engine.Prefs());
         w.recorder = &*recorder;
     }
-    // The scene file is read and built while the window opens; it starts once the
-    // audio is there, so that every source plays on it.
+    // The mixer library is loaded and the scene file read and built while the window
+    // opens; the scene starts once the audio is there, so that every source plays on it.
+    auto mixer = std::async(std::launch::async, kh::MixerAudio::Preload);
     auto built = std::async(std::launch::async,
                             [&engine, scene = o.scene.value_or(game::kFirstScene)] { return engine.BuildScene(scene); });
     std::string error;

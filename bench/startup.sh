@@ -24,7 +24,9 @@ fi
 export SDL_AUDIODRIVER=dummy
 runs=${RUNS:-5}
 still=${STILL_SECONDS:-5}
-game=$build/app/keyhole
+# GAME and ROOM_BENCH measure another build of the game against the same floor.
+game=${GAME:-$build/app/keyhole}
+roombench=${ROOM_BENCH:-$build/bench/room_window_bench}
 floor=$build/bench/floor
 picture=$here/content/pictures/room/views/v001.svg
 work=$(mktemp -d)
@@ -68,7 +70,7 @@ for ((i = 0; i < runs; ++i)); do
     wall_ms "$floor" --picture "$picture" >>"$work/floor_first"
     wall_ms "$game" "${room[@]}" --frames 1 >>"$work/game_first"
     "$floor" --picture "$picture" --mode redraw --frames 600 | field cpu_ms_per_frame >>"$work/floor_redraw"
-    "$build/bench/room_window_bench" redraw 600 2>/dev/null | field cpu_ms_per_frame >>"$work/game_redraw"
+    "$roombench" redraw 600 2>/dev/null | field cpu_ms_per_frame >>"$work/game_redraw"
     read -r cpu peak < <(cpu_peak "$floor" --picture "$picture" --mode still --frames 600)
     echo "$peak" >>"$work/floor_peak"
     frames=$((60 * (still + 3)))

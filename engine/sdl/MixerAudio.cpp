@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <mutex>
+#include <type_traits>
 #include <iterator>
 
 #include "engine/ContentPath.h"
@@ -27,6 +29,67 @@ constexpr int kFirstChannels = 32;
 constexpr int kBufferFrames = 512;
 // A bound for a runaway: past it a sound is dropped rather than memory grown.
 constexpr int kMostChannels = 1024;
+
+// SDL_mixer is opened with the sound, not with the program: with the codec libraries
+// it links (fifteen or so, for formats the game never plays) it adds some 10 ms to
+// every start. MixerAudio::Preload loads it on a thread of its own meanwhile.
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+struct MixerApi {
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_Pause) Pause = nullptr;
+    decltype(&::Mix_Resume) Resume = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+};
+
+MixerApi api;
+std::string apiError;
+std::once_flag apiOnce;
+
+// The library's functions, loaded once (any thread); false with the reason if it cannot be.
+bool LoadMixer(std::string& why) {
+    std::call_once(apiOnce, [] {
+        // Kept for the process, as a linked library would be.
+        void* lib = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* e = dlerror();
+            apiError = std::string("cannot load ") + kMixerLibrary + ": " + (e ? e : "?");
+            return;
+        }
+        bool ok = true;
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            ok = ok && fn;
+        };
+        MixerApi a;
+        get(a.OpenAudio, "Mix_OpenAudio");
+        get(a.AllocateChannels, "Mix_AllocateChannels");
+        get(a.CloseAudio, "Mix_CloseAudio");
+        get(a.FreeChunk, "Mix_FreeChunk");
+        get(a.HaltChannel, "Mix_HaltChannel");
+        get(a.Pause, "Mix_Pause");
+        get(a.Resume, "Mix_Resume");
+        get(a.PlayChannelTimed, "Mix_PlayChannelTimed");
+        get(a.Playing, "Mix_Playing");
+        get(a.QuerySpec, "Mix_QuerySpec");
+        get(a.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        get(a.Volume, "Mix_Volume");
+        if (ok)
+            api = a;
+        else
+            apiError = std::string(kMixerLibrary) + " lacks a function the game uses";
+    });
+    why = apiError;
+    return apiError.empty();
+}
 
 int MixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -70,7 +133,7 @@ Mix_Chunk* DecodeClip(const std::filesystem::path& path, std::string& why, const
     if (!ParseWavHeader(bytes, why)) return nullptr;
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels)) {
+    if (!api.QuerySpec(&rate, &format, &channels)) {
         why = Mix_GetError();
         return nullptr;
     }
@@ -123,7 +186,7 @@ Mix_Chunk* DecodeClip(const std::filesystem::path& path, std::string& why, const
     }
     SDL_FreeAudioStream(stream);
     SDL_FreeWAV(sound);
-    Mix_Chunk* chunk = ok && outBytes > 0 ? Mix_QuickLoad_RAW(out, static_cast<Uint32>(outBytes)) : nullptr;
+    Mix_Chunk* chunk = ok && outBytes > 0 ? api.QuickLoad_RAW(out, static_cast<Uint32>(outBytes)) : nullptr;
     if (!chunk) {
         if (ok) why = outBytes ? Mix_GetError() : "no sound in the file";
         SDL_free(out);
@@ -134,13 +197,20 @@ Mix_Chunk* DecodeClip(const std::filesystem::path& path, std::string& why, const
 }
 }  // namespace
 
+void MixerAudio::Preload() {
+    std::string why;
+    LoadMixer(why);
+}
+
 std::unique_ptr<PausableAudio> MixerAudio::Open(const std::string& contentDir, ErrorLog& log) {
     std::string soundsDir = contentDir + "/sounds";
     std::string reason;
     QuietAlsa quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!LoadMixer(reason)) {
+        // told below, as a missing device is
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = SDL_GetError();
-    } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+    } else if (api.OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -152,7 +222,7 @@ std::unique_ptr<PausableAudio> MixerAudio::Open(const std::string& contentDir, E
 }
 
 MixerAudio::MixerAudio(std::string soundsDir, ErrorLog& log) : soundsDir_(std::move(soundsDir)), log_(log) {
-    owner_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
+    owner_.resize(static_cast<std::size_t>(api.AllocateChannels(kFirstChannels)));
     worker_ = std::thread([this] { DecodeInTheBackground(); });
 }
 
@@ -165,11 +235,11 @@ MixerAudio::~MixerAudio() {
     wake_.notify_all();
     worker_.join();
     // A chunk may not be freed while a channel still plays it.
-    Mix_HaltChannel(-1);
+    api.HaltChannel(-1);
     for (auto& [path, clip] : clips_)
-        if (clip.chunk) Mix_FreeChunk(clip.chunk);
+        if (clip.chunk) api.FreeChunk(clip.chunk);
     if (endsWithProcess_) return;  // nothing plays any more; the exit closes the device
-    Mix_CloseAudio();
+    api.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -223,8 +293,8 @@ void MixerAudio::FinishLocked(const std::string& clip, Mix_Chunk* chunk, const s
 }
 
 void MixerAudio::StartLocked(int channel, Mix_Chunk* chunk, bool loop) {
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return;
-    if (paused_) Mix_Pause(channel);
+    if (api.PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) return;
+    if (paused_) api.Pause(channel);
 }
 
 void MixerAudio::DecodeInTheBackground() {
@@ -242,7 +312,7 @@ void MixerAudio::DecodeInTheBackground() {
         Mix_Chunk* chunk = DecodeClip(file, why, abandon_);
         lock.lock();
         if (stopping_) {  // the game is closing: nothing is to play it
-            if (chunk) Mix_FreeChunk(chunk);
+            if (chunk) api.FreeChunk(chunk);
             return;
         }
         FinishLocked(clip, chunk, why);
@@ -271,10 +341,10 @@ void MixerAudio::Settle() {
 int MixerAudio::FreeChannel() {
     const int count = Channels();
     for (int i = 0; i < count; ++i)
-        if (!owner_[static_cast<std::size_t>(i)] && !Mix_Playing(i)) return i;
+        if (!owner_[static_cast<std::size_t>(i)] && !api.Playing(i)) return i;
     if (count >= kMostChannels) return -1;
     // Channels that play keep playing as the mixer makes more.
-    owner_.resize(static_cast<std::size_t>(Mix_AllocateChannels(std::min(count * 2, kMostChannels))));
+    owner_.resize(static_cast<std::size_t>(api.AllocateChannels(std::min(count * 2, kMostChannels))));
     return Channels() > count ? count : -1;
 }
 
@@ -297,8 +367,8 @@ void MixerAudio::Play(const AudioSource& source, const AudioClip& clip, bool loo
     if (ch >= 0) {
         std::lock_guard lock(mutex_);
         waiting_.erase(&source);
-        Mix_HaltChannel(ch);
-        Mix_Volume(ch, MixVolume(volume));
+        api.HaltChannel(ch);
+        api.Volume(ch, MixVolume(volume));
         bool fresh = false;
         if (Clip* c = EntryLocked(clip.path, fresh)) {
             if (c->decoding) {
@@ -317,7 +387,7 @@ void MixerAudio::Stop(const AudioSource& source) {
     if (const int ch = ChannelOf(source); ch >= 0) {
         std::lock_guard lock(mutex_);
         waiting_.erase(&source);
-        Mix_HaltChannel(ch);
+        api.HaltChannel(ch);
     }
     TellErrors();
 }
@@ -333,13 +403,13 @@ void MixerAudio::PlayOneShot(const AudioSource&, const AudioClip& clip, float vo
     const int ch = FreeChannel();
     if (ch < 0) return;
     std::lock_guard lock(mutex_);
-    Mix_Volume(ch, MixVolume(volume));
+    api.Volume(ch, MixVolume(volume));
     StartLocked(ch, chunk, false);
 }
 
 void MixerAudio::SetVolume(const AudioSource& source, float volume) {
     // Play sets the volume of a channel not yet claimed.
-    if (const int ch = ChannelOf(source); ch >= 0) Mix_Volume(ch, MixVolume(volume));
+    if (const int ch = ChannelOf(source); ch >= 0) api.Volume(ch, MixVolume(volume));
 }
 
 bool MixerAudio::StillPlaying(const AudioSource& source) const {
@@ -348,7 +418,7 @@ bool MixerAudio::StillPlaying(const AudioSource& source) const {
     if (ch < 0) return false;
     std::lock_guard lock(mutex_);
     // Waiting for its clip counts as playing: it will be heard in full.
-    return waiting_.contains(&source) || Mix_Playing(ch);
+    return waiting_.contains(&source) || api.Playing(ch);
 }
 
 void MixerAudio::Release(const AudioSource& source) {
@@ -357,7 +427,7 @@ void MixerAudio::Release(const AudioSource& source) {
     {
         std::lock_guard lock(mutex_);
         waiting_.erase(&source);
-        Mix_HaltChannel(it->second);
+        api.HaltChannel(it->second);
     }
     owner_[static_cast<std::size_t>(it->second)] = nullptr;
     channelOf_.erase(it);
@@ -367,9 +437,9 @@ void MixerAudio::Pause(bool paused) {
     std::lock_guard lock(mutex_);
     paused_ = paused;
     if (paused)
-        Mix_Pause(-1);
+        api.Pause(-1);
     else
-        Mix_Resume(-1);
+        api.Resume(-1);
 }
 
 }  // namespace kh

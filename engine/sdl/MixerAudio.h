@@ -38,6 +38,9 @@ public:
     // The mixer on the system's sound device or, with none, a silent output that
     // says so once in `log`. `contentDir` holds the sounds/ folder.
     static std::unique_ptr<PausableAudio> Open(const std::string& contentDir, ErrorLog& log);
+    // Loads the mixer library ahead of Open, on any thread (the window starts it
+    // while it opens); Open waits for a load under way.
+    static void Preload();
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
