@@ -31,7 +31,7 @@ constexpr int kBufferFrames = 512;
 constexpr int kMostChannels = 1024;
 
 // SDL_mixer is opened with the sound, not with the program: with the codec libraries
-// it links (fifteen or so, for formats the game never plays) it adds some 10 ms to
+// it brings (fourteen, for formats the game never plays) it adds some 10 ms to
 // every start. MixerAudio::Preload loads it on a thread of its own meanwhile.
 constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
