@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -40,17 +41,28 @@ struct Session {
     const Options& options;
     kh::Engine& engine;
 
-    // Loads the start scene; false, with the reason on standard error, if it cannot.
-    bool LoadFirstScene() {
+    // The start scene's name, or nothing with the reason on standard error.
+    std::optional<std::string> FirstScene() const {
         const std::string scene = options.scene.value_or(game::kFirstScene);
         if (const kh::Status there = SceneIsThere(engine.Options().contentDir, scene); !there) {
             std::cerr << "keyhole: " << there.Message() << '\n';
-            return false;
+            return std::nullopt;
         }
-        const kh::Status loaded = engine.LoadScene(scene);
-        if (loaded) return true;
-        if (!engine.Options().echoLog) std::cerr << "error: " << loaded.Message() << '\n';  // else the log has said it
+        return scene;
+    }
+
+    // Starts the start scene, built ahead; false, with the reason on standard error, if it cannot.
+    bool StartFirstScene(kh::Engine::BuiltScene built) {
+        const kh::Status started = engine.StartScene(std::move(built));
+        if (started) return true;
+        if (!engine.Options().echoLog) std::cerr << "error: " << started.Message() << '\n';  // else the log has said it
         return false;
+    }
+
+    // Loads the start scene; false, with the reason on standard error, if it cannot.
+    bool LoadFirstScene() {
+        const auto scene = FirstScene();
+        return scene && StartFirstScene(engine.BuildScene(*scene));
     }
 };
 
@@ -164,6 +176,11 @@ int RunWindow(Session& s) {
         recorder->Start(engine.Prefs());
         w.recorder = &*recorder;
     }
+    // The mixer library is loaded and the scene file read and built while the window
+    // opens; the scene starts once the audio is there, so that every source plays on it.
+    auto mixer = std::async(std::launch::async, kh::MixerAudio::Preload);
+    auto built = std::async(std::launch::async,
+                            [&engine, scene = o.scene.value_or(game::kFirstScene)] { return engine.BuildScene(scene); });
     std::string error;
     auto window = kh::SdlWindow::Open(engine, w, error);
     if (!window) {
@@ -171,11 +188,12 @@ int RunWindow(Session& s) {
         return 1;
     }
     SmallWindowNotice notice(window->Handle());
-    // Before the first scene, so that every source plays on it.
     auto audio = kh::MixerAudio::Open(engine.Options().contentDir, engine.Log());
+    // The engine, and with it this output, goes just before the process ends.
+    audio->EndWithTheProcess();
     window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
     engine.SetAudioOutput(std::move(audio));
-    if (!s.LoadFirstScene()) return 2;
+    if (!s.FirstScene() || !s.StartFirstScene(built.get())) return 2;
     window->Run();
     if (recorder) {
         recorder->Finish(window->Frames());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "platform/VideoAds.h"
@@ -98,6 +99,11 @@ protected:
         loaded_ = !offlineAtRequest_ && Online();
         net.Record(event(loaded_ ? "loaded" : "failed"));
     }
+public:
+    // The game time its request is answered at, or -1 with none under way.
+    double Due() const { return destroyed_ ? -1 : due_; }
+
+protected:
     void MarkDestroyed() {
         destroyed_ = true;
         loaded_ = false;
@@ -115,6 +121,7 @@ protected:
 
 class SimBanner final : public BannerView, private SimAd {
 public:
+    using SimAd::Due;
     SimBanner(std::weak_ptr<AdNetwork::State> net, int id, std::string unit, AdPosition position)
         : SimAd(std::move(net), id, std::move(unit)), position_(position) {}
 
@@ -162,6 +169,7 @@ class SimInterstitial final : public InterstitialAd,
                               public std::enable_shared_from_this<SimInterstitial>,
                               private SimAd {
 public:
+    using SimAd::Due;
     SimInterstitial(std::weak_ptr<AdNetwork::State> net, int id, std::string unit)
         : SimAd(std::move(net), id, std::move(unit)) {}
 
@@ -318,6 +326,24 @@ void AdNetwork::Pump(double now) {
         due.swap(s.posted);
     }
     for (auto& fn : due) fn();
+}
+
+double AdNetwork::NextDue() const {
+    const State& s = *state_;
+    double next = std::numeric_limits<double>::infinity();
+    {
+        std::lock_guard lock(state_->postedLock);
+        if (!s.posted.empty()) return s.now;
+    }
+    auto consider = [&](double due) {
+        if (due >= 0) next = std::min(next, due);
+    };
+    for (auto& w : s.banners)
+        if (auto b = w.lock()) consider(b->Due());
+    for (auto& w : s.interstitials)
+        if (auto i = w.lock()) consider(i->Due());
+    if (!s.videoReady && s.videoReadyAt > s.now) consider(s.videoReadyAt);
+    return next;
 }
 
 void AdNetwork::Post(std::function<void()> event) {

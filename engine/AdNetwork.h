@@ -70,6 +70,10 @@ public:
     bool HoldsApp() const;
     // The input phase: fills requests that are due, then delivers queued events.
     void Pump(double now);
+    // The game time at which the network next has something to deliver (a request
+    // answered, the video ready); the last Pump's time when events wait, infinity
+    // when nothing is under way.
+    double NextDue() const;
     // Safe from any thread: an event of the SDK for the engine's thread.
     void Post(std::function<void()> event);
 

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/Assert.h"
@@ -45,14 +46,22 @@ bool Engine::HasCurrent() {
 
 Status Engine::LoadScene(std::string_view name) {
     CurrentEngine scope(*this);
-    auto roots = SceneLoader(registry_, options_.contentDir).Build(name);
-    if (!roots) {
-        log_.Error("scene not loaded: " + roots.Message());
-        return roots.error();
+    return StartScene(BuildScene(name));
+}
+
+Engine::BuiltScene Engine::BuildScene(std::string_view name) const {
+    return {std::string(name), SceneLoader(registry_, options_.contentDir).Build(name)};
+}
+
+Status Engine::StartScene(BuiltScene scene) {
+    CurrentEngine scope(*this);
+    if (!scene.roots) {
+        log_.Error("scene not loaded: " + scene.roots.Message());
+        return scene.roots.error();
     }
     world_.ClearScene();
-    for (auto& r : roots.value()) world_.AddRoot(std::move(r));
-    scene_ = std::string(name);
+    for (auto& r : scene.roots.value()) world_.AddRoot(std::move(r));
+    scene_ = std::move(scene.name);
     ads_.SceneStarted(time_);
     world_.RunAwake();
     return {};
@@ -69,6 +78,9 @@ void Engine::Frame(float dt) {
     ++frame_;
     delta_ = dt;
     time_ += dt;
+    const std::uint64_t version = world_.Version(), ran = world_.Ran(), reads = clockReads_;
+    const bool input = !input_.empty() || requestedLoad_;
+    const std::size_t guiBefore = guiDraws_.size();
 
     while (!input_.empty()) {
         auto action = std::move(input_.front());
@@ -92,8 +104,19 @@ void Engine::Frame(float dt) {
     guiDraws_.clear();
     world_.RunGui();
     if (drawHook_) drawHook_();
+    const bool wrote = prefs_->PendingCount() > 0;
     prefs_->CommitPending();
     backDown_ = false;
+    const bool quiet = !input && !wrote && !requestedLoad_ && input_.empty() && world_.Version() == version &&
+             world_.Ran() == ran && clockReads_ == reads && guiDraws_.size() == guiBefore && !world_.Busy();
+    // A step may answer in the next frame what another changed in this one: two quiet
+    // frames in a row make a still screen.
+    quietFrames_ = quiet ? quietFrames_ + 1 : 0;
+}
+
+double Engine::WakeTime() const {
+    if (quietFrames_ < 2 || !input_.empty() || requestedLoad_) return time_;
+    return std::min(world_.NextDue(), ads_.NextDue());
 }
 
 }  // namespace kh

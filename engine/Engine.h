@@ -14,6 +14,7 @@
 #include "engine/ErrorLogBuffer.h"
 #include "engine/HostServices.h"
 #include "engine/Pointer.h"
+#include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "platform/Gui.h"
 #include "platform/Registry.h"
@@ -76,6 +77,16 @@ public:
     // components' early set-ups. A refused file changes nothing; the reason is in
     // the answer and in the log.
     Status LoadScene(std::string_view name);
+    // The first half of LoadScene: reads and builds the scene file without touching
+    // the running game, so that any thread may call it once the types are registered
+    // (the window builds its first scene while it opens).
+    struct BuiltScene {
+        std::string name;
+        Result<SceneRoots> roots;
+    };
+    BuiltScene BuildScene(std::string_view name) const;
+    // The second half: replaces the current scene with one built ahead.
+    Status StartScene(BuiltScene scene);
     void RequestLoad(std::string_view name) { requestedLoad_ = std::string(name); }
     const std::string& CurrentScene() const { return scene_; }
 
@@ -90,6 +101,14 @@ public:
     }
     bool BackKeyDown() const { return backDown_; }
     void SetPaused(bool paused);
+
+    // When the next frame has anything to do, in game time: Now() when it must run
+    // at once (something moved, ran, read the clock or waits for a frame), the time
+    // the next delayed call or ad event falls due, or infinity: nothing happens
+    // until input. A front end may sleep until then instead of running frames.
+    double WakeTime() const;
+    // A component read the clock (Time::Now, Delta, FrameCount): it may act on time alone.
+    void NoteClockRead() { ++clockReads_; }
 
     double Now() const { return time_; }
     float Delta() const { return delta_; }
@@ -122,6 +141,9 @@ private:
     double time_ = 0;
     float delta_ = 0;
     std::int64_t frame_ = 0;
+    std::uint64_t clockReads_ = 0;
+    // Frames in a row that changed nothing, ran nothing and read no clock.
+    int quietFrames_ = 0;
     std::vector<GuiDraw> guiDraws_;
     Color guiColor_{1, 1, 1, 1};
     std::function<void()> drawHook_;

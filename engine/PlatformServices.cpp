@@ -31,14 +31,21 @@ Registry& Types() {
 }
 
 namespace Time {
+// A component that reads the clock may act on time alone: the engine keeps its frames coming.
 double Now() {
-    return Engine::Current().Now();
+    Engine& e = Engine::Current();
+    e.NoteClockRead();
+    return e.Now();
 }
 float Delta() {
-    return Engine::Current().Delta();
+    Engine& e = Engine::Current();
+    e.NoteClockRead();
+    return e.Delta();
 }
 std::int64_t FrameCount() {
-    return Engine::Current().FrameCount();
+    Engine& e = Engine::Current();
+    e.NoteClockRead();
+    return e.FrameCount();
 }
 }  // namespace Time
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Assert.h"
 #include "engine/LifecycleAccess.h"
@@ -166,6 +167,7 @@ void World::RunAwake() {
         Component* c = order[i];
         if (Access::Awoken(*c) || c->IsDestroyed() || !c->Owner().ActiveInHierarchy()) continue;
         Access::Awoken(*c) = true;
+        ++ran_;
         Guarded(*c, "Awake", [c] { Access::Awake(*c); });
     }
 }
@@ -179,6 +181,7 @@ void World::RunSetups() {
         Component* c = order[i];
         if (Access::Started(*c) || !Access::Awoken(*c) || c->IsDestroyed() || !c->Owner().ActiveInHierarchy()) continue;
         Access::Started(*c) = true;
+        ++ran_;
         Guarded(*c, "Start", [c] { Access::Start(*c); });
     }
 }
@@ -271,6 +274,7 @@ void World::RunDueCalls(double now) {
                      [](const DelayedCall& a, const DelayedCall& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
     for (auto& d : due) {
         if (!d.life->alive) continue;
+        ++ran_;
         Guarded(*d.owner, d.name, [&d] { (*d.method)(*d.owner); });
     }
     std::vector<Ref<Object>> doomed;
@@ -282,6 +286,15 @@ void World::RunDueCalls(double now) {
     });
     for (auto& d : doomed)
         if (Object* o = d.Get()) Destroy(*o);
+}
+
+double World::NextDue() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const DelayedCall& d : calls_)
+        if (d.life->alive) next = std::min(next, d.due);
+    for (const DelayedDestroy& d : destroys_)
+        if (d.target) next = std::min(next, d.due);
+    return next;
 }
 
 void World::StartRoutine(Component& owner, Routine routine, std::int64_t frame) {
@@ -296,6 +309,7 @@ void World::RunRoutines(std::int64_t frame) {
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         if (!routines_[i].owner || !routines_[i].life->alive || routines_[i].lastFrame >= frame) continue;
         routines_[i].lastFrame = frame;
+        ++ran_;
         bool alive = false;
         Component& owner = *routines_[i].owner;
         // The vector may grow while the step runs: reach the entry by index.

@@ -111,6 +111,14 @@ public:
         }
     }
 
+    // Something runs next frame whatever the time: a routine, a slide, a set-up or
+    // a destroy waiting.
+    bool Busy() const { return !routines_.empty() || !slides_.empty() || setupPending_ || destroyPending_; }
+    // The earliest time a delayed call or destroy falls due; infinity with none.
+    double NextDue() const;
+    // Grows with every early set-up, set-up, delayed call and routine step run.
+    std::uint64_t Ran() const { return ran_; }
+
     std::size_t PendingCalls() const { return calls_.size(); }
     std::size_t RoutineCount() const { return routines_.size(); }
     std::size_t PendingSlides() const { return slides_.size(); }
@@ -178,6 +186,7 @@ private:
     mutable std::uint64_t orderBuilds_ = 0;
     StepList updaters_, drawers_;
     std::uint64_t version_ = 0;
+    std::uint64_t ran_ = 0;
     bool setupPending_ = true;
     bool destroyPending_ = false;
     std::vector<DelayedCall> calls_;

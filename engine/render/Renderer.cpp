@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 
 #include "engine/ContentPath.h"
@@ -38,6 +40,9 @@ bool IsSvg(const std::string& path) {
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     return ext == ".svg";
 }
+
+// Threads that decode a new screen's pictures beside the drawing one.
+constexpr std::size_t kDecodeHelpers = 3;
 
 // Rasterising beyond this is a fault of the scene, not something to allocate for.
 constexpr int kMaxPixels = 8192;
@@ -152,7 +157,7 @@ Renderer::~Renderer() {
     for (auto& [id, e] : gui_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     if (white_) SDL_DestroyTexture(white_);
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    if (font_) TTF_CloseFont(font_);
 }
 
 void Renderer::ErrorOnce(const std::string& what, const std::string& line) {
@@ -165,6 +170,7 @@ void Renderer::Draw(const World& world, const std::vector<GuiDraw>& gui, int gui
     view_ = Viewport::Fit(w, h);
     stats_.drawn = stats_.culled = 0;
 
+    DecodeAhead(world);
     Rect canvas = view_.ToPixels(kCanvasRect);
     Clear(world, canvas);
     // The letterbox bars stay black: nothing of the scene spills into them.
@@ -293,27 +299,49 @@ std::uint64_t Renderer::Signature(const World& world, const std::vector<GuiDraw>
     return h;
 }
 
-SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
-    const bool svg = IsSvg(path);
+namespace {
+std::string PictureKey(const std::string& path, bool svg, int w, int h) {
     // SVG is rasterised at the size shown; a PNG keeps its own pixels and is scaled.
-    const std::string key = svg ? "P|" + path + "@" + std::to_string(w) + "x" + std::to_string(h) : "P|" + path;
-    if (cache_.Contains(key)) {
-        SDL_Texture* kept = cache_.Find(key);
-        int keptW = 0, keptH = 0;
-        if (!kept || !reducedPngs_.contains(path) ||
-            (SDL_QueryTexture(kept, nullptr, nullptr, &keptW, &keptH) == 0 && keptW >= w && keptH >= h))
-            return kept;
-    }
+    return svg ? "P|" + path + "@" + std::to_string(w) + "x" + std::to_string(h) : "P|" + path;
+}
+}  // namespace
+
+// Any thread: reads and decodes only.
+Renderer::Decoded Renderer::DecodeFile(const std::filesystem::path& contentDir, const std::string& path, int w, int h) {
+    Decoded d;
     // A picture linked out of the content folder is not read; the message names the picture its own way.
-    const auto file = ContentFile(options_.contentDir, "pictures/" + path);
-    int halvings = 0;
-    const auto loaded = file ? LoadPicture(file.value(), svg, w, h, {}, &halvings) : Result<SDL_Surface*>(file.error());
-    const std::string why = loaded ? "" : loaded.error().what;
-    SDL_Surface* surface = loaded.value_or(nullptr);
-    if (halvings)
+    const auto file = ContentFile(contentDir, "pictures/" + path);
+    const auto loaded =
+        file ? LoadPicture(file.value(), IsSvg(path), w, h, {}, &d.halvings) : Result<SDL_Surface*>(file.error());
+    d.why = loaded ? "" : loaded.error().what;
+    d.surface = loaded.value_or(nullptr);
+    return d;
+}
+
+SDL_Texture* Renderer::Kept(const std::string& key, const std::string& path, int w, int h, bool& found) {
+    found = false;
+    if (!cache_.Contains(key)) return nullptr;
+    SDL_Texture* kept = cache_.Find(key);
+    int keptW = 0, keptH = 0;
+    // A reduced PNG is made again when it is shown larger than it was kept.
+    found = !kept || !reducedPngs_.contains(path) ||
+            (SDL_QueryTexture(kept, nullptr, nullptr, &keptW, &keptH) == 0 && keptW >= w && keptH >= h);
+    return found ? kept : nullptr;
+}
+
+SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
+    const std::string key = PictureKey(path, IsSvg(path), w, h);
+    bool found = false;
+    if (SDL_Texture* kept = Kept(key, path, w, h, found); found) return kept;
+    return Keep(key, path, DecodeFile(options_.contentDir, path, w, h));
+}
+
+SDL_Texture* Renderer::Keep(const std::string& key, const std::string& path, Decoded d) {
+    if (d.halvings)
         reducedPngs_.insert(path);
     else
         reducedPngs_.erase(path);
+    SDL_Surface* surface = d.surface;
     const bool decoded = surface != nullptr;
     SDL_Texture* texture = nullptr;
     std::size_t bytes = 0;
@@ -325,7 +353,7 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
         SDL_FreeSurface(surface);
     }
     if (!texture) {
-        ErrorOnce("picture " + path, "cannot draw picture " + path + ": " + (decoded ? SDL_GetError() : why));
+        ErrorOnce("picture " + path, "cannot draw picture " + path + ": " + (decoded ? SDL_GetError() : d.why));
         cache_.Insert(key, nullptr, 0);  // tried once; not again every frame
         return nullptr;
     }
@@ -334,6 +362,67 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
     if (opaque) SDL_SetTextureUserData(texture, &opaqueMark);
     ++stats_.pictureLoads;
     return cache_.Insert(key, texture, bytes);
+}
+
+void Renderer::DecodeAhead(const World& world) {
+    // The pictures this frame shows that are not kept yet, in drawing order, as the
+    // image widget would ask for them.
+    struct Job {
+        std::string path, key;
+        int w, h;
+        Decoded done;
+    };
+    std::vector<Job> jobs;
+    std::vector<const Object*> texts;
+    std::unordered_set<std::string> seen;
+    std::function<void(const Object&)> walk = [&](const Object& o) {
+        if (o.IsDestroyed() || !o.ActiveSelf()) return;
+        if (o.WorldRotationZ() == 0 && o.WorldRect().Intersects(kCanvasRect))
+            for (const auto& c : o.Components()) {
+                if (!c->IsDestroyed() && typeid(*c) == typeid(Text)) texts.push_back(&o);
+                if (c->IsDestroyed() || typeid(*c) != typeid(Image)) continue;
+                const auto& img = static_cast<const Image&>(*c);
+                if (!img.enabled || !img.sprite || img.color.a <= 0) continue;
+                const Rect px = view_.ToPixels(o.WorldRect());
+                const int w = static_cast<int>(std::lround(px.w)), h = static_cast<int>(std::lround(px.h));
+                if (w < 1 || h < 1 || w > kMaxPixels || h > kMaxPixels) continue;
+                std::string key = PictureKey(img.sprite.path, IsSvg(img.sprite.path), w, h);
+                bool found = false;
+                if (cache_.Contains(key)) Kept(key, img.sprite.path, w, h, found);
+                if (!found && seen.insert(key).second) jobs.push_back(Job{img.sprite.path, std::move(key), w, h, {}});
+            }
+        for (const auto& child : o.Children()) walk(*child);
+    };
+    for (const auto& root : world.Roots()) walk(*root);
+    if (jobs.size() < 2) return;  // one picture is decoded where it is drawn
+    // A new screen (the first frame, a new view) rasterises several pictures: they
+    // are decoded side by side, then kept in drawing order as one after another would.
+    // The texts made meanwhile come first in the cache's order, which only matters
+    // past its budget.
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();)
+            jobs[i].done = DecodeFile(options_.contentDir, jobs[i].path, jobs[i].w, jobs[i].h);
+    };
+    const std::size_t helpers = std::min<std::size_t>(jobs.size() - 1, kDecodeHelpers);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    // Meanwhile the text, which one face draws on this thread only (a drop-down's
+    // caption is fitted to its box when drawn).
+    for (const Object* o : texts) {
+        const Text* t = o->GetComponent<Text>();
+        const Object* parent = o->Parent();
+        const Dropdown* list = parent ? parent->GetComponent<Dropdown>() : nullptr;
+        if (!t || t->text.empty() || t->fontSize <= 0 || t->color.a <= 0 || (list && list->captionText.Get() == t))
+            continue;
+        const Rect px = view_.ToPixels(o->WorldRect());
+        TextTexture(t->text, TextPixels(t->fontSize), std::clamp(static_cast<int>(std::lround(px.w)), 0, kMaxPixels),
+                    t->align);
+    }
+    work();
+    for (auto& t : threads) t.join();
+    for (Job& j : jobs) Keep(j.key, j.path, std::move(j.done));
 }
 
 void Renderer::DrawPicture(const std::string& path, const Rect& px, double angle, Color tint) {
@@ -350,36 +439,32 @@ void Renderer::DrawSolid(const Rect& px, double angle, Color color) {
 }
 
 TTF_Font* Renderer::Font(int pixelSize) {
-    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
     if (fontFailed_ || !TTF_WasInit()) return nullptr;
-    TTF_Font* font = TTF_OpenFontIndex(options_.fontPath.c_str(), pixelSize, 0);
-    if (!font) {
-        fontFailed_ = true;
-        ErrorOnce("font", "text drawing is off: cannot open " + options_.fontPath.string() + ": " + TTF_GetError());
-        return nullptr;
+    // One face for every size: opening the CJK collection costs milliseconds and
+    // megabytes each time, setting a size almost nothing.
+    if (!font_) {
+        font_ = TTF_OpenFontIndex(options_.fontPath.c_str(), pixelSize, 0);
+        if (!font_) {
+            fontFailed_ = true;
+            ErrorOnce("font", "text drawing is off: cannot open " + options_.fontPath.string() + ": " + TTF_GetError());
+            return nullptr;
+        }
+        fontSize_ = pixelSize;
     }
-    // A handful of sizes are in use at a time; a resize brings a new set.
-    if (fonts_.size() >= 16) {
-        for (auto& [size, f] : fonts_) TTF_CloseFont(f);
-        fonts_.clear();
+    if (pixelSize != fontSize_) {
+        if (TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
+        fontSize_ = pixelSize;
     }
-    fonts_[pixelSize] = font;
-    return font;
+    return font_;
 }
 
-void Renderer::DrawTextLine(const std::string& text, int fontSize, Color color, const std::string& align,
-                            const Rect& px) {
-    if (text.empty() || fontSize <= 0 || color.a <= 0) return;
-    const float scale = std::max(view_.scale, 1e-3f);
-    auto width = [&](const std::string& s, int size) {
-        int w = 0, h = 0;
-        TTF_Font* font = Font(std::clamp(static_cast<int>(std::lround(static_cast<float>(size) * scale)), 1, 512));
-        return font && TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
-    };
-    const float room = std::floor(px.w);
+namespace {
+// The size, from `fontSize` down to 60 % of it, and the text (cut with an ellipsis
+// if even the smallest is too wide) that fit `room` pixels, as `width` measures.
+template <class Width>
+std::pair<int, std::string> FitLine(const std::string& text, int fontSize, float room, const Width& width) {
     const int smallest = std::max(1, fontSize * 6 / 10);
-    // Widths grow with the size: one measure picks the size, a few more make sure
-    // (each size tried opens a font).
+    // Widths grow with the size: one measure picks the size, a few more make sure.
     int size = fontSize;
     if (const float full = width(text, fontSize); full > room)
         size = std::max(smallest, static_cast<int>(static_cast<float>(fontSize) * room / full));
@@ -403,37 +488,68 @@ void Renderer::DrawTextLine(const std::string& text, int fontSize, Color color, 
         while (!shown.empty() && shown.back() == ' ') shown.pop_back();
         shown += dots;
     }
+    return {size, shown};
+}
+}  // namespace
+
+void Renderer::DrawTextLine(const std::string& text, int fontSize, Color color, const std::string& align,
+                            const Rect& px) {
+    if (text.empty() || fontSize <= 0 || color.a <= 0) return;
+    const float scale = std::max(view_.scale, 1e-3f);
+    auto width = [&](const std::string& s, int size) {
+        int w = 0, h = 0;
+        TTF_Font* font = Font(std::clamp(static_cast<int>(std::lround(static_cast<float>(size) * scale)), 1, 512));
+        return font && TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
+    };
+    const float room = std::floor(px.w);
+    // Measuring sets the face's size and so empties its glyph cache: a line is fitted
+    // once, not every frame it is drawn.
+    const std::string fitKey = std::to_string(fontSize) + "|" + std::to_string(static_cast<int>(room)) + "|" +
+                               std::to_string(scale) + "|" + text;
+    auto fit = fits_.find(fitKey);
+    if (fit == fits_.end()) {
+        if (fits_.size() >= 256) fits_.clear();
+        fit = fits_.emplace(fitKey, FitLine(text, fontSize, room, width)).first;
+    }
+    const auto& [size, shown] = fit->second;
     DrawText(shown, size, color, align, px);
+}
+
+SDL_Texture* Renderer::TextTexture(const std::string& text, int size, int wrap, const std::string& align) {
+    const std::string key = "T|" + std::to_string(size) + "|" + std::to_string(wrap) + "|" + align + "|" + text;
+    SDL_Texture* t = cache_.Find(key);
+    if (t || cache_.Contains(key)) return t;
+    TTF_Font* font = Font(size);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
+                                                     : TTF_WRAPPED_ALIGN_CENTER);
+    // Rendered white and tinted when drawn, so a colour change costs no new raster.
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(wrap));
+    std::size_t bytes = 0;
+    if (s) {
+        t = SDL_CreateTextureFromSurface(target_, s);
+        bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
+        SDL_FreeSurface(s);
+    }
+    if (t)
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    else
+        ErrorOnce("text " + text, "cannot draw text \"" + text + "\": " + TTF_GetError());
+    ++stats_.textRenders;
+    cache_.Insert(key, t, bytes);
+    return t;
+}
+
+int Renderer::TextPixels(int fontSize) const {
+    return std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize) * view_.scale)), 1, 512);
 }
 
 void Renderer::DrawText(const std::string& text, int fontSize, Color color, const std::string& align, const Rect& px) {
     if (text.empty() || fontSize <= 0 || color.a <= 0) return;
-    const int size = std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize) * view_.scale)), 1, 512);
     const int wrap = std::clamp(static_cast<int>(std::lround(px.w)), 0, kMaxPixels);
-    const std::string key = "T|" + std::to_string(size) + "|" + std::to_string(wrap) + "|" + align + "|" + text;
-    SDL_Texture* t = cache_.Find(key);
-    if (!t && !cache_.Contains(key)) {
-        TTF_Font* font = Font(size);
-        if (!font) return;
-        TTF_SetFontWrappedAlign(font, align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
-                                      : align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
-                                                         : TTF_WRAPPED_ALIGN_CENTER);
-        // Rendered white and tinted when drawn, so a colour change costs no new raster.
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                        static_cast<Uint32>(wrap));
-        std::size_t bytes = 0;
-        if (s) {
-            t = SDL_CreateTextureFromSurface(target_, s);
-            bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
-            SDL_FreeSurface(s);
-        }
-        if (t)
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        else
-            ErrorOnce("text " + text, "cannot draw text \"" + text + "\": " + TTF_GetError());
-        ++stats_.textRenders;
-        cache_.Insert(key, t, bytes);
-    }
+    SDL_Texture* t = TextTexture(text, TextPixels(fontSize), wrap, align);
     if (!t) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);

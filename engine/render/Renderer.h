@@ -22,6 +22,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace kh {
@@ -116,8 +117,24 @@ private:
     void DrawObject(const Object& o);
     void DrawGui(const std::vector<GuiDraw>& gui, int guiWidth, int guiHeight);
     SDL_Texture* Picture(const std::string& path, int w, int h);
+    struct Decoded {
+        SDL_Surface* surface = nullptr;
+        std::string why;
+        int halvings = 0;
+    };
+    static Decoded DecodeFile(const std::filesystem::path& contentDir, const std::string& path, int w, int h);
+    // The kept texture for `key` (`found`), or null and not found when it is to be made.
+    SDL_Texture* Kept(const std::string& key, const std::string& path, int w, int h, bool& found);
+    // Makes the texture of a decoded picture and keeps it, or keeps its failure.
+    SDL_Texture* Keep(const std::string& key, const std::string& path, Decoded d);
+    // Decodes side by side the pictures this frame will show that are not kept yet.
+    void DecodeAhead(const World& world);
     SDL_Texture* GuiTexture(const Texture2D& t);
     TTF_Font* Font(int pixelSize);
+    // A text's texture, rendered and kept on first use; null when it cannot be drawn.
+    SDL_Texture* TextTexture(const std::string& text, int pixelSize, int wrap, const std::string& align);
+    // A font size in canvas units to output pixels.
+    int TextPixels(int fontSize) const;
     void ErrorOnce(const std::string& what, const std::string& line);
 
     SDL_Renderer* target_;
@@ -137,8 +154,11 @@ private:
     std::unordered_map<std::type_index, Widget> widgets_;
     std::function<void(Renderer&)> overlay_;
     std::function<std::uint64_t()> overlayState_;
-    std::map<int, TTF_Font*> fonts_;
+    TTF_Font* font_ = nullptr;
+    int fontSize_ = 0;
     bool fontFailed_ = false;
+    // DrawTextLine's fitted size and text by size, room, scale and text.
+    std::unordered_map<std::string, std::pair<int, std::string>> fits_;
     struct GuiEntry {
         SDL_Texture* texture;
         int applied;

@@ -3,10 +3,15 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <mutex>
+#include <type_traits>
 #include <iterator>
 
 #include "engine/ContentPath.h"
@@ -19,8 +24,72 @@ namespace {
 
 // Enough for the music, the water and a burst of effects; more are made on demand.
 constexpr int kFirstChannels = 32;
+// 12 ms at 44.1 kHz: an effect is heard soon after its tap, and closing the device,
+// which waits out a few buffers, keeps the exit short.
+constexpr int kBufferFrames = 512;
 // A bound for a runaway: past it a sound is dropped rather than memory grown.
 constexpr int kMostChannels = 1024;
+
+// SDL_mixer is opened with the sound, not with the program: with the codec libraries
+// it brings (fourteen, for formats the game never plays) it adds some 10 ms to
+// every start. MixerAudio::Preload loads it on a thread of its own meanwhile.
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+struct MixerApi {
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_Pause) Pause = nullptr;
+    decltype(&::Mix_Resume) Resume = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+};
+
+MixerApi api;
+std::string apiError;
+std::once_flag apiOnce;
+
+// The library's functions, loaded once (any thread); false with the reason if it cannot be.
+bool LoadMixer(std::string& why) {
+    std::call_once(apiOnce, [] {
+        // Kept for the process, as a linked library would be.
+        void* lib = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* e = dlerror();
+            apiError = std::string("cannot load ") + kMixerLibrary + ": " + (e ? e : "?");
+            return;
+        }
+        bool ok = true;
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            ok = ok && fn;
+        };
+        MixerApi a;
+        get(a.OpenAudio, "Mix_OpenAudio");
+        get(a.AllocateChannels, "Mix_AllocateChannels");
+        get(a.CloseAudio, "Mix_CloseAudio");
+        get(a.FreeChunk, "Mix_FreeChunk");
+        get(a.HaltChannel, "Mix_HaltChannel");
+        get(a.Pause, "Mix_Pause");
+        get(a.Resume, "Mix_Resume");
+        get(a.PlayChannelTimed, "Mix_PlayChannelTimed");
+        get(a.Playing, "Mix_Playing");
+        get(a.QuerySpec, "Mix_QuerySpec");
+        get(a.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        get(a.Volume, "Mix_Volume");
+        if (ok)
+            api = a;
+        else
+            apiError = std::string(kMixerLibrary) + " lacks a function the game uses";
+    });
+    why = apiError;
+    return apiError.empty();
+}
 
 int MixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -50,30 +119,94 @@ private:
     SetHandler set_ = nullptr;
 };
 
-// The clip decoded into the mixer's format, or the reason it was not. Any thread:
-// the mixer's loader touches nothing shared. The bytes decoded are the bytes
-// checked, read once.
-Result<Mix_Chunk*> DecodeClip(const std::filesystem::path& path) {
+// How much of a clip is converted at a time: a decoding no longer wanted (the game
+// is closing) stops within one piece instead of holding up the exit.
+constexpr int kPieceBytes = 64 << 10;
+
+// The clip converted into the mixer's format, or the reason it was not. Any
+// thread: nothing shared is touched. The bytes decoded are the bytes checked, read
+// once.
+Result<Mix_Chunk*> DecodeClip(const std::filesystem::path& path, const std::atomic<bool>& stop) {
     if (auto header = ReadWavHeader(path); !header) return header.error();
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (auto header = ParseWavHeader(bytes); !header) return header.error();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!api.QuerySpec(&rate, &format, &channels)) return Error{"", Mix_GetError()};
     // SDL keeps its error text per thread.
-    if (!chunk) return Error{"", Mix_GetError()};
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_AudioSpec spec{};
+    Uint8* sound = nullptr;
+    Uint32 soundBytes = 0;
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &sound, &soundBytes)) return Error{"", SDL_GetError()};
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, format,
+                                                 static_cast<Uint8>(channels), rate);
+    if (!stream) {
+        Error why{"", SDL_GetError()};
+        SDL_FreeWAV(sound);
+        return why;
+    }
+    // Owned by the chunk once made: the mixer frees it with SDL_free.
+    Uint8* out = nullptr;
+    std::size_t outBytes = 0, capacity = 0;
+    auto drain = [&] {
+        for (int ready; (ready = SDL_AudioStreamAvailable(stream)) > 0;) {
+            if (outBytes + static_cast<std::size_t>(ready) > capacity) {
+                capacity = std::max(capacity * 2, outBytes + static_cast<std::size_t>(ready));
+                auto* grown = static_cast<Uint8*>(SDL_realloc(out, capacity));
+                if (!grown) return false;
+                out = grown;
+            }
+            const int got = SDL_AudioStreamGet(stream, out + outBytes, ready);
+            if (got <= 0) return got == 0;
+            outBytes += static_cast<std::size_t>(got);
+        }
+        return true;
+    };
+    bool ok = true;
+    std::string why;
+    for (Uint32 at = 0; ok && at < soundBytes; at += kPieceBytes) {
+        if (stop.load(std::memory_order_relaxed)) {
+            ok = false;
+            why = "the game is closing";
+            break;
+        }
+        const int piece = static_cast<int>(std::min<Uint32>(kPieceBytes, soundBytes - at));
+        ok = SDL_AudioStreamPut(stream, sound + at, piece) == 0 && drain();
+        if (!ok) why = SDL_GetError();
+    }
+    if (ok) {
+        ok = SDL_AudioStreamFlush(stream) == 0 && drain();
+        if (!ok) why = SDL_GetError();
+    }
+    SDL_FreeAudioStream(stream);
+    SDL_FreeWAV(sound);
+    Mix_Chunk* chunk = ok && outBytes > 0 ? api.QuickLoad_RAW(out, static_cast<Uint32>(outBytes)) : nullptr;
+    if (!chunk) {
+        if (ok) why = outBytes ? Mix_GetError() : "no sound in the file";
+        SDL_free(out);
+        return Error{"", why};
+    }
+    chunk->allocated = 1;
     return chunk;
 }
-
 }  // namespace
+
+void MixerAudio::Preload() {
+    std::string why;
+    LoadMixer(why);
+}
 
 std::unique_ptr<PausableAudio> MixerAudio::Open(const std::string& contentDir, ErrorLog& log) {
     std::string soundsDir = contentDir + "/sounds";
     std::string reason;
     QuietAlsa quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!LoadMixer(reason)) {
+        // told below, as a missing device is
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = SDL_GetError();
-    } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    } else if (api.OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -85,7 +218,7 @@ std::unique_ptr<PausableAudio> MixerAudio::Open(const std::string& contentDir, E
 }
 
 MixerAudio::MixerAudio(std::string soundsDir, ErrorLog& log) : soundsDir_(std::move(soundsDir)), log_(log) {
-    owner_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
+    owner_.resize(static_cast<std::size_t>(api.AllocateChannels(kFirstChannels)));
     worker_ = std::thread([this] { DecodeInTheBackground(); });
 }
 
@@ -94,13 +227,15 @@ MixerAudio::~MixerAudio() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    abandon_.store(true, std::memory_order_relaxed);
     wake_.notify_all();
     worker_.join();
     // A chunk may not be freed while a channel still plays it.
-    Mix_HaltChannel(-1);
+    api.HaltChannel(-1);
     for (auto& [path, clip] : clips_)
-        if (clip.chunk) Mix_FreeChunk(clip.chunk);
-    Mix_CloseAudio();
+        if (clip.chunk) api.FreeChunk(clip.chunk);
+    if (endsWithProcess_) return;  // nothing plays any more; the exit closes the device
+    api.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -127,7 +262,7 @@ Mix_Chunk* MixerAudio::ChunkNow(const std::string& clip, std::unique_lock<std::m
     if (!EntryLocked(clip, fresh)) return nullptr;
     if (fresh) {
         lock.unlock();
-        const Result<Mix_Chunk*> chunk = DecodeClip(clips_.at(clip).file);
+        const Result<Mix_Chunk*> chunk = DecodeClip(clips_.at(clip).file, abandon_);
         lock.lock();
         FinishLocked(clip, chunk);
         return chunk.value_or(nullptr);
@@ -154,11 +289,13 @@ void MixerAudio::FinishLocked(const std::string& clip, const Result<Mix_Chunk*>&
 }
 
 void MixerAudio::StartLocked(int channel, Mix_Chunk* chunk, bool loop) {
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return;
-    if (paused_) Mix_Pause(channel);
+    if (api.PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) return;
+    if (paused_) api.Pause(channel);
 }
 
 void MixerAudio::DecodeInTheBackground() {
+    // Music can wait a moment; the frames being drawn cannot.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -167,8 +304,12 @@ void MixerAudio::DecodeInTheBackground() {
         queue_.pop_front();
         const std::filesystem::path file = clips_.at(clip).file;
         lock.unlock();
-        const Result<Mix_Chunk*> chunk = DecodeClip(file);
+        const Result<Mix_Chunk*> chunk = DecodeClip(file, abandon_);
         lock.lock();
+        if (stopping_) {  // the game is closing: nothing is to play it
+            if (chunk) api.FreeChunk(chunk.value());
+            return;
+        }
         FinishLocked(clip, chunk);
     }
 }
@@ -195,10 +336,10 @@ void MixerAudio::Settle() {
 int MixerAudio::FreeChannel() {
     const int count = Channels();
     for (int i = 0; i < count; ++i)
-        if (!owner_[static_cast<std::size_t>(i)] && !Mix_Playing(i)) return i;
+        if (!owner_[static_cast<std::size_t>(i)] && !api.Playing(i)) return i;
     if (count >= kMostChannels) return -1;
     // Channels that play keep playing as the mixer makes more.
-    owner_.resize(static_cast<std::size_t>(Mix_AllocateChannels(std::min(count * 2, kMostChannels))));
+    owner_.resize(static_cast<std::size_t>(api.AllocateChannels(std::min(count * 2, kMostChannels))));
     return Channels() > count ? count : -1;
 }
 
@@ -221,8 +362,8 @@ void MixerAudio::Play(const AudioSource& source, const AudioClip& clip, bool loo
     if (ch >= 0) {
         std::lock_guard lock(mutex_);
         waiting_.erase(&source);
-        Mix_HaltChannel(ch);
-        Mix_Volume(ch, MixVolume(volume));
+        api.HaltChannel(ch);
+        api.Volume(ch, MixVolume(volume));
         bool fresh = false;
         if (Clip* c = EntryLocked(clip.path, fresh)) {
             if (c->decoding) {
@@ -241,7 +382,7 @@ void MixerAudio::Stop(const AudioSource& source) {
     if (const int ch = ChannelOf(source); ch >= 0) {
         std::lock_guard lock(mutex_);
         waiting_.erase(&source);
-        Mix_HaltChannel(ch);
+        api.HaltChannel(ch);
     }
     TellErrors();
 }
@@ -257,13 +398,13 @@ void MixerAudio::PlayOneShot(const AudioSource&, const AudioClip& clip, float vo
     const int ch = FreeChannel();
     if (ch < 0) return;
     std::lock_guard lock(mutex_);
-    Mix_Volume(ch, MixVolume(volume));
+    api.Volume(ch, MixVolume(volume));
     StartLocked(ch, chunk, false);
 }
 
 void MixerAudio::SetVolume(const AudioSource& source, float volume) {
     // Play sets the volume of a channel not yet claimed.
-    if (const int ch = ChannelOf(source); ch >= 0) Mix_Volume(ch, MixVolume(volume));
+    if (const int ch = ChannelOf(source); ch >= 0) api.Volume(ch, MixVolume(volume));
 }
 
 bool MixerAudio::StillPlaying(const AudioSource& source) const {
@@ -272,7 +413,7 @@ bool MixerAudio::StillPlaying(const AudioSource& source) const {
     if (ch < 0) return false;
     std::lock_guard lock(mutex_);
     // Waiting for its clip counts as playing: it will be heard in full.
-    return waiting_.contains(&source) || Mix_Playing(ch);
+    return waiting_.contains(&source) || api.Playing(ch);
 }
 
 void MixerAudio::Release(const AudioSource& source) {
@@ -281,7 +422,7 @@ void MixerAudio::Release(const AudioSource& source) {
     {
         std::lock_guard lock(mutex_);
         waiting_.erase(&source);
-        Mix_HaltChannel(it->second);
+        api.HaltChannel(it->second);
     }
     owner_[static_cast<std::size_t>(it->second)] = nullptr;
     channelOf_.erase(it);
@@ -291,9 +432,9 @@ void MixerAudio::Pause(bool paused) {
     std::lock_guard lock(mutex_);
     paused_ = paused;
     if (paused)
-        Mix_Pause(-1);
+        api.Pause(-1);
     else
-        Mix_Resume(-1);
+        api.Resume(-1);
 }
 
 }  // namespace kh

@@ -4,7 +4,9 @@
 // what is playing. Clips are decoded once and kept for the length of the game.
 // A source's own clip (the music, a loop) is decoded in the background the first
 // time it is played and starts when it is ready, so that a second of music does not
-// hold up the first frame; a one-shot is short and decoded at once.
+// hold up the first frame, nor the exit of a game closed before it is done; a
+// one-shot is short and decoded at once.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -28,6 +30,8 @@ class PausableAudio : public AudioOutput {
 public:
     // The app went to the background (true) or came back (false).
     virtual void Pause(bool paused) = 0;
+    // The process exits once this output is destroyed (the game's own exit, never a test).
+    virtual void EndWithTheProcess() {}
 };
 
 class MixerAudio final : public PausableAudio {
@@ -35,6 +39,9 @@ public:
     // The mixer on the system's sound device or, with none, a silent output that
     // says so once in `log`. `contentDir` holds the sounds/ folder.
     static std::unique_ptr<PausableAudio> Open(const std::string& contentDir, ErrorLog& log);
+    // Loads the mixer library ahead of Open, on any thread (the window starts it
+    // while it opens); Open waits for a load under way.
+    static void Preload();
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -52,6 +59,10 @@ public:
     int Channels() const { return static_cast<int>(owner_.size()); }
     // Waits until every clip asked for is decoded and started, and logs what failed (tests).
     void Settle();
+    // The process ends right after this output goes: it stops every sound and frees
+    // the clips as usual but leaves the device to the system, since closing it waits
+    // out a few buffers of silence first (SDL drains it), about 30 ms of every exit.
+    void EndWithTheProcess() override { endsWithProcess_ = true; }
 
 private:
     struct Clip {
@@ -97,6 +108,9 @@ private:
     mutable std::vector<std::string> errors_;
     bool paused_ = false;
     bool stopping_ = false;
+    bool endsWithProcess_ = false;
+    // Read by a decoding between its pieces, without the lock.
+    std::atomic<bool> abandon_{false};
     std::thread worker_;
 };
 

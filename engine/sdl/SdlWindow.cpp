@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,9 @@
 namespace kh {
 
 namespace {
+
+// How often a still screen looks at what sends no event; see SleepWhileStill.
+constexpr double kLongestSleep = 0.25;
 
 // Mesa's software GL costs five times SDL's own software renderer per frame here;
 // without a DRM render node there is no GPU to make up for it.
@@ -89,6 +93,11 @@ void SdlWindow::Run() {
     nextDue_ = SDL_GetPerformanceCounter();
     InputRecorder* recorder = options_.recorder;
     while (recorder ? Step(InputRecorder::kFrameTime) : Step()) {
+        // A recording counts its frames at a fixed frame time: it never sleeps.
+        if (!recorder && !justPresented_ && SleepWhileStill()) {
+            nextDue_ = SDL_GetPerformanceCounter();
+            continue;
+        }
         // Paced to the display: a vsync'd present already waited; the software path
         // and frames with nothing new to present wait here.
         nextDue_ += period;
@@ -101,21 +110,51 @@ void SdlWindow::Run() {
     }
 }
 
+bool SdlWindow::SleepWhileStill() {
+    const double frame = 1.0 / static_cast<double>(std::max(1, refreshHz_));
+    // Frames before the next due time would change nothing: wait for input or that
+    // time (or the frame count's end) instead.
+    double wait = engine_.WakeTime() - engine_.Now();
+    if (options_.frames >= 0) wait = std::min(wait, static_cast<double>(options_.frames - frames_) * frame);
+    if (!(wait > 2 * frame)) return false;
+    const std::uint64_t freq = SDL_GetPerformanceFrequency(), before = SDL_GetPerformanceCounter();
+    auto elapsed = [&] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(freq);
+    };
+    // What sends no event is looked at between short waits: a quit signal (SDL's
+    // wait goes on through it) and the network coming or going.
+    const bool online = engine_.Host().NetworkReachable();
+    for (double slept = 0; slept < wait; slept = elapsed()) {
+        const double slice = std::min(wait - slept, kLongestSleep);
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(slice * 1000))) == 1) break;
+        if (QuitSignal() || engine_.Host().NetworkReachable() != online) break;
+    }
+    // The next frame's time covers the wait in full, so what fell due runs in it; the
+    // frames waited through count, so that --frames N lasts as long either way.
+    const double slept = elapsed();
+    sleptSeconds_ = static_cast<float>(slept);
+    frames_ += std::max<std::int64_t>(0, std::llround(slept / frame) - 1);
+    ++sleeps_;
+    return true;
+}
+
 bool SdlWindow::Step(float dt) {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     if (dt < 0) {
         dt = frames_ == 0 ? 1.0f / static_cast<float>(refreshHz_)
                           : static_cast<float>(static_cast<double>(now - lastTick_) /
                                                static_cast<double>(SDL_GetPerformanceFrequency()));
-        // A stall (a dragged window, a debugger) must not throw the game's clock ahead.
-        dt = std::clamp(dt, 0.0f, 0.1f);
+        // A stall (a dragged window, a debugger) must not throw the game's clock
+        // ahead; a wait while nothing was due is no stall.
+        dt = std::clamp(dt, 0.0f, 0.1f + sleptSeconds_);
     }
+    sleptSeconds_ = 0;
     lastTick_ = now;
     SDL_Event e;
     while (SDL_PollEvent(&e)) OnEvent(e);
     if (closed_ || QuitSignal()) return false;
     engine_.Frame(dt);
-    DrawIfChanged();
+    justPresented_ = DrawIfChanged();
     ++frames_;
     if (engine_.Host().QuitRequested()) return false;
     return options_.frames < 0 || frames_ < options_.frames;

@@ -39,7 +39,8 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Runs frames until the window closes, the game quits or the frame count is reached.
+    // Runs frames until the window closes, the game quits or the frame count is
+    // reached; while the engine has nothing due it waits for input instead.
     void Run();
     // One frame: events, the engine's frame, drawing if anything changed. Returns
     // false once the loop should end. `dt` < 0 measures the real time.
@@ -53,6 +54,8 @@ public:
     // Frames presented and frames run.
     std::int64_t Presented() const { return presented_; }
     std::int64_t Frames() const { return frames_; }
+    // Waits of a still screen so far.
+    std::int64_t Sleeps() const { return sleeps_; }
     // When the first frame was presented (a default time point until then).
     std::chrono::steady_clock::time_point FirstPresentAt() const { return firstPresent_; }
     const char* BackendName() const { return backendName_.c_str(); }
@@ -67,6 +70,8 @@ private:
     void SetPausedOnce(bool paused);
     void PressBack();
     bool DrawIfChanged();
+    // Waits when the engine has nothing to do for a while; true if it waited.
+    bool SleepWhileStill();
 
     Engine& engine_;
     WindowOptions options_;
@@ -83,6 +88,10 @@ private:
     std::int64_t presented_ = 0, frames_ = 0;
     std::chrono::steady_clock::time_point firstPresent_{};
     std::uint64_t lastTick_ = 0, nextDue_ = 0;
+    std::int64_t sleeps_ = 0;
+    // The last frame showed something new: the next one runs, as what changed may go on.
+    bool justPresented_ = false;
+    float sleptSeconds_ = 0;
     int refreshHz_ = 60;
 };
 
