@@ -83,7 +83,7 @@ void StateSearch::Expand(int state) {
     // Codes first, while the pointers still belong to this engine.
     for (const OnScreen& b : onScreen)
         if (b.answer) codes_.Search(room_, key, b);
-    std::vector<std::pair<int, bool>> actions;  // and whether it may lead to the ending
+    std::vector<std::pair<int, bool>> actions;  // each with whether it may lead to the ending
     // With an item selected, moving between views and pages and choosing another item
     // are left out: they reach the same states as doing them first and selecting after,
     // since the selection survives them and they read no flag.

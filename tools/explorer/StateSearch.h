@@ -68,7 +68,7 @@ private:
     std::unordered_map<Flags, int> nodeIndex_;
     std::vector<ProgressNode> nodes_;
     std::deque<int> nodeQueue_;
-    // Room buttons seen opening a window: the room search taps them once.
+    // Room actions seen opening a window: the room search takes them once.
     std::unordered_set<int> opensWindow_;
 };
 
