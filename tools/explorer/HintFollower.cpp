@@ -13,6 +13,7 @@
 #include "game/room/HintWindow.h"
 #include "game/room/Panels.h"
 #include "game/state/FlagManager.h"
+#include "platform/ScriptExtensions.h"
 #include "platform/Ui.h"
 
 namespace explorer {
@@ -226,18 +227,25 @@ void Follower::Follow(const std::string& plan) {
         std::istringstream words(step);
         std::string op, a, b;
         words >> op >> a >> b;
+        // Numbers in a plan are read as the driver reads its integer arguments.
+        auto number = [&](const std::string& word, int min, int max) {
+            auto n = kh::ParseInteger(word);
+            if (!n || *n < min || *n > max) throw Stuck("cannot follow \"" + step + "\"");
+            return static_cast<int>(*n);
+        };
+        constexpr int kAny = 1'000'000;
         if (op == "wall")
-            ToWall(std::stoi(a));
+            ToWall(number(a, -kAny, kAny));
         else if (op == "close")
             CloseUp();
         else if (op == "tap")
             Tap(a);
         else if (op == "select") {
-            if (!Selected(std::stoi(a))) Tap("Slot" + a);
+            if (!Selected(number(a, 1, 10))) Tap("Slot" + a);
         } else if (op == "look")
             Tap("LookButton");
         else if (op == "dial")
-            Dial(std::stoi(a), b);
+            Dial(number(a, -kAny, kAny), b);
         else
             throw Stuck("cannot follow \"" + step + "\"");
         if (!InRoom()) return;

@@ -76,6 +76,15 @@ TEST(HintFollower, CatchesAnAnswerThatDoesNotLeadOn) {
     EXPECT_FALSE(r.Ok());
 }
 
+TEST(HintFollower, StopsAtAPlanItCannotRead) {
+    BrokenRoom room("dial 1 8719", "dial 1x 8719");
+    explorer::FollowReport r = explorer::FollowHints(FromNewGame(room.Dir()));
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.runs.size(), 1u);
+    EXPECT_FALSE(r.runs[0].escaped);
+    EXPECT_EQ(r.runs[0].failure, "cannot follow \" dial 1x 8719\"");
+}
+
 TEST(HintFollower, CatchesAStateWithNoHint) {
     // The first step asks for a flag no play sets: a new game has no hint.
     BrokenRoom room("\"!f84\"", "\"!f84 f200\"");

@@ -3,8 +3,10 @@
 // reached, or a state from which the way out is lost.
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <string>
 
+#include "platform/ScriptExtensions.h"
 #include "tools/explorer/Explorer.h"
 #include "tools/explorer/HintFollower.h"
 
@@ -39,20 +41,41 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             double d = std::strtod(v.c_str(), &end);
             if (v.empty() || *end || !(d >= min)) {
-                std::cerr << "keyhole_explorer: " << a << " takes a number of at least " << min << ", not " << v << '\n';
+                std::cerr << "keyhole_explorer: " << a << " takes a number of at least " << min << ", not " << v
+                          << '\n';
                 std::exit(2);
             }
             return d;
         };
-        if (a == "--content") o.contentDir = value();
-        else if (a == "--scene") o.scene = value();
-        else if (a == "--dt") o.dt = static_cast<float>(number(0.001));
-        else if (a == "--max-states") o.stateLimit = static_cast<std::size_t>(number(1));
-        else if (a == "--views") o.views = static_cast<int>(number(0));
-        else if (a == "--pages") o.pages = static_cast<int>(number(0));
-        else if (a == "--details") details = true;
-        else if (a == "--follow-hints") walkthrough = value();
-        else if (a == "--every") every = static_cast<int>(number(1));
+        // Counts are read as the driver reads its integer arguments.
+        auto count = [&](long long min) {
+            std::string v = value();
+            auto n = kh::ParseInteger(v);
+            if (!n || *n < min || *n > std::numeric_limits<int>::max()) {
+                std::cerr << "keyhole_explorer: " << a << " takes a whole number from " << min << " to "
+                          << std::numeric_limits<int>::max() << ", not " << v << '\n';
+                std::exit(2);
+            }
+            return static_cast<int>(*n);
+        };
+        if (a == "--content")
+            o.contentDir = value();
+        else if (a == "--scene")
+            o.scene = value();
+        else if (a == "--dt")
+            o.dt = static_cast<float>(number(0.001));
+        else if (a == "--max-states")
+            o.stateLimit = static_cast<std::size_t>(count(1));
+        else if (a == "--views")
+            o.views = count(0);
+        else if (a == "--pages")
+            o.pages = count(0);
+        else if (a == "--details")
+            details = true;
+        else if (a == "--follow-hints")
+            walkthrough = value();
+        else if (a == "--every")
+            every = count(1);
         else if (a == "--help") {
             std::cout << kUsage;
             return 0;
