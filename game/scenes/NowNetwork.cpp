@@ -19,8 +19,9 @@ void NowNetwork::Start() { nextTime = static_cast<float>(kh::Time::Now()); }
 
 void NowNetwork::Update() {
     // nextTime stays put while online, so after going offline the image catches up
-    // one toggle per frame before it keeps the normal pace.
-    if (!(kh::Time::Now() > nextTime && FlagManager::Instance().Get(flag::NoNetwork))) return;
+    // one toggle per frame before it keeps the normal pace. The flag is read first:
+    // online, the clock is not read, so a still title or ending lets the window sleep.
+    if (!(FlagManager::Instance().Get(flag::NoNetwork) && kh::Time::Now() > nextTime)) return;
     kh::Image& image = On1Image();
     image.enabled = !On1Image().enabled;
     nextTime += interval;
