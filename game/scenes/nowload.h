@@ -18,4 +18,5 @@ protected:
 private:
     kh::Ref<kh::Object> loadingImg;
     float time = 0;
+    bool hidden = false;
 };
