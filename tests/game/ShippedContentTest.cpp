@@ -66,4 +66,18 @@ TEST(ShippedRoom, EveryViewAndPageSitsWhereItsOperationShowsIt) {
         }
 }
 
+// Left alone, every screen comes to rest: nothing then runs until input or a due
+// time, so the window can sleep instead of drawing frames nobody sees change.
+class StillScene : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StillScene, ComesToRestWhenLeftAlone) {
+    test::Game game(KEYHOLE_CONTENT_DIR, GetParam());
+    game.Wait(10);
+    game.Frames(2);
+    EXPECT_GT(game->WakeTime(), game->Now()) << GetParam() << " still runs every frame";
+    game.Log();  // what the scenes logged on the way is not this test's
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, StillScene, ::testing::Values("title", "room1", "ending1"));
+
 }  // namespace
