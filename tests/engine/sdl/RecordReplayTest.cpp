@@ -14,6 +14,7 @@
 #include "engine/sdl/InputRecorder.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
+#include "tests/engine/sdl/SyntheticEvents.h"
 
 namespace {
 
@@ -58,21 +59,7 @@ public:
     }
     // A canvas point (origin at the centre, y up) in the 540 x 960 window.
     void Mouse(Uint32 type, float cx, float cy) {
-        SDL_Event e{};
-        e.type = type;
-        const int x = static_cast<int>((cx + 540) / 2), y = static_cast<int>((960 - cy) / 2);
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = SDL_GetWindowID(window_->Handle());
-            e.motion.state = SDL_BUTTON_LMASK;
-            e.motion.x = x, e.motion.y = y;
-        } else {
-            e.button.windowID = SDL_GetWindowID(window_->Handle());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x, e.button.y = y;
-        }
-        Push(e);
+        test::PushMouse(window_->Handle(), type, static_cast<int>((cx + 540) / 2), static_cast<int>((960 - cy) / 2));
     }
     // A press held for a few frames, as a hand does.
     void Tap(float cx, float cy) {
@@ -81,21 +68,8 @@ public:
         Mouse(SDL_MOUSEBUTTONUP, cx, cy);
         Frames(1);
     }
-    void Key(SDL_Keycode key) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = SDL_GetWindowID(window_->Handle());
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = key;
-        Push(e);
-    }
-    void WindowEvent(Uint8 what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = SDL_GetWindowID(window_->Handle());
-        e.window.event = what;
-        Push(e);
-    }
+    void Key(SDL_Keycode key) { test::PushKey(window_->Handle(), key); }
+    void WindowEvent(Uint8 what) { test::PushWindowEvent(window_->Handle(), what); }
     // The last reachable button's canvas centre as the driver lists them, or the top
     // right corner, where a covering ad's close control sits.
     std::pair<float, float> SomeButton() {
@@ -112,10 +86,6 @@ public:
     std::string Script() const { return script_.str(); }
 
 private:
-    void Push(SDL_Event e) {
-        e.common.timestamp = SDL_GetTicks();
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
 
     kh::Engine engine_{Options()};
     std::ostringstream script_;

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/sdl/SdlWindow.h"
 #include "tests/engine/render/TestWidgets.h"
+#include "tests/engine/sdl/SyntheticEvents.h"
 #include "tests/support/FrameTime.h"
 
 namespace {
@@ -40,52 +41,13 @@ struct Window {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(window->Step(test::kFrameTime));
     }
-    void Push(SDL_Event e) {
-        e.common.timestamp = SDL_GetTicks();
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    void Push(SDL_Event e) { test::PushEvent(e); }
     void Click(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = SDL_GetWindowID(window->Handle());
-            e.button.button = button;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x, e.button.y = y;
-            Push(e);
-        }
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) test::PushMouse(window->Handle(), type, x, y, button);
     }
-    void Mouse(Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = SDL_GetWindowID(window->Handle());
-            e.motion.state = SDL_BUTTON_LMASK;
-            e.motion.x = x, e.motion.y = y;
-        } else {
-            e.button.windowID = SDL_GetWindowID(window->Handle());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = x, e.button.y = y;
-        }
-        Push(e);
-    }
-    void Key(SDL_Keycode key) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = SDL_GetWindowID(window->Handle());
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = key;
-        Push(e);
-    }
-    void WindowEvent(Uint8 what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = SDL_GetWindowID(window->Handle());
-        e.window.event = what;
-        Push(e);
-    }
+    void Mouse(Uint32 type, int x, int y) { test::PushMouse(window->Handle(), type, x, y); }
+    void Key(SDL_Keycode key) { test::PushKey(window->Handle(), key); }
+    void WindowEvent(Uint8 what) { test::PushWindowEvent(window->Handle(), what); }
     std::uint32_t PixelAt(float fx, float fy) {
         int w = 0, h = 0;
         auto px = window->ReadPixels(w, h);
