@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/FramePacer.h"
 #include "bench/Measure.h"
 
 int main(int argc, char** argv) {
@@ -33,8 +34,7 @@ int main(int argc, char** argv) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r, &info);
-    const std::uint64_t freq = SDL_GetPerformanceFrequency(), period = freq / 60;
-    std::uint64_t due = SDL_GetPerformanceCounter();
+    bench::FramePacer pacer;
     double firstMs = 0, cpuStart = 0;
     for (long i = 0; i < frames; ++i) {
         SDL_Event e;
@@ -47,12 +47,7 @@ int main(int argc, char** argv) {
             firstMs = bench::Ms(bench::Clock::now() - start);
             cpuStart = bench::CpuSeconds();
         }
-        due += period;
-        const std::uint64_t now = SDL_GetPerformanceCounter();
-        if (now < due)
-            SDL_Delay(static_cast<Uint32>((due - now) * 1000 / freq));
-        else
-            due = now;
+        pacer.WaitForNext();
     }
     const double cpuMs = (bench::CpuSeconds() - cpuStart) * 1000.0 / double(frames > 1 ? frames - 1 : 1);
     bench::Report("floor", "clear-and-present", info.name, firstMs, cpuMs, frames, frames, bench::PeakMiB());

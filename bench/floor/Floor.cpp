@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/FramePacer.h"
 #include "bench/Measure.h"
 
 namespace {
@@ -80,8 +81,7 @@ int main(int argc, char** argv) {
     SDL_FreeSurface(line);
     if (!image || !text) return Fail("texture");
 
-    const std::uint64_t freq = SDL_GetPerformanceFrequency(), period = freq / 60;
-    std::uint64_t due = SDL_GetPerformanceCounter();
+    bench::FramePacer pacer;
     double firstMs = 0, cpuStart = 0;
     long presented = 0;
     for (long i = 0; i < frames; ++i) {
@@ -101,12 +101,7 @@ int main(int argc, char** argv) {
             cpuStart = bench::CpuSeconds();
         }
         if (i + 1 == frames) break;
-        due += period;
-        const std::uint64_t now = SDL_GetPerformanceCounter();
-        if (now < due)
-            SDL_Delay(static_cast<Uint32>((due - now) * 1000 / freq));
-        else
-            due = now;
+        pacer.WaitForNext();
     }
     const double cpuMs = (bench::CpuSeconds() - cpuStart) * 1000.0 / double(frames > 1 ? frames - 1 : 1);
     bench::Report("floor", mode.c_str(), gpu ? "gpu" : "software", firstMs, cpuMs, frames, presented, bench::PeakMiB());

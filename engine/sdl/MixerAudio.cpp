@@ -45,7 +45,7 @@ struct MixerApi {
     decltype(&::Mix_Resume) Resume = nullptr;
     decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
     decltype(&::Mix_Playing) Playing = nullptr;
-    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&::Mix_QuerySpec) QueryFormat = nullptr;
     decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
     decltype(&::Mix_Volume) Volume = nullptr;
 };
@@ -79,7 +79,7 @@ bool LoadMixer(std::string& why) {
         get(a.Resume, "Mix_Resume");
         get(a.PlayChannelTimed, "Mix_PlayChannelTimed");
         get(a.Playing, "Mix_Playing");
-        get(a.QuerySpec, "Mix_QuerySpec");
+        get(a.QueryFormat, "Mix_QuerySpec");
         get(a.QuickLoad_RAW, "Mix_QuickLoad_RAW");
         get(a.Volume, "Mix_Volume");
         if (ok)
@@ -133,14 +133,14 @@ Result<Mix_Chunk*> DecodeClip(const std::filesystem::path& path, const std::atom
     if (auto header = ParseWavHeader(bytes); !header) return header.error();
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!api.QuerySpec(&rate, &format, &channels)) return Error{"", Mix_GetError()};
+    if (!api.QueryFormat(&rate, &format, &channels)) return Error{"", Mix_GetError()};
     // SDL keeps its error text per thread.
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec clipFormat{};
     Uint8* sound = nullptr;
     Uint32 soundBytes = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &sound, &soundBytes)) return Error{"", SDL_GetError()};
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, format,
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &clipFormat, &sound, &soundBytes)) return Error{"", SDL_GetError()};
+    SDL_AudioStream* stream = SDL_NewAudioStream(clipFormat.format, clipFormat.channels, clipFormat.freq, format,
                                                  static_cast<Uint8>(channels), rate);
     if (!stream) {
         Error why{"", SDL_GetError()};
