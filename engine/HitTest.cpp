@@ -22,13 +22,13 @@ Vec2 Centre(Rect r) {
     return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
+}  // namespace
+
 bool UnderBanner(const AdScreen& ads, Vec2 at) {
     for (const auto& b : ads.banners)
         if (b.visible && BannerRect(b.position).Contains(at.x, at.y)) return true;
     return false;
 }
-
-}  // namespace
 
 Object* HitTest(const World& world, float x, float y) {
     Object* top = nullptr;

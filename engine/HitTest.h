@@ -12,12 +12,16 @@
 namespace kh {
 
 class Engine;
+struct AdScreen;
 
 constexpr float kCanvasWidth = 1080, kCanvasHeight = 1920;
 constexpr Rect kCanvasRect{-kCanvasWidth / 2, -kCanvasHeight / 2, kCanvasWidth, kCanvasHeight};
 
 // The object carrying the button that a tap at canvas point (x, y) reaches, or null.
 Object* HitTest(const World& world, float x, float y);
+
+// Whether a shown banner covers canvas point `at`: a press there is the banner's.
+bool UnderBanner(const AdScreen& ads, Vec2 at);
 
 // The object of the slider, drop-down or button a press at (x, y) reaches: the
 // nearest one at or above the topmost thing catching taps there, or null.

@@ -13,12 +13,6 @@ namespace {
 // Farther than this from the press, the finger is dragging, not tapping.
 constexpr float kDragSlop = 24;
 
-bool OnBanner(const AdScreen& screen, Vec2 at) {
-    for (const auto& b : screen.banners)
-        if (b.visible && BannerRect(b.position).Contains(at.x, at.y)) return true;
-    return false;
-}
-
 using hash::Bits;
 using hash::Mix;
 
@@ -63,7 +57,7 @@ void Pointer::Press(Vec2 at) {
         return;
     }
     // A native banner lies over the game: what it covers cannot be tapped.
-    if (OnBanner(ads, at)) {
+    if (UnderBanner(ads, at)) {
         target_ = Target::Banner;
         return;
     }

@@ -81,34 +81,14 @@ public:
     // except a programmer error (engine/Assert.h), which stops the frame.
     template <class F>
     void Guarded(const Component& c, std::string_view what, F&& fn) {
-        try {
-            fn();
-        } catch (const ProgrammerError&) {
-            throw;  // a fault of the code, not of the game: it stops the run
-        } catch (const ReportedNullReference&) {
-            // the lookup that failed has written its own line
-        } catch (const std::exception& e) {
-            Report(c, what, e.what());
-        } catch (...) {
-            Report(c, what, "unknown exception");
-        }
+        Contained(fn, [&](std::string_view message) { Report(c, what, message); });
     }
 
     // Runs one action of the input phase; an exception ends only that action and
     // is logged, as a failing handler would be.
     template <class F>
     void GuardedInput(F&& fn) {
-        try {
-            fn();
-        } catch (const ProgrammerError&) {
-            throw;
-        } catch (const ReportedNullReference&) {
-            // the lookup that failed has written its own line
-        } catch (const std::exception& e) {
-            log_.Error(std::string("input: ") + e.what());
-        } catch (...) {
-            log_.Error("input: unknown exception");
-        }
+        Contained(fn, [&](std::string_view message) { log_.Error("input: " + std::string(message)); });
     }
 
     // Something runs next frame whatever the time: a routine, a slide, a set-up or
@@ -133,6 +113,21 @@ public:
     std::uint64_t Version() const { return version_; }
 
 private:
+    // What Guarded and GuardedInput share: `told` gets the message of what `fn` threw.
+    template <class F, class Told>
+    static void Contained(F& fn, Told&& told) {
+        try {
+            fn();
+        } catch (const ProgrammerError&) {
+            throw;  // a fault of the code, not of the game: it stops the run
+        } catch (const ReportedNullReference&) {
+            // the lookup that failed has written its own line
+        } catch (const std::exception& e) {
+            told(e.what());
+        } catch (...) {
+            told("unknown exception");
+        }
+    }
     struct DelayedCall {
         Component* owner;
         std::shared_ptr<LifeToken> life;

@@ -18,7 +18,6 @@ struct Error {
     // "where: what", as every such fault is logged and printed.
     std::string Message() const { return where.empty() ? what : where + ": " + what; }
     // The same fault seen from outside: `outer` goes in front of where.
-    Error In(const std::string& outer) const& { return Error(*this).In(outer); }
     Error In(const std::string& outer) && {
         where = where.empty() ? outer : outer + ": " + where;
         return std::move(*this);

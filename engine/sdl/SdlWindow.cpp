@@ -134,7 +134,6 @@ bool SdlWindow::SleepWhileStill() {
     const double slept = elapsed();
     sleptSeconds_ = static_cast<float>(slept);
     frames_ += std::max<std::int64_t>(0, std::llround(slept / frame) - 1);
-    ++sleeps_;
     return true;
 }
 

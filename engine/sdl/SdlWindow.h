@@ -54,8 +54,6 @@ public:
     // Frames presented and frames run.
     std::int64_t Presented() const { return presented_; }
     std::int64_t Frames() const { return frames_; }
-    // Waits of a still screen so far.
-    std::int64_t Sleeps() const { return sleeps_; }
     // When the first frame was presented (a default time point until then).
     std::chrono::steady_clock::time_point FirstPresentAt() const { return firstPresent_; }
     const char* BackendName() const { return backendName_.c_str(); }
@@ -88,7 +86,6 @@ private:
     std::int64_t presented_ = 0, frames_ = 0;
     std::chrono::steady_clock::time_point firstPresent_{};
     std::uint64_t lastTick_ = 0, nextDue_ = 0;
-    std::int64_t sleeps_ = 0;
     // The last frame showed something new: the next one runs, as what changed may go on.
     bool justPresented_ = false;
     float sleptSeconds_ = 0;

@@ -1,7 +1,8 @@
 #include "tools/explorer/StateKey.h"
 
-#include <bit>
 #include <utility>
+
+#include "engine/FrameHash.h"
 
 namespace explorer {
 
@@ -16,16 +17,18 @@ const Flags& Selection() {
     return mask;
 }
 
+using kh::hash::Bits;
+
 bool SameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return Bits(a) == Bits(b);
 }
 
 bool SamePlace(const kh::Vec3& a, const kh::Vec3& b) {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
 
-void Mix(std::size_t& h, std::size_t v) {
-    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+void Mix(std::size_t& h, std::uint64_t v) {
+    h = kh::hash::Mix(h, v);
 }
 
 }  // namespace
@@ -68,9 +71,9 @@ std::size_t StateKey::Hash() const noexcept {
     for (const Change& c : changes_) {
         Mix(h, c.object);
         Mix(h, (c.state.active ? 1u : 0u) | (c.state.image ? 2u : 0u));
-        Mix(h, std::bit_cast<std::uint32_t>(c.state.pos.x));
-        Mix(h, std::bit_cast<std::uint32_t>(c.state.pos.y));
-        Mix(h, std::bit_cast<std::uint32_t>(c.state.pos.z));
+        Mix(h, Bits(c.state.pos.x));
+        Mix(h, Bits(c.state.pos.y));
+        Mix(h, Bits(c.state.pos.z));
         Mix(h, static_cast<std::size_t>(static_cast<std::uint32_t>(c.state.sprite)));
     }
     return h;
