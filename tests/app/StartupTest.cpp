@@ -111,9 +111,9 @@ TEST(PrefsPath, ComesFromXdgThenHomeThenTheAccountNeverTheCurrentFolder) {
     };
     const Case cases[] = {
         {{"/x", "/h", "/a"}, "/x/keyhole/prefs.sqlite3", false},
-        {{"rel", "/h", "/a"}, "/h/.local/share/games/keyhole/prefs.sqlite3", false},  // a relative XDG path is ignored
-        {{nullptr, nullptr, "/a"}, "/a/.local/share/games/keyhole/prefs.sqlite3", true},
-        {{nullptr, "", "/a"}, "/a/.local/share/games/keyhole/prefs.sqlite3", true},
+        {{"rel", "/h", "/a"}, "/h/.local/share/keyhole/prefs.sqlite3", false},  // a relative XDG path is ignored
+        {{nullptr, nullptr, "/a"}, "/a/.local/share/keyhole/prefs.sqlite3", true},
+        {{nullptr, "", "/a"}, "/a/.local/share/keyhole/prefs.sqlite3", true},
         {{nullptr, nullptr, nullptr}, std::nullopt, false},
         {{nullptr, "here", ""}, std::nullopt, false},
     };
