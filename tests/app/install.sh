@@ -18,6 +18,15 @@ HOME=$home XDG_DATA_HOME='' cmake --install "$build" --prefix "$home/.local" >/d
 [[ $(ls -A "$saves") == prefs.sqlite3 && $(cat "$saves/prefs.sqlite3") == save ]] ||
   fail "the install wrote into the save folder: $(ls -A "$saves")"
 [[ -d $home/.local/share/games/keyhole/scenes ]] || fail "no content in ~/.local/share/games/keyhole"
+# The README's uninstall command removes every file the install put there, and the save
+# stays. (The code block after "**Uninstalling.**", with ~ as this home.)
+uninstall=$(awk '/^\*\*Uninstalling\.\*\*/ {found=1} found && /^```/ {n++; next} found && n==1 {print} n>=2 {exit}' \
+            "$source/README.md")
+[[ $uninstall == "rm "* ]] || fail "the README gives no uninstall command"
+HOME=$home bash -c "$uninstall"
+left=$(find "$home" -type f ! -path "$saves/*")
+[[ -z $left ]] || fail "the README's uninstall command leaves: $left"
+[[ -f $saves/prefs.sqlite3 ]] || fail "the README's uninstall command removed the save"
 rm -rf "$home"
 
 cmake --install "$build" --prefix "$tmp/staged" >/dev/null
