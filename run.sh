@@ -4,15 +4,19 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-          fonts-noto-cjk iso-codes famfamfam-flag-png xvfb xauth clang libclang-rt-14-dev python3
-          librsvg2-bin desktop-file-utils appstream dpkg-dev file)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
+# What building and playing the game needs, and what the tests need on top of it.
+play_packages=(cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libsdl2-dev libsdl2-image-dev
+               libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk librsvg2-bin xdg-utils)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev iso-codes famfamfam-flag-png xvfb xauth clang
+               libclang-rt-14-dev python3 desktop-file-utils appstream dpkg-dev file lintian)
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+# Installs what is missing of the packages given (as root), or says how and stops.
+require() {
+  local missing=() p
+  for p in "$@"; do installed "$p" || missing+=("$p"); done
+  ((${#missing[@]})) || return 0
   if [[ $(id -u) -eq 0 ]]; then
     echo "installing: ${missing[*]}"
     apt-get update -qq
@@ -22,27 +26,38 @@ if ((${#missing[@]})); then
     echo "  sudo apt-get install -y ${missing[*]}"
     exit 1
   fi
-fi
+}
 
 jobs=$(nproc)
+# build PRESET [configure options] -- [build options]
 build() {
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$jobs" "${@:2}"
+  local preset=$1 configure=() ; shift
+  while (($#)) && [[ $1 != -- ]]; do configure+=("$1"); shift; done
+  shift || true
+  cmake --preset "$preset" "${configure[@]}" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs" "$@"
 }
 
 # Game options without a command are the game's: ./run.sh --frames 300.
 if [[ ${1:-} == -* ]]; then set -- play "$@"; fi
 case "${1:-play}" in
   play)
-    # Only the game, not the tests and benchmarks.
-    build release --target keyhole
+    # Only the game: without the test toolchain the tests and benchmarks are left
+    # out of the build, which then needs none of it.
+    require "${play_packages[@]}"
+    with_tests=()
+    for p in libgtest-dev libgmock-dev libbenchmark-dev python3; do
+      installed "$p" || { with_tests=(-DBUILD_TESTING=OFF -DKEYHOLE_BENCH=OFF); break; }
+    done
+    build release "${with_tests[@]}" -- --target keyhole
     exec ./build/release/app/keyhole "${@:2}"
     ;;
   test)
-    build release
+    require "${play_packages[@]}" "${test_packages[@]}"
+    build release -DBUILD_TESTING=ON -DKEYHOLE_BENCH=ON
     ctest --preset release -j "$jobs"
     # The same tests under the address and undefined-behaviour sanitizers.
-    build debug
+    build debug -DBUILD_TESTING=ON
     ctest --preset debug -j "$jobs"
     ;;
   *)

@@ -26,7 +26,7 @@
 #endif
 // The installed content, relative to the installed binary's folder.
 #ifndef KEYHOLE_DATA_FROM_BIN
-#define KEYHOLE_DATA_FROM_BIN "../share/keyhole"
+#define KEYHOLE_DATA_FROM_BIN "../share/games/keyhole"
 #endif
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 //   still  - nothing changes (a point-and-click screen waiting for a tap)
 //   redraw - the panel moves every frame, so every frame is drawn and presented
 //   tour   - a new view and close-up page every 5 frames: all content passes by
-// Run under a display (xvfb-run) side by side with floor_window; see README.
+// Run under a display (xvfb-run) side by side with floor_window; see docs/benchmarks.md.
 #include <unistd.h>
 
 #include <cstdlib>

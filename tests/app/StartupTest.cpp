@@ -38,23 +38,23 @@ protected:
 };
 
 TEST_F(Tree, FindsContentInOrderGivenInstalledThenBuild) {
-    const fs::path installed = Content("prefix/share/keyhole");
+    const fs::path installed = Content("prefix/share/games/keyhole");
     const fs::path source = Content("src/content");
     Marker("prefix/bin", "../../src/content");
     const fs::path exe = root / "prefix/bin/keyhole";
 
     // --content wins over both.
     const fs::path other = Content("elsewhere");
-    EXPECT_EQ(FindContent(other.string(), exe, "../share/keyhole").value_or({}), other);
+    EXPECT_EQ(FindContent(other.string(), exe, "../share/games/keyhole").value_or({}), other);
     // An installed tree beside the binary comes before the build's marker.
-    EXPECT_EQ(FindContent(std::nullopt, exe, "../share/keyhole").value_or({}), installed);
+    EXPECT_EQ(FindContent(std::nullopt, exe, "../share/games/keyhole").value_or({}), installed);
     // Without it the marker's path, read relative to the binary's folder.
     fs::remove_all(installed);
-    EXPECT_EQ(FindContent(std::nullopt, exe, "../share/keyhole").value_or({}), source);
+    EXPECT_EQ(FindContent(std::nullopt, exe, "../share/games/keyhole").value_or({}), source);
     // A relative --content is made absolute, so that messages name a real folder.
     const fs::path cwd = fs::current_path();
     fs::current_path(root);
-    EXPECT_EQ(FindContent("elsewhere", exe, "../share/keyhole").value_or({}), other);
+    EXPECT_EQ(FindContent("elsewhere", exe, "../share/games/keyhole").value_or({}), other);
     fs::current_path(cwd);
 }
 
@@ -73,16 +73,16 @@ TEST_F(Tree, MissingContentNamesEveryPlaceLookedIn) {
          false,
          {"--content " + r + "/nosuch", "no folder \"" + r + "/nosuch\""}},
         {"--content to a folder without scenes", r + "/empty", false, {"\"" + r + "/empty\" holds no scenes"}},
-        {"no install, no marker", std::nullopt, false, {"\"" + r + "/prefix/share/keyhole\"", "--content DIR"}},
+        {"no install, no marker", std::nullopt, false, {"\"" + r + "/prefix/share/games/keyhole\"", "--content DIR"}},
         {"a marker to nothing",
          std::nullopt,
          true,
-         {"\"" + r + "/prefix/share/keyhole\" and \"" + r + "/gone/content\"", "--content DIR"}},
+         {"\"" + r + "/prefix/share/games/keyhole\" and \"" + r + "/gone/content\"", "--content DIR"}},
     };
     for (const Case& c : cases) {
         fs::remove_all(root / "prefix");
         if (c.marker) Marker("prefix/bin", "../../gone/content");
-        const auto found = FindContent(c.given, root / "prefix/bin/keyhole", "../share/keyhole");
+        const auto found = FindContent(c.given, root / "prefix/bin/keyhole", "../share/games/keyhole");
         EXPECT_FALSE(found) << c.what;
         const std::string error = found.Message();
         for (const std::string& part : c.named)
