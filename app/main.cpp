@@ -16,7 +16,7 @@
 #include "engine/NetworkProbe.h"
 #include "engine/SqlitePrefStore.h"
 #include "engine/UrlOpener.h"
-#include "engine/headless/Driver.h"
+#include "engine/driver/Driver.h"
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"

@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SqlitePrefStore.h"
-#include "engine/headless/Driver.h"
+#include "engine/driver/Driver.h"
 
 namespace {
 

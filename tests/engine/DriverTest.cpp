@@ -5,7 +5,7 @@
 
 #include "engine/HitTest.h"
 #include "engine/SceneLoader.h"
-#include "engine/headless/Driver.h"
+#include "engine/driver/Driver.h"
 #include "platform/Runtime.h"
 #include "platform/Ui.h"
 #include "tests/support/Game.h"

@@ -10,7 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SqlitePrefStore.h"
-#include "engine/headless/Driver.h"
+#include "engine/driver/Driver.h"
 #include "engine/sdl/InputRecorder.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"

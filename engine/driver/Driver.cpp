@@ -1,4 +1,4 @@
-#include "engine/headless/Driver.h"
+#include "engine/driver/Driver.h"
 
 #include <cmath>
 #include <csignal>
