@@ -47,8 +47,8 @@ LAYERS = [
     Layer("engine/sdl/", ("engine/", "platform/"), unless=("engine/driver/",)),
     Layer("engine/driver/", ("engine/", "platform/"), unless=("engine/sdl/",)),
     Layer("app/", ("app/", "engine/", "game/", "platform/")),
-    Layer("bench/", ("bench/", "engine/", "game/", "platform/")),
-    Layer("tools/", ("tools/", "engine/", "game/", "platform/")),
+    Layer("bench/", ("bench/", "app/", "engine/", "game/", "platform/")),
+    Layer("tools/", ("tools/", "app/", "engine/", "game/", "platform/")),
 ]
 
 

@@ -1,5 +1,6 @@
 #include "tests/support/Game.h"
 
+#include "app/Boot.h"
 #include "engine/HitTest.h"
 #include "game/Game.h"
 #include "game/ads/AdmobFooter.h"
@@ -15,22 +16,12 @@ std::string Fixture(const std::string& name) {
     return std::string(KEYHOLE_FIXTURES) + "/" + name;
 }
 
-namespace {
-
-kh::EngineOptions OptionsFor(const std::string& fixture, std::string prefs) {
-    kh::EngineOptions o;
-    o.contentDir = Fixture(fixture);
-    o.prefsPath = std::move(prefs);
-    return o;
-}
-
-}  // namespace
-
 Game::Game(const std::string& fixture, const std::string& scene, float dt, GameSetup setup)
-    : engine_(std::make_unique<kh::Engine>(OptionsFor(fixture, std::move(setup.prefs)))), dt_(dt), unreadLogFails_(setup.unreadLogFails) {
-    game::RegisterTypes(engine_->Types());
-    if (setup.beforeLoad) setup.beforeLoad(*engine_);
-    if (!scene.empty()) loaded_ = Load(scene);
+    : dt_(dt), unreadLogFails_(setup.unreadLogFails) {
+    kh::Booted booted = kh::Boot({.contentDir = Fixture(fixture), .beforeLoad = std::move(setup.beforeLoad), .scene = scene},
+                                 {.prefsPath = std::move(setup.prefs)});
+    engine_ = std::move(booted.engine);
+    if (!scene.empty()) loaded_ = CheckLoad(booted.scene, scene);
 }
 
 Game::~Game() {
@@ -45,8 +36,9 @@ Game::~Game() {
     ADD_FAILURE() << "the engine logged lines the test did not read:" << lines;
 }
 
-bool Game::Load(const std::string& scene) {
-    const kh::Status status = engine_->LoadScene(scene);
+bool Game::Load(const std::string& scene) { return CheckLoad(engine_->LoadScene(scene), scene); }
+
+bool Game::CheckLoad(const kh::Status& status, const std::string& scene) {
     const bool loaded = static_cast<bool>(status);
     EXPECT_TRUE(loaded) << "scene " << scene << ": " << status.Message();
     if (!loaded) engine_->Log().TakeNew();  // told above

@@ -121,6 +121,9 @@ public:
     void Awake() { World().RunAwake(); }
 
 private:
+    // Fails the test when `status` says the scene was refused.
+    bool CheckLoad(const kh::Status& status, const std::string& scene);
+
     std::unique_ptr<kh::Engine> engine_;
     float dt_;
     bool unreadLogFails_;

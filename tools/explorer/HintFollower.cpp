@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/Boot.h"
 #include "engine/Engine.h"
 #include "engine/HitTest.h"
 #include "game/Game.h"
@@ -87,11 +88,10 @@ private:
 
 void Follower::Boot() {
     e_.reset();
-    e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir});
-    e_->Host().SetPlatform(kh::Platform::Android);
-    game::RegisterTypes(e_->Types());
     // The room on its own first, to learn what it keeps pending while nothing happens.
-    if (const kh::Status loaded = e_->LoadScene("room1"); !loaded) throw std::runtime_error(loaded.Message());
+    kh::Booted booted = kh::Boot({.contentDir = o_.contentDir, .platform = kh::Platform::Android, .scene = "room1"});
+    e_ = std::move(booted.engine);
+    if (!booted.scene) throw std::runtime_error(booted.scene.Message());
     for (int i = 0; i < static_cast<int>(4 / o_.dt); ++i) Frame();
     baseCalls_ = e_->GetWorld().PendingCalls();
     baseRoutines_ = e_->GetWorld().RoutineCount();

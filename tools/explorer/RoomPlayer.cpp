@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "game/Game.h"
+#include "app/Boot.h"
 #include "game/audio/AudioManager.h"
 #include "game/room/LumoboxAnswer.h"
 #include "game/state/FlagManager.h"
@@ -17,10 +17,9 @@ kh::Status RoomPlayer::Boot() {
     boxes_.clear();
     windows_.clear();
     e_.reset();
-    e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir});
-    e_->Host().SetPlatform(kh::Platform::Android);
-    game::RegisterTypes(e_->Types());
-    if (kh::Status loaded = e_->LoadScene(o_.scene); !loaded) return loaded;
+    kh::Booted booted = kh::Boot({.contentDir = o_.contentDir, .platform = kh::Platform::Android, .scene = o_.scene});
+    e_ = std::move(booted.engine);
+    if (!booted.scene) return booted.scene;
     Frame();
     // The room's own start-up: windows slide in, nothing else is pending after.
     baseCalls_ = baseRoutines_ = 0;
