@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/DriverScript.h"
 #include "engine/HitTest.h"
 #include "engine/SceneLoader.h"
 #include "engine/SqlitePrefStore.h"
@@ -29,12 +30,7 @@ struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::vector<std::string> SplitWords(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
+std::vector<std::string> SplitWords(const std::string& line) { return ScriptWords(line); }
 
 void Need(const std::vector<std::string>& w, std::size_t n, const char* usage) {
     if (w.size() != n) throw CommandError(std::string("usage: ") + usage);
@@ -234,16 +230,13 @@ int Driver::Run(std::istream& script) {
     // Past a file-size limit a write then fails, and is reported, rather than ending
     // the run unannounced.
     std::signal(SIGXFSZ, SIG_IGN);
-    std::string line;
-    for (int number = 1; std::getline(script, line); ++number) {
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        auto words = SplitWords(line);
-        if (words.empty()) continue;
+    ScriptReader reader(script);
+    for (ScriptLine line; reader.Next(line);) {
         try {
-            Execute(words, line);
+            Execute(line.words, line.text);
         } catch (const std::exception& e) {
             out_.flush();
-            err_ << "error: line " << number << ": " << e.what() << std::endl;
+            err_ << "error: line " << line.number << ": " << e.what() << std::endl;
             return 2;
         }
     }
