@@ -1,14 +1,12 @@
 #include "engine/sdl/InputRecorder.h"
 
-#include <cmath>
 #include <cstdio>
+
+#include "engine/TapRule.h"
 
 namespace kh {
 
 namespace {
-
-// As far as a press may wander and still be a tap, as the pointer judges it.
-constexpr float kTapSlop = 24;
 
 std::string Point(Vec2 at) {
     char text[64];
@@ -52,7 +50,7 @@ void InputRecorder::Press(long long, Vec2 at) {
 }
 
 void InputRecorder::Move(long long, Vec2 at) {
-    if (down_ && std::hypot(at.x - pressedAt_.x, at.y - pressedAt_.y) > kTapSlop) dragged_ = true;
+    if (down_ && DraggedFrom(pressedAt_, at)) dragged_ = true;
 }
 
 void InputRecorder::Release(long long frame, Vec2 at) {
