@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/Boot.h"
 #include "app/Content.h"
 #include "app/Options.h"
 #include "engine/Engine.h"
 #include "engine/NetworkProbe.h"
 #include "engine/SqlitePrefStore.h"
 #include "engine/UrlOpener.h"
-#include "engine/headless/Driver.h"
+#include "engine/driver/Driver.h"
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
@@ -84,10 +85,9 @@ int RunHeadless(Session& s) {
             return 2;
         }
     }
-    kh::Driver driver(s.engine, o.dt, std::cout, std::cerr);
-    game::RegisterScriptExtensions(driver);
+    const auto driver = kh::BootDriver(s.engine, o.dt, std::cout, std::cerr);
     if (!s.LoadFirstScene()) return 2;
-    return driver.Run(o.script == "-" ? std::cin : file);
+    return driver->Run(o.script == "-" ? std::cin : file);
 }
 
 // The code that makes a replay pick the language this window was showing; every
@@ -234,15 +234,16 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
         std::cerr << "keyhole: " << content.Message() << '\n';
         return 2;
     }
-    kh::EngineOptions e;
-    e.contentDir = content->string();
-    e.echoLog = !front.headless;
-    e.screenWidth = o.width;
-    e.screenHeight = o.height;
+    kh::BootOptions boot;
+    kh::BootServices services;
+    boot.contentDir = content->string();
+    boot.echoLog = !front.headless;
+    boot.screenWidth = o.width;
+    boot.screenHeight = o.height;
     if (o.prefs)
-        e.prefsPath = *o.prefs;
+        services.prefsPath = *o.prefs;
     else if (front.headless)
-        e.prefsPath = ":memory:";
+        services.prefsPath = ":memory:";
     else {
         const auto place = DefaultPrefsPath(PrefsEnvironment::FromProcess());
         if (!place) {
@@ -250,16 +251,17 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
             return 2;
         }
         if (!place->note.empty()) std::cerr << "keyhole: " << place->note << '\n';
-        e.prefsPath = place->path;
+        services.prefsPath = place->path;
     }
     if (o.lang && !HasTexts(kh::LanguageFromCode(*o.lang)))
         std::cerr << "keyhole: the game has no texts in \"" << *o.lang
                   << "\" (it has English, Japanese and Korean); it shows them in English\n";
-
-    kh::Engine engine(e);
-    engine.Host().SetPlatform(o.platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android);
-    if (o.lang) engine.Host().SetLanguageCode(*o.lang);
-    game::RegisterTypes(engine.Types());
+    boot.platform = o.platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android;
+    boot.language = o.lang;
+    // The first scene is the front end's to load: the window builds it while it
+    // opens, the driver once its script is open.
+    const kh::Booted booted = kh::Boot(boot, std::move(services));
+    kh::Engine& engine = *booted.engine;
     Session session{o, engine};
     return front.run(session);
 }

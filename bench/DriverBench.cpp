@@ -7,25 +7,24 @@
 #include <sstream>
 #include <string>
 
+#include "app/Boot.h"
 #include "engine/Engine.h"
 #include "engine/SqlitePrefStore.h"
-#include "engine/headless/Driver.h"
+#include "engine/driver/Driver.h"
 
 namespace {
 
 void PrefsQuery(benchmark::State& state) {
-    kh::EngineOptions options;
-    options.contentDir = KEYHOLE_CONTENT_DIR;
-    options.prefsPath = ":memory:";
-    kh::Engine engine(options);
+    const kh::Booted booted = kh::Boot({.contentDir = KEYHOLE_CONTENT_DIR}, {.prefsPath = ":memory:"});
+    kh::Engine& engine = *booted.engine;
     for (std::int64_t i = 0; i < state.range(0); ++i) engine.Prefs().SetInt("key" + std::to_string(i), i);
     if (!engine.Prefs().Flush()) state.SkipWithError("the store did not take the keys");
     std::ostringstream out, err;
-    kh::Driver driver(engine, 1.0f / 60, out, err);
+    const auto driver = kh::BootDriver(engine, 1.0f / 60, out, err);
     for (auto _ : state) {
         out.str("");
         std::istringstream script("prefs\n");
-        if (driver.Run(script) != 0) state.SkipWithError(err.str().c_str());
+        if (driver->Run(script) != 0) state.SkipWithError(err.str().c_str());
         benchmark::DoNotOptimize(out.str().size());
     }
     state.SetComplexityN(state.range(0));

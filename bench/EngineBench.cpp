@@ -1,18 +1,17 @@
 // The singleton lookup once found, and the cost of one frame per component step.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
+#include "app/Boot.h"
 #include "engine/Engine.h"
-#include "game/Game.h"
 #include "game/state/FlagManager.h"
 
 namespace {
 
-kh::EngineOptions Options() {
-    kh::EngineOptions o;
-    o.contentDir = KEYHOLE_CONTENT_DIR;
-    return o;
+kh::BootOptions Room(std::function<void(kh::Engine&)> beforeLoad = {}) {
+    return {.contentDir = KEYHOLE_CONTENT_DIR, .beforeLoad = std::move(beforeLoad), .scene = "room1"};
 }
 
 // A component with a per-frame step that reads one flag through the lookup, as the
@@ -26,20 +25,16 @@ protected:
 };
 
 void SingletonLookup(benchmark::State& state) {
-    kh::Engine engine(Options());
-    game::RegisterTypes(engine.Types());
-    if (const kh::Status loaded = engine.LoadScene("room1"); !loaded)
-        return state.SkipWithError(loaded.Message().c_str());
+    const kh::Booted booted = kh::Boot(Room());
+    if (!booted.scene) return state.SkipWithError(booted.scene.Message().c_str());
     for (auto _ : state) benchmark::DoNotOptimize(&FlagManager::Instance());
 }
 BENCHMARK(SingletonLookup);
 
 void FrameOfWatchers(benchmark::State& state) {
-    kh::Engine engine(Options());
-    game::RegisterTypes(engine.Types());
-    engine.Types().Type<Watcher>("Watcher");
-    if (const kh::Status loaded = engine.LoadScene("room1"); !loaded)
-        return state.SkipWithError(loaded.Message().c_str());
+    const kh::Booted booted = kh::Boot(Room([](kh::Engine& e) { e.Types().Type<Watcher>("Watcher"); }));
+    if (!booted.scene) return state.SkipWithError(booted.scene.Message().c_str());
+    kh::Engine& engine = *booted.engine;
     const auto& type = *engine.Types().Find("Watcher");
     const auto count = state.range(0);
     for (long i = 0; i < count; ++i) {

@@ -6,21 +6,19 @@
 #include <string>
 
 #include "bench/CountingAllocator.h"
+#include "app/Boot.h"
 #include "engine/Engine.h"
-#include "game/Game.h"
 #include "game/state/FlagManager.h"
 
 namespace {
 
 void RoomFrame(benchmark::State& state) {
-    kh::EngineOptions options;
-    options.contentDir = KEYHOLE_ROOM_FIXTURE;
-    kh::Engine engine(options);
-    game::RegisterTypes(engine.Types());
-    if (const kh::Status loaded = engine.LoadScene("room"); !loaded) {
-        state.SkipWithError(loaded.Message().c_str());
+    const kh::Booted booted = kh::Boot({.contentDir = KEYHOLE_ROOM_FIXTURE, .scene = "room"});
+    if (!booted.scene) {
+        state.SkipWithError(booted.scene.Message().c_str());
         return;
     }
+    kh::Engine& engine = *booted.engine;
     // Halfway through a game: some items held, some used, some images gone.
     if (state.range(0))
         for (int f : {1, 2, 3, 4, 6, 10, 80, 81, 21, 24, 105, 107, 110, 118, 120})
@@ -37,14 +35,12 @@ BENCHMARK(RoomFrame)->Arg(0)->Arg(1)->ArgName("midgame");
 // The shipped room as the driver runs it: every view, page and window of the game
 // loaded, most of them widgets with no step of their own.
 void ShippedRoomFrame(benchmark::State& state) {
-    kh::EngineOptions options;
-    options.contentDir = KEYHOLE_CONTENT_DIR;
-    kh::Engine engine(options);
-    game::RegisterTypes(engine.Types());
-    if (const kh::Status loaded = engine.LoadScene("room1"); !loaded) {
-        state.SkipWithError(loaded.Message().c_str());
+    const kh::Booted booted = kh::Boot({.contentDir = KEYHOLE_CONTENT_DIR, .scene = "room1"});
+    if (!booted.scene) {
+        state.SkipWithError(booted.scene.Message().c_str());
         return;
     }
+    kh::Engine& engine = *booted.engine;
     for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60);
     std::size_t components = 0;
     engine.GetWorld().ForEachObject([&](kh::Object& o) { components += o.Components().size(); });

@@ -5,13 +5,11 @@
 #include "engine/Engine.h"
 #include "engine/FrameHash.h"
 #include "engine/HitTest.h"
+#include "engine/TapRule.h"
 
 namespace kh {
 
 namespace {
-
-// Farther than this from the press, the finger is dragging, not tapping.
-constexpr float kDragSlop = 24;
 
 using hash::Bits;
 using hash::Mix;
@@ -93,7 +91,7 @@ void Pointer::Slide(float x) {
 
 void Pointer::Move(Vec2 at) {
     if (!down_) return;
-    if (std::hypot(at.x - start_.x, at.y - start_.y) > kDragSlop) dragged_ = true;
+    if (DraggedFrom(start_, at)) dragged_ = true;
     if (target_ == Target::Slider) {
         Slide(at.x);
     } else if (target_ == Target::List && dragged_) {

@@ -1,6 +1,5 @@
 #include "game/Game.h"
 
-#include <charconv>
 #include <stdexcept>
 #include <string>
 
@@ -53,23 +52,11 @@ std::vector<bool>& FlagsOf(const char* what) {
     return store->flags;
 }
 
-std::string FlagsJson(const char* name, const std::vector<bool>& flags) {
-    std::string out = std::string("{\"") + name + "\":[";
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-        if (i) out += ',';
-        out += flags[i] ? '1' : '0';
-    }
-    return out + "]}";
-}
-
-// A number as the driver prints one: the shortest digits that read back as the same
-// double, always with a fraction or an exponent so that it stays a number with one.
-std::string JsonNumber(double v) {
-    char buf[32];
-    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    std::string out(buf, end);
-    if (out.find_first_of(".e") == std::string::npos) out += ".0";
-    return out;
+// A flag store as the driver shows it: 0 or 1 per flag.
+void WriteFlags(kh::FieldSink& out, const std::vector<bool>& flags) {
+    out.Array([&](kh::FieldSink& list) {
+        for (bool f : flags) list.Int(f ? 1 : 0);
+    });
 }
 
 template <class Store>
@@ -121,23 +108,26 @@ void RegisterTypes(kh::Registry& r) {
 void RegisterScriptExtensions(kh::ScriptExtensions& driver) {
     driver.AddCommand("setflag I 0|1", [](const auto& a) { SetFlag<FlagManager>(a, "FlagManager"); });
     driver.AddCommand("setgdflag I 0|1", [](const auto& a) { SetFlag<GdManager>(a, "GdManager"); });
-    driver.AddQuery("flags", [](const auto&) { return FlagsJson("flags", FlagsOf<FlagManager>("FlagManager")); });
-    driver.AddQuery("sounds", [](const auto&) {
-        // Sound effects that actually played; none without a manager.
-        std::string out = "{\"sounds\":[";
-        if (auto* audio = kh::Scenes::FindComponent<AudioManager>()) {
-            auto played = audio->TakePlayed();
-            for (std::size_t i = 0; i < played.size(); ++i) out += (i ? "," : "") + std::to_string(played[i]);
-        }
-        return out + "]}";
+    driver.AddQuery("flags", [](const auto&, kh::QueryAnswer& out) {
+        WriteFlags(out["flags"], FlagsOf<FlagManager>("FlagManager"));
     });
-    driver.AddQuery("gdflags", [](const auto&) { return FlagsJson("gdflags", FlagsOf<GdManager>("GdManager")); });
-    driver.AddQuery("fade", [](const auto&) {
+    driver.AddQuery("sounds", [](const auto&, kh::QueryAnswer& out) {
+        // Sound effects that actually played; none without a manager.
+        std::vector<int> played;
+        if (auto* audio = kh::Scenes::FindComponent<AudioManager>()) played = audio->TakePlayed();
+        out["sounds"].Array([&](kh::FieldSink& list) {
+            for (int n : played) list.Int(n);
+        });
+    });
+    driver.AddQuery("gdflags", [](const auto&, kh::QueryAnswer& out) {
+        WriteFlags(out["gdflags"], FlagsOf<GdManager>("GdManager"));
+    });
+    driver.AddQuery("fade", [](const auto&, kh::QueryAnswer& out) {
         // What the fader draws over the screen this frame; nothing outside a transition.
         const auto* fader = kh::Scenes::FindComponent<FadeManager>();
         const bool fading = fader && fader->IsFading() && fader->BlackTexture();
-        return std::string("{\"fading\":") + (fading ? "true" : "false") +
-               ",\"alpha\":" + JsonNumber(fading ? fader->FadeAlpha() : 0.0f) + "}";
+        out["fading"].Bool(fading);
+        out["alpha"].Number(fading ? fader->FadeAlpha() : 0.0f);
     });
 }
 

@@ -2,13 +2,17 @@
 // Commands and queries the game adds to the automation driver (the flag stores
 // and sound effects are the game's, so the engine cannot name them). Each is given
 // by its usage line, whose first word is its name ("setflag I 0|1"); `help` lists
-// them beside the driver's own. A name given twice is a programmer error.
+// them beside the driver's own. The driver refuses a line with more or fewer words
+// than the usage line names (a word in brackets may be left out) before it runs the
+// command. A name given twice is a programmer error.
 #include <charconv>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Registry.h"
 
 namespace kh {
 
@@ -26,15 +30,23 @@ inline std::optional<long long> ParseInteger(std::string_view word) {
     return value;
 }
 
+// What a query answers: one JSON object, written a key at a time. The sink a key
+// gives is good until the next key is asked for; keys print in the order first asked.
+class QueryAnswer {
+public:
+    virtual ~QueryAnswer() = default;
+    virtual FieldSink& operator[](const std::string& key) = 0;
+};
+
 class ScriptExtensions {
 public:
     using Args = std::vector<std::string>;
     virtual ~ScriptExtensions() = default;
     // A state command, run between frames. Throws std::invalid_argument on bad arguments.
     virtual void AddCommand(std::string usage, std::function<void(const Args&)> run) = 0;
-    // A query: returns the one-line JSON object it prints. Throws std::invalid_argument
-    // on bad arguments.
-    virtual void AddQuery(std::string usage, std::function<std::string(const Args&)> run) = 0;
+    // A query: writes its answer, which the driver prints as one line of JSON or
+    // checks with `expect`. Throws std::invalid_argument on bad arguments.
+    virtual void AddQuery(std::string usage, std::function<void(const Args&, QueryAnswer&)> run) = 0;
 };
 
 }  // namespace kh

@@ -1,14 +1,12 @@
 #include "engine/sdl/InputRecorder.h"
 
-#include <cmath>
 #include <cstdio>
+
+#include "engine/TapRule.h"
 
 namespace kh {
 
 namespace {
-
-// As far as a press may wander and still be a tap, as the pointer judges it.
-constexpr float kTapSlop = 24;
 
 std::string Point(Vec2 at) {
     char text[64];
@@ -19,29 +17,29 @@ std::string Point(Vec2 at) {
 }  // namespace
 
 InputRecorder::InputRecorder(std::ostream& out, const std::string& startOptions) : out_(out) {
-    // The first line carries the start options, as the project's script runner reads them.
-    out_ << "#!" << (startOptions.empty() ? "" : " ") << startOptions << '\n'
-         << "# Recorded in the Keyhole window. Replay: keyhole --headless --script FILE"
-         << (startOptions.empty() ? "" : " ") << startOptions << '\n';
-    out_.flush();
+    out_.StartOptions(startOptions);
+    out_.Comment("Recorded in the Keyhole window. Replay: keyhole --headless --script FILE" +
+                 std::string(startOptions.empty() ? "" : " ") + startOptions);
+    out_.Flush();
 }
 
 void InputRecorder::Start(const PrefStore& prefs) {
-    for (const auto& [key, value] : prefs.All()) out_ << "setpref " << key << ' ' << value << '\n';
-    out_.flush();
+    for (const auto& [key, value] : prefs.All()) out_.Command("setpref " + key + ' ' + std::to_string(value));
+    out_.Flush();
 }
 
 void InputRecorder::Gap(long long upTo) {
-    if (upTo > next_) out_ << "frames " << upTo - next_ << '\n';
-    if (upTo > next_) next_ = upTo;
+    if (upTo <= next_) return;
+    out_.Frames(upTo - next_);
+    next_ = upTo;
 }
 
 void InputRecorder::Emit(long long frame, int length, const std::string& command) {
     // A command longer than the frames since the last one starts a little late; its
     // end, which is what the game acts on, stays on the frame it had.
     Gap(frame - length + 1);
-    out_ << command << '\n';
-    out_.flush();
+    out_.Command(command);
+    out_.Flush();
     next_ += length;
 }
 
@@ -52,7 +50,7 @@ void InputRecorder::Press(long long, Vec2 at) {
 }
 
 void InputRecorder::Move(long long, Vec2 at) {
-    if (down_ && std::hypot(at.x - pressedAt_.x, at.y - pressedAt_.y) > kTapSlop) dragged_ = true;
+    if (down_ && DraggedFrom(pressedAt_, at)) dragged_ = true;
 }
 
 void InputRecorder::Release(long long frame, Vec2 at) {
@@ -83,7 +81,7 @@ void InputRecorder::Paused(long long frame, bool paused) {
 
 void InputRecorder::Finish(long long frames) {
     Gap(frames);
-    out_.flush();
+    out_.Flush();
 }
 
 }  // namespace kh

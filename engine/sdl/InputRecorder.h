@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "engine/DriverScript.h"
 #include "platform/Math.h"
 #include "platform/PrefStore.h"
 
@@ -34,7 +35,7 @@ public:
 
     // The session ended after `frames` frames.
     void Finish(long long frames);
-    bool Failed() const { return !out_; }
+    bool Failed() const { return out_.Failed(); }
 
 private:
     // Writes `command`, which the driver runs over `length` frames, so that its last
@@ -42,7 +43,7 @@ private:
     void Emit(long long frame, int length, const std::string& command);
     void Gap(long long upTo);
 
-    std::ostream& out_;
+    ScriptWriter out_;
     long long next_ = 0;  // the first frame not yet written
     bool down_ = false, dragged_ = false;
     Vec2 pressedAt_{};

@@ -5,7 +5,7 @@
 
 #include "engine/HitTest.h"
 #include "engine/SceneLoader.h"
-#include "engine/headless/Driver.h"
+#include "engine/driver/Driver.h"
 #include "platform/Runtime.h"
 #include "platform/Ui.h"
 #include "tests/support/Game.h"
@@ -129,9 +129,9 @@ TEST_F(DriverFixture, AFieldIsReachableOnlyAsItsOwnType) {
 }
 
 TEST_F(DriverFixture, HelpListsBuiltInsThenExtensionsEachOnce) {
-    driver.AddQuery("echo WORD", [](const auto& a) { return "{\"echo\":\"" + a.at(0) + "\"}"; });
+    driver.AddQuery("echo WORD", [](const auto& a, kh::QueryAnswer& answer) { answer["echo"].String(a.at(0)); });
     EXPECT_THROW(driver.AddCommand("scene X", [](const auto&) {}), kh::ProgrammerError);
-    EXPECT_THROW(driver.AddQuery("echo", [](const auto&) { return std::string("{}"); }), kh::ProgrammerError);
+    EXPECT_THROW(driver.AddQuery("echo", [](const auto&, kh::QueryAnswer&) {}), kh::ProgrammerError);
     ASSERT_EQ(Run("echo hi\nexpect echo hi {\"echo\":\"hi\"}\nhelp\n"), 0) << err.str();
     std::istringstream lines(out.str());
     std::string echo, help;
@@ -142,6 +142,39 @@ TEST_F(DriverFixture, HelpListsBuiltInsThenExtensionsEachOnce) {
         << help;
     EXPECT_NE(help.find(R"("screenshot PATH","help","echo WORD"]})"), std::string::npos) << help;
     EXPECT_EQ(help.find("scene X"), std::string::npos);
+}
+
+// A line is held to the word count its usage line names, for the driver's commands
+// and an extension's alike, before anything runs; an input command runs one frame.
+TEST_F(DriverFixture, UsageLinesSetTheWordCount) {
+    int runs = 0;
+    driver.AddCommand("mark A [B] [C | D E]", [&](const auto&) { ++runs; });
+    driver.AddInput("nudge", [&](const auto&) { ++runs; });
+    driver.AddQuery("pair A B", [](const auto& a, kh::QueryAnswer& answer) {
+        answer["a"].String(a.at(0));
+        answer["b"].Int(2);
+    });
+    const std::pair<const char*, const char*> refused[] = {
+        {"mark", "usage: mark A [B] [C | D E]"},
+        {"mark 1 2 3 4 5", "usage: mark A [B] [C | D E]"},
+        {"nudge 1", "usage: nudge"},
+        {"pair x", "usage: pair A B"},
+        {"expect pair x {}", "usage: pair A B"},
+        {"frames", "usage: frames N"},
+        {"call A.B 1 2", "usage: call Type.Handler [INT]"},
+        {"resume now", "usage: pause | resume"},
+        {"expect", "usage: expect QUERY... {JSON}"},
+    };
+    for (const auto& [line, said] : refused) {
+        EXPECT_EQ(Run(std::string(line) + "\n"), 2) << line;
+        EXPECT_EQ(err.str(), std::string("error: line 1: ") + said + "\n") << line;
+    }
+    EXPECT_EQ(runs, 0);
+    const auto frame = engine->FrameCount();
+    ASSERT_EQ(Run("mark 1\nmark 1 2 3 4\nnudge\npair x y\nexpect pair x y {\"b\":2}\n"), 0) << err.str();
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(engine->FrameCount(), frame + 1);
+    EXPECT_EQ(out.str(), "{\"a\":\"x\",\"b\":2}\n");
 }
 
 // With a drop-down list open a tap reaches only its rows in view: each listed row,

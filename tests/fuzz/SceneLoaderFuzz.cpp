@@ -5,19 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "game/Game.h"
+#include "app/Boot.h"
 #include "tests/fuzz/SceneInput.h"
 
 namespace {
 
 kh::Engine& FuzzEngine() {
-    static kh::Engine* engine = [] {
-        kh::EngineOptions options;
-        options.contentDir = KEYHOLE_CONTENT_DIR;
-        auto* e = new kh::Engine(options);
-        game::RegisterTypes(e->Types());
-        return e;
-    }();
+    // Made once and kept for the whole run.
+    static kh::Engine* engine = kh::Boot({.contentDir = KEYHOLE_CONTENT_DIR}).engine.release();
     return *engine;
 }
 

@@ -42,13 +42,13 @@ class Layer:
 LAYERS = [
     Layer("platform/", ("platform/",), standard_only=True),
     Layer("game/", ("game/", "platform/"), standard_only=True),
-    Layer("engine/", ("engine/", "platform/"), unless=("engine/render/", "engine/sdl/", "engine/headless/")),
-    Layer("engine/render/", ("engine/", "platform/"), unless=("engine/sdl/", "engine/headless/")),
-    Layer("engine/sdl/", ("engine/", "platform/"), unless=("engine/headless/",)),
-    Layer("engine/headless/", ("engine/", "platform/"), unless=("engine/sdl/",)),
+    Layer("engine/", ("engine/", "platform/"), unless=("engine/render/", "engine/sdl/", "engine/driver/")),
+    Layer("engine/render/", ("engine/", "platform/"), unless=("engine/sdl/", "engine/driver/")),
+    Layer("engine/sdl/", ("engine/", "platform/"), unless=("engine/driver/",)),
+    Layer("engine/driver/", ("engine/", "platform/"), unless=("engine/sdl/",)),
     Layer("app/", ("app/", "engine/", "game/", "platform/")),
-    Layer("bench/", ("bench/", "engine/", "game/", "platform/")),
-    Layer("tools/", ("tools/", "engine/", "game/", "platform/")),
+    Layer("bench/", ("bench/", "app/", "engine/", "game/", "platform/")),
+    Layer("tools/", ("tools/", "app/", "engine/", "game/", "platform/")),
 ]
 
 

@@ -30,12 +30,13 @@ CASES = [
     ("engine/World.cpp", '#include "game/Game.h"', False),
     ("engine/World.cpp", '#include "engine/render/Renderer.h"', False),
     ("engine/render/Renderer.cpp", '#include "engine/World.h"', True),
-    ("engine/render/Renderer.cpp", '#include "engine/headless/Driver.h"', False),
-    ("engine/headless/Driver.cpp", '#include "engine/render/SoftwareCanvas.h"', True),
-    ("engine/headless/Driver.cpp", '#include "tests/support/Game.h"', False),
+    ("engine/render/Renderer.cpp", '#include "engine/driver/Driver.h"', False),
+    ("engine/driver/Driver.cpp", '#include "engine/render/SoftwareCanvas.h"', True),
+    ("engine/driver/Driver.cpp", '#include "tests/support/Game.h"', False),
     ("bench/RoomFrameBench.cpp", '#include "game/Game.h"', True),
     ("bench/RoomFrameBench.cpp", '#include "tests/support/Game.h"', False),
     ("tools/explorer/Explorer.cpp", '#include "tests/support/Game.h"', False),
+    ("tools/explorer/RoomPlayer.cpp", '#include "app/Boot.h"', True),
     ("app/main.cpp", '#include "engine/sdl/SdlWindow.h"', True),
     ("tests/engine/WorldTest.cpp", '#include "engine/World.h"', True),
 ]
@@ -74,7 +75,7 @@ class LayerCheck(unittest.TestCase):
                                  capture_output=True, text=True)
         self.assertEqual(run.returncode, 1)
         self.assertEqual(run.stdout.splitlines(), [
-            'bench/Bench.cpp:1: bench/ may include only bench/, engine/, game/, platform/, '
+            'bench/Bench.cpp:1: bench/ may include only bench/, app/, engine/, game/, platform/, '
             'not "tests/support/CountingAllocator.h"',
             'game/Game.cpp:1: game/ may include only game/, platform/, not "engine/Engine.h"',
         ])

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Boot.h"
 #include "engine/Engine.h"
 #include "engine/HitTest.h"
 #include "engine/SqlitePrefStore.h"
@@ -119,11 +120,7 @@ private:
     // A fresh app, as a player starting it again: first scene, same store file.
     bool Start() {
         engine_.reset();
-        kh::EngineOptions options;
-        options.contentDir = o_.content;
-        options.prefsPath = o_.prefs;
-        engine_ = std::make_unique<kh::Engine>(options);
-        game::RegisterTypes(engine_->Types());
+        engine_ = kh::Boot({.contentDir = o_.content}, {.prefsPath = o_.prefs}).engine;
         engine_->Host().SetOpener([this](const std::string&) { return ++urls_, true; });
         engine_->Host().SetNetworkOverride(online_);
         for (std::size_t k = 0; k < kKeepFirst.size(); ++k) keepFirst_[k] = engine_->Types().Find(kKeepFirst[k]);

@@ -1,6 +1,8 @@
 #include "tests/support/Game.h"
 
-#include "engine/HitTest.h"
+#include <limits>
+
+#include "app/Boot.h"
 #include "game/Game.h"
 #include "game/ads/AdmobFooter.h"
 #include "game/ads/AdmobHeader.h"
@@ -15,22 +17,13 @@ std::string Fixture(const std::string& name) {
     return std::string(KEYHOLE_FIXTURES) + "/" + name;
 }
 
-namespace {
-
-kh::EngineOptions OptionsFor(const std::string& fixture, std::string prefs) {
-    kh::EngineOptions o;
-    o.contentDir = Fixture(fixture);
-    o.prefsPath = std::move(prefs);
-    return o;
-}
-
-}  // namespace
-
 Game::Game(const std::string& fixture, const std::string& scene, float dt, GameSetup setup)
-    : engine_(std::make_unique<kh::Engine>(OptionsFor(fixture, std::move(setup.prefs)))), dt_(dt), unreadLogFails_(setup.unreadLogFails) {
-    game::RegisterTypes(engine_->Types());
-    if (setup.beforeLoad) setup.beforeLoad(*engine_);
-    if (!scene.empty()) loaded_ = Load(scene);
+    : dt_(dt), unreadLogFails_(setup.unreadLogFails) {
+    kh::Booted booted = kh::Boot({.contentDir = Fixture(fixture), .beforeLoad = std::move(setup.beforeLoad), .scene = scene},
+                                 {.prefsPath = std::move(setup.prefs)});
+    engine_ = std::move(booted.engine);
+    automation_ = std::make_unique<kh::Automation>(*engine_, dt_);
+    if (!scene.empty()) loaded_ = CheckLoad(booted.scene, scene);
 }
 
 Game::~Game() {
@@ -45,24 +38,18 @@ Game::~Game() {
     ADD_FAILURE() << "the engine logged lines the test did not read:" << lines;
 }
 
-bool Game::Load(const std::string& scene) {
-    const kh::Status status = engine_->LoadScene(scene);
+bool Game::Load(const std::string& scene) { return CheckLoad(engine_->LoadScene(scene), scene); }
+
+bool Game::CheckLoad(const kh::Status& status, const std::string& scene) {
     const bool loaded = static_cast<bool>(status);
     EXPECT_TRUE(loaded) << "scene " << scene << ": " << status.Message();
     if (!loaded) engine_->Log().TakeNew();  // told above
     return loaded;
 }
 
-void Game::Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-}
+void Game::Frames(int n) { automation_->Frames(n); }
 
-void Game::Wait(double seconds) {
-    // A little short of the mark, so that a float frame time's rounding does not
-    // cost an extra frame.
-    const double until = engine_->Now() + seconds - 1e-6;
-    while (engine_->Now() < until) Frame();
-}
+void Game::Wait(double seconds) { automation_->Wait(seconds, std::numeric_limits<long long>::max()); }
 
 double Game::SecondsUntilScene(const std::string& scene, double limit) {
     const double start = engine_->Now();
@@ -74,48 +61,28 @@ double Game::SecondsUntilScene(const std::string& scene, double limit) {
 }
 
 void Game::Tap(const std::string& name, TapAs as) {
-    if (as == TapAs::Call) {
-        const auto found = World().FindAllActive(name);
-        if (found.size() != 1) throw std::runtime_error("not one active " + name);
-        auto* button = found.front()->GetComponent<kh::Button>();
-        if (!button) throw std::runtime_error(name + " has no button");
-        kh::Ref<kh::Button> target(button);
-        engine_->QueueInput([target] {
-            if (target) kh::RunBindings(target->onClick);
-        });
-        Frame();
-        return;
-    }
-    for (const kh::TapTarget& t : kh::TapTargets(*engine_)) {
-        if (t.name != name && t.path != name) continue;
-        const kh::Vec2 at = t.at;
-        engine_->QueueInput([this, at] { engine_->GetPointer().Tap(at); });
-        Frame();
-        return;
-    }
-    throw std::runtime_error("nothing a finger can tap is called " + name);
+    if (as == TapAs::Call)
+        automation_->Click(automation_->ActiveButton(name));
+    else
+        automation_->Tap(automation_->FingerTarget(name));
+    Frame();
 }
 
 void Game::Call(const std::string& typeAndHandler, double arg) {
     const auto dot = typeAndHandler.find('.');
     if (dot == std::string::npos) throw std::logic_error("not Type.Handler: " + typeAndHandler);
-    kh::Component* c = World().FindComponentByType(typeAndHandler.substr(0, dot));
-    if (!c) throw std::runtime_error("no live " + typeAndHandler.substr(0, dot));
-    Call(*c, typeAndHandler.substr(dot + 1), arg);
+    Call(automation_->LiveComponent(typeAndHandler.substr(0, dot)), typeAndHandler.substr(dot + 1), arg);
 }
 
 void Game::Call(kh::Component& component, const std::string& handler, double arg) {
     const kh::HandlerInfo* h = component.Type().Handler(handler);
     if (!h) throw std::logic_error(component.Type().name + " has no handler " + handler);
-    kh::Ref<kh::Component> target(&component);
-    engine_->QueueInput([this, target, h, arg] {
-        if (kh::Component* t = target.Get()) World().Guarded(*t, h->name, [&] { h->call(*t, arg); });
-    });
+    automation_->Call(component, *h, arg);
     Frame();
 }
 
 void Game::Call(std::function<void()> action) {
-    engine_->QueueInput(std::move(action));
+    automation_->Queue(std::move(action));
     Frame();
 }
 

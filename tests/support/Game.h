@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/driver/Automation.h"
 #include "platform/Runtime.h"
 #include "tests/support/FrameTime.h"
 
@@ -71,7 +72,7 @@ public:
     bool Load(const std::string& scene);
 
     // Time: frames of the frame time; Wait runs until `seconds` have passed.
-    void Frame() { engine_->Frame(dt_); }
+    void Frame() { automation_->Frame(); }
     void Frames(int n);
     void Wait(double seconds);
     // Seconds from now until `scene` has been loaded; negative if not within `limit`.
@@ -83,6 +84,8 @@ public:
     // of that name, covered or not, as the driver's `tap NAME` does.
     enum class TapAs { Finger, Call };
     void Tap(const std::string& name, TapAs as = TapAs::Finger);
+    // Each throws kh::AutomationError, worded as the driver words it, when the name
+    // finds nothing or not the one thing asked for.
     // A binding's call: "Type.Handler" on the first live component of that type.
     void Call(const std::string& typeAndHandler, double arg = 0);
     void Call(kh::Component& component, const std::string& handler, double arg = 0);
@@ -121,7 +124,11 @@ public:
     void Awake() { World().RunAwake(); }
 
 private:
+    // Fails the test when `status` says the scene was refused.
+    bool CheckLoad(const kh::Status& status, const std::string& scene);
+
     std::unique_ptr<kh::Engine> engine_;
+    std::unique_ptr<kh::Automation> automation_;
     float dt_;
     bool unreadLogFails_;
     bool loaded_ = false;

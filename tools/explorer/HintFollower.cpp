@@ -7,7 +7,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/Boot.h"
+#include "engine/DriverScript.h"
 #include "engine/Engine.h"
+#include "engine/driver/Automation.h"
 #include "engine/HitTest.h"
 #include "game/Game.h"
 #include "game/room/HintWindow.h"
@@ -30,14 +33,13 @@ std::vector<Command> ReadScript(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read " + path);
     std::vector<Command> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string cmd, arg;
-        words >> cmd >> arg;
-        if (cmd == "tap")
+    kh::ScriptReader reader(in);
+    for (kh::ScriptLine line; reader.Next(line);) {
+        const auto& w = line.words;
+        const std::string arg = w.size() > 1 ? w[1] : "";
+        if (w[0] == "tap")
             out.push_back({true, arg});
-        else if (cmd == "wait")
+        else if (w[0] == "wait")
             out.push_back({false, "", std::stod(arg)});
     }
     return out;
@@ -61,7 +63,7 @@ public:
 
 private:
     void Boot();
-    void Frame() { e_->Frame(o_.dt); }
+    void Frame() { automation_->Frame(); }
     void Settle();
     bool InRoom() const { return e_->CurrentScene() == "room1"; }
     kh::Object* Reachable(const std::string& name);
@@ -81,17 +83,19 @@ private:
 
     FollowOptions o_;
     std::unique_ptr<kh::Engine> e_;
+    std::unique_ptr<kh::Automation> automation_;
     std::size_t baseCalls_ = 0, baseRoutines_ = 0;
     int taps_ = 0;
 };
 
 void Follower::Boot() {
+    automation_.reset();
     e_.reset();
-    e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir});
-    e_->Host().SetPlatform(kh::Platform::Android);
-    game::RegisterTypes(e_->Types());
     // The room on its own first, to learn what it keeps pending while nothing happens.
-    if (const kh::Status loaded = e_->LoadScene("room1"); !loaded) throw std::runtime_error(loaded.Message());
+    kh::Booted booted = kh::Boot({.contentDir = o_.contentDir, .platform = kh::Platform::Android, .scene = "room1"});
+    e_ = std::move(booted.engine);
+    automation_ = std::make_unique<kh::Automation>(*e_, o_.dt);
+    if (!booted.scene) throw std::runtime_error(booted.scene.Message());
     for (int i = 0; i < static_cast<int>(4 / o_.dt); ++i) Frame();
     baseCalls_ = e_->GetWorld().PendingCalls();
     baseRoutines_ = e_->GetWorld().RoutineCount();
@@ -120,12 +124,7 @@ void Follower::Tap(const std::string& name) {
     kh::Object* o = Reachable(name);
     if (!o) throw Stuck(name + " is not on screen to tap");
     kh::Rect r = o->WorldRect();
-    const float x = r.x + r.w / 2, y = r.y + r.h / 2;
-    kh::Engine& e = *e_;
-    e.QueueInput([&e, x, y] {
-        if (kh::Object* hit = kh::HitTest(e.GetWorld(), x, y))
-            if (auto* b = hit->GetComponent<kh::Button>()) kh::RunBindings(b->onClick);
-    });
+    automation_->ClickAt({r.x + r.w / 2, r.y + r.h / 2});
     Frame();
     Settle();
     ++taps_;
@@ -133,12 +132,11 @@ void Follower::Tap(const std::string& name) {
 
 // The walkthrough's own taps, by name as the driver's tap does.
 void Follower::TapNamed(const std::string& name) {
-    auto found = e_->GetWorld().FindAllActive(name);
-    if (found.size() != 1)
-        throw std::runtime_error("the walkthrough taps " + name + ", which is not one active object");
-    auto* b = found.front()->GetComponent<kh::Button>();
-    if (!b) throw std::runtime_error("the walkthrough taps " + name + ", which is no button");
-    e_->QueueInput([b] { kh::RunBindings(b->onClick); });
+    try {
+        automation_->Click(automation_->ActiveButton(name));
+    } catch (const kh::AutomationError& e) {
+        throw std::runtime_error("the walkthrough taps " + name + ": " + e.what());
+    }
     Frame();
 }
 

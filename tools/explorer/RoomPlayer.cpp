@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "game/Game.h"
+#include "app/Boot.h"
 #include "game/audio/AudioManager.h"
 #include "game/room/LumoboxAnswer.h"
 #include "game/state/FlagManager.h"
@@ -16,11 +16,12 @@ kh::Status RoomPlayer::Boot() {
     images_.clear();
     boxes_.clear();
     windows_.clear();
+    automation_.reset();
     e_.reset();
-    e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir});
-    e_->Host().SetPlatform(kh::Platform::Android);
-    game::RegisterTypes(e_->Types());
-    if (kh::Status loaded = e_->LoadScene(o_.scene); !loaded) return loaded;
+    kh::Booted booted = kh::Boot({.contentDir = o_.contentDir, .platform = kh::Platform::Android, .scene = o_.scene});
+    e_ = std::move(booted.engine);
+    automation_ = std::make_unique<kh::Automation>(*e_, o_.dt);
+    if (!booted.scene) return booted.scene;
     Frame();
     // The room's own start-up: windows slide in, nothing else is pending after.
     baseCalls_ = baseRoutines_ = 0;
@@ -99,14 +100,10 @@ void RoomPlayer::Drain() {
 bool RoomPlayer::Press(const Tap& tap, const std::function<void()>& whilePlaying) {
     kh::Engine& e = *e_;
     if (tap.IsBackKey()) {
-        e.QueueInput([&e] { e.PressBack(); });
+        automation_->Back();
         Frame();
     } else {
-        const kh::Vec2 at = tap.Point();
-        e.QueueInput([&e, at] {
-            if (kh::Object* hit = kh::HitTest(e.GetWorld(), at.x, at.y))
-                if (auto* b = hit->GetComponent<kh::Button>()) kh::RunBindings(b->onClick);
-        });
+        automation_->ClickAt(tap.Point());
         Frame();
         // A view shown only while something plays out (the bed) counts as shown.
         kh::World& w = e.GetWorld();

@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/HitTest.h"
+#include "engine/driver/Automation.h"
 #include "platform/Result.h"
 #include "tools/explorer/Options.h"
 #include "tools/explorer/StateKey.h"
@@ -71,6 +72,7 @@ private:
 
     Options o_;
     std::unique_ptr<kh::Engine> e_;
+    std::unique_ptr<kh::Automation> automation_;
     bool broken_ = true;  // the engine left the room: boot again before the next restore
     std::string leftTo_;
     std::size_t frames_ = 0;

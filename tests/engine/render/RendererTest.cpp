@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
-#include "engine/headless/Driver.h"
+#include "engine/driver/Driver.h"
 #include "engine/render/SoftwareCanvas.h"
 #include "engine/render/TextureCache.h"
 #include "tests/engine/render/TestWidgets.h"

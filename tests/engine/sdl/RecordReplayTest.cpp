@@ -8,12 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Boot.h"
 #include "engine/Engine.h"
 #include "engine/SqlitePrefStore.h"
-#include "engine/headless/Driver.h"
+#include "engine/driver/Driver.h"
 #include "engine/sdl/InputRecorder.h"
 #include "engine/sdl/SdlWindow.h"
-#include "game/Game.h"
 #include "tests/engine/sdl/SyntheticEvents.h"
 
 namespace {
@@ -22,17 +22,16 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 540, kHeight = 960;
 
-kh::EngineOptions Options() {
-    return {.contentDir = KEYHOLE_CONTENT_DIR, .screenWidth = kWidth, .screenHeight = kHeight};
+kh::BootOptions ReplayOptions(std::string scene) {
+    return {.contentDir = KEYHOLE_CONTENT_DIR, .screenWidth = kWidth, .screenHeight = kHeight, .scene = std::move(scene)};
 }
 
 // Queries answered by the driver on an engine, as one string of JSON lines.
 std::string Ask(kh::Engine& engine, const std::string& queries) {
     std::ostringstream out, err;
-    kh::Driver driver(engine, kh::InputRecorder::kFrameTime, out, err);
-    game::RegisterScriptExtensions(driver);
+    const auto driver = kh::BootDriver(engine, kh::InputRecorder::kFrameTime, out, err);
     std::istringstream script(queries);
-    EXPECT_EQ(driver.Run(script), 0) << err.str();
+    EXPECT_EQ(driver->Run(script), 0) << err.str();
     return out.str();
 }
 
@@ -44,13 +43,12 @@ std::string Bytes(const fs::path& p) {
 class WindowSession {
 public:
     WindowSession() : recorder_(script_, "--scene title --lang en --platform android --size 540x960") {
-        game::RegisterTypes(engine_.Types());
         std::string error;
         window_ = kh::SdlWindow::Open(
-            engine_, kh::WindowOptions{.renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder_}, error);
+            *engine_, kh::WindowOptions{.renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder_}, error);
         if (!window_) return;
-        recorder_.Start(engine_.Prefs());
-        EXPECT_EQ(engine_.LoadScene("title").Message(), "");
+        recorder_.Start(engine_->Prefs());
+        EXPECT_EQ(engine_->LoadScene("title").Message(), "");
     }
     bool Open() const { return window_ != nullptr; }
 
@@ -73,7 +71,7 @@ public:
     // The last reachable button's canvas centre as the driver lists them, or the top
     // right corner, where a covering ad's close control sits.
     std::pair<float, float> SomeButton() {
-        auto answer = nlohmann::json::parse(Ask(engine_, "buttons\n"));
+        auto answer = nlohmann::json::parse(Ask(*engine_, "buttons\n"));
         if (answer["buttons"].empty()) return {480, 880};
         auto& b = answer["buttons"].back();
         return {b["x"].get<float>(), b["y"].get<float>()};
@@ -81,13 +79,13 @@ public:
 
     std::string Finish(const fs::path& screenshot) {
         recorder_.Finish(window_->Frames());
-        return Ask(engine_, "scene\nflags\nprefs\nscreenshot " + screenshot.string() + "\n");
+        return Ask(*engine_, "scene\nflags\nprefs\nscreenshot " + screenshot.string() + "\n");
     }
     std::string Script() const { return script_.str(); }
 
 private:
 
-    kh::Engine engine_{Options()};
+    std::unique_ptr<kh::Engine> engine_ = kh::Boot(ReplayOptions({})).engine;
     std::ostringstream script_;
     kh::InputRecorder recorder_;
     std::unique_ptr<kh::SdlWindow> window_;
@@ -165,15 +163,14 @@ TEST(RecordReplay, ASessionInTheWindowReplaysHeadlessToTheSameState) {
     EXPECT_NE(script.find("drag "), std::string::npos) << script;
     EXPECT_EQ(script.rfind("#! --scene title --lang en --platform android --size 540x960\n", 0), 0u) << script;
 
-    kh::Engine replay(Options());
-    game::RegisterTypes(replay.Types());
-    ASSERT_EQ(replay.LoadScene("title").Message(), "");
+    kh::Booted booted = kh::Boot(ReplayOptions("title"));
+    ASSERT_EQ(booted.scene.Message(), "");
+    kh::Engine& replay = *booted.engine;
     {
         std::ostringstream out, err;
-        kh::Driver driver(replay, kh::InputRecorder::kFrameTime, out, err);
-        game::RegisterScriptExtensions(driver);
+        const auto driver = kh::BootDriver(replay, kh::InputRecorder::kFrameTime, out, err);
         std::istringstream in(script);
-        ASSERT_EQ(driver.Run(in), 0) << err.str() << "\n" << script;
+        ASSERT_EQ(driver->Run(in), 0) << err.str() << "\n" << script;
     }
     const std::string replayed = Ask(replay, "scene\nflags\nprefs\nscreenshot " + (dir / "replay.png").string() + "\n");
     // The screenshot line names its own file; everything before it must agree.

@@ -1,14 +1,18 @@
-#include "engine/headless/Driver.h"
+#include "engine/driver/Driver.h"
 
 #include <cmath>
 #include <csignal>
 #include <iomanip>
 #include <istream>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <tuple>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/DriverScript.h"
 #include "engine/HitTest.h"
 #include "engine/SceneLoader.h"
 #include "engine/SqlitePrefStore.h"
@@ -26,12 +30,7 @@ struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::vector<std::string> SplitWords(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
+std::vector<std::string> SplitWords(const std::string& line) { return ScriptWords(line); }
 
 void Need(const std::vector<std::string>& w, std::size_t n, const char* usage) {
     if (w.size() != n) throw CommandError(std::string("usage: ") + usage);
@@ -104,6 +103,55 @@ private:
     json& out_;
 };
 
+// A query's answer as JSON: each key's value written through a JsonSink.
+class JsonAnswer final : public QueryAnswer {
+public:
+    FieldSink& operator[](const std::string& key) override { return sink_.emplace(json_[key]); }
+    json& Json() { return json_; }
+
+private:
+    json json_ = json::object();
+    std::optional<JsonSink> sink_;
+};
+
+// How many words may follow a command's name, from its usage line: a word in
+// brackets (or a bracketed group of alternatives split by " | ") may be left out,
+// a word ending in "..." stands for any number; notes after two spaces do not count.
+std::pair<std::size_t, std::size_t> WordCounts(std::string_view usage) {
+    usage = usage.substr(0, usage.find("  "));
+    std::size_t least = 0, most = 0;
+    std::size_t at = usage.find(' ');
+    while (at != std::string_view::npos && at < usage.size()) {
+        at = usage.find_first_not_of(' ', at);
+        if (at == std::string_view::npos) break;
+        if (usage[at] == '[') {
+            const std::size_t close = usage.find(']', at);
+            std::string_view group = usage.substr(at + 1, close - at - 1);
+            std::size_t longest = 0;
+            for (std::size_t from = 0;;) {
+                const std::size_t bar = group.find(" | ", from);
+                std::string_view one = group.substr(from, bar == std::string_view::npos ? bar : bar - from);
+                longest = std::max(longest, SplitWords(std::string(one)).size());
+                if (bar == std::string_view::npos) break;
+                from = bar + 3;
+            }
+            most += longest;
+            at = close == std::string_view::npos ? close : close + 1;
+            continue;
+        }
+        const std::size_t end = usage.find(' ', at);
+        const std::string_view word = usage.substr(at, end == std::string_view::npos ? end : end - at);
+        if (word.ends_with("...")) {
+            most = std::numeric_limits<std::size_t>::max();
+        } else {
+            ++least;
+            if (most != std::numeric_limits<std::size_t>::max()) ++most;
+        }
+        at = end;
+    }
+    return {least, most};
+}
+
 // Whether `actual` holds everything `expected` says; an object of index keys
 // checks single entries of an array.
 bool Contains(const json& actual, const json& expected) {
@@ -131,50 +179,64 @@ bool Contains(const json& actual, const json& expected) {
 }  // namespace
 
 Driver::Driver(Engine& engine, float dt, std::ostream& out, std::ostream& err)
-    : engine_(engine), dt_(dt), out_(out), err_(err) {
+    : engine_(engine), automation_(engine, dt), out_(out), err_(err) {
     RegisterBuiltIns();
 }
 
-Driver::Entry& Driver::Add(std::string usage) {
+Driver::Entry& Driver::Add(std::string usage, Kind kind) {
     std::string name = usage.substr(0, usage.find(' '));
     auto [it, added] = table_.try_emplace(name);
     if (!added) throw ProgrammerError("driver command " + name + " is registered twice");
-    it->second.usage = std::move(usage);
-    order_.push_back(&it->second);
-    return it->second;
+    Entry& e = it->second;
+    e.kind = kind;
+    e.said = usage.substr(0, usage.find("  "));
+    std::tie(e.least, e.most) = WordCounts(usage);
+    e.usage = std::move(usage);
+    order_.push_back(&e);
+    return e;
+}
+
+void Driver::State(std::string usage, std::function<void(const Words&)> run) {
+    Add(std::move(usage), Kind::State).run = [run = std::move(run)](const Words& w, const std::string&) { run(w); };
+}
+
+void Driver::Input(std::string usage, std::function<void(const Words&)> queue) {
+    Add(std::move(usage), Kind::Input).run = [queue = std::move(queue)](const Words& w, const std::string&) {
+        queue(w);
+    };
+}
+
+void Driver::Query(std::string usage, std::function<json(const Words&)> answer) {
+    Add(std::move(usage), Kind::Query).query = [answer = std::move(answer)](const Words& w, QueryAnswer& out) {
+        static_cast<JsonAnswer&>(out).Json() = answer(w);
+    };
 }
 
 void Driver::AddCommand(std::string usage, std::function<void(const Args&)> run) {
-    Add(std::move(usage)).run = [run = std::move(run)](const Words& w) { run(Args(w.begin() + 1, w.end())); };
+    State(std::move(usage), [run = std::move(run)](const Words& w) { run(Args(w.begin() + 1, w.end())); });
 }
 
-void Driver::AddQuery(std::string usage, std::function<std::string(const Args&)> run) {
-    Add(std::move(usage)).query = [run = std::move(run)](const Words& w) {
-        return json::parse(run(Args(w.begin() + 1, w.end())));
+void Driver::AddQuery(std::string usage, std::function<void(const Args&, QueryAnswer&)> run) {
+    Add(std::move(usage), Kind::Query).query = [run = std::move(run)](const Words& w, QueryAnswer& out) {
+        run(Args(w.begin() + 1, w.end()), out);
     };
 }
 
 void Driver::AddInput(std::string usage, std::function<void(const Args&)> queue) {
-    Add(std::move(usage)).run = [this, queue = std::move(queue)](const Words& w) {
-        queue(Args(w.begin() + 1, w.end()));
-        Frame();
-    };
+    Input(std::move(usage), [queue = std::move(queue)](const Words& w) { queue(Args(w.begin() + 1, w.end())); });
 }
 
 int Driver::Run(std::istream& script) {
     // Past a file-size limit a write then fails, and is reported, rather than ending
     // the run unannounced.
     std::signal(SIGXFSZ, SIG_IGN);
-    std::string line;
-    for (int number = 1; std::getline(script, line); ++number) {
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        auto words = SplitWords(line);
-        if (words.empty()) continue;
+    ScriptReader reader(script);
+    for (ScriptLine line; reader.Next(line);) {
         try {
-            Execute(words, line);
+            Execute(line.words, line.text);
         } catch (const std::exception& e) {
             out_.flush();
-            err_ << "error: line " << number << ": " << e.what() << std::endl;
+            err_ << "error: line " << line.number << ": " << e.what() << std::endl;
             return 2;
         }
     }
@@ -182,18 +244,29 @@ int Driver::Run(std::istream& script) {
     return 0;
 }
 
-void Driver::Frame() {
-    engine_.Frame(dt_);
+void Driver::CheckCount(const Entry& entry, const Words& w) {
+    const std::size_t given = w.size() - 1;
+    if (given < entry.least || given > entry.most) throw CommandError("usage: " + entry.said);
 }
 
 void Driver::Execute(const Words& w, const std::string& line) {
-    if (w[0] == "expect") return Expect(line);
     auto it = table_.find(w[0]);
     if (it == table_.end()) throw CommandError("unknown command \"" + w[0] + "\"");
     const Entry& entry = it->second;
-    if (entry.run) return entry.run(w);
-    out_ << entry.query(w).dump() << '\n';
-    out_.flush();
+    CheckCount(entry, w);
+    if (entry.kind == Kind::Query) {
+        out_ << Answer(entry, w).dump() << '\n';
+        out_.flush();
+        return;
+    }
+    entry.run(w, line);
+    if (entry.kind == Kind::Input) Frame();
+}
+
+Driver::json Driver::Answer(const Entry& entry, const Words& w) {
+    JsonAnswer answer;
+    entry.query(w, answer);
+    return std::move(answer.Json());
 }
 
 // expect QUERY... {JSON}: the query's answer must contain the JSON.
@@ -209,78 +282,52 @@ void Driver::Expect(const std::string& line) {
     query.erase(query.begin());
     auto it = query.empty() ? table_.end() : table_.find(query[0]);
     if (it == table_.end() || !it->second.query) throw CommandError("expect: no query given");
-    json actual = it->second.query(query);
+    CheckCount(it->second, query);
+    json actual = Answer(it->second, query);
     if (!Contains(actual, expected)) throw CommandError("expected " + expected.dump() + ", got " + actual.dump());
 }
 
 void Driver::RegisterBuiltIns() {
     // Time.
     const std::string most = std::to_string(kMaxFrames);
-    Add("frames N  (N <= " + most + ")").run = [this, most](const Words& w) {
-        Need(w, 2, "frames N");
+    State("frames N  (N <= " + most + ")", [this, most](const Words& w) {
         long long n = Integer(w[1]);
         if (n < 0) throw CommandError("frames N needs N >= 0");
         if (n > kMaxFrames) throw CommandError("frames N needs N <= " + most);
-        for (long long i = 0; i < n; ++i) Frame();
-    };
-    Add("wait S  (at most " + most + " frames)").run = [this, most](const Words& w) {
-        Need(w, 2, "wait S");
+        automation_.Frames(n);
+    });
+    State("wait S  (at most " + most + " frames)", [this, most](const Words& w) {
         double s = ParseNumber(w[1]);
         if (s < 0) throw CommandError("wait S needs S >= 0");
-        if (s / dt_ > static_cast<double>(kMaxFrames))
-            throw CommandError("wait S needs S <= " + Seconds(static_cast<double>(kMaxFrames) * dt_) + " (" + most +
+        const double dt = automation_.Dt();
+        if (s / dt > static_cast<double>(kMaxFrames))
+            throw CommandError("wait S needs S <= " + Seconds(static_cast<double>(kMaxFrames) * dt) + " (" + most +
                                " frames)");
-        double until = engine_.Now() + s - 1e-9;
         // Counted as well, in case the clock stops advancing by so small a step.
-        for (long long i = 0; engine_.Now() < until; ++i) {
-            if (i > 2 * kMaxFrames) throw CommandError("wait S: the clock does not advance");
-            Frame();
-        }
-    };
+        if (!automation_.Wait(s, 2 * kMaxFrames + 1)) throw CommandError("wait S: the clock does not advance");
+    });
 
-    // Input: each runs one frame with its input in that frame's input phase.
-    Add("tap NAME").run = [this](const Words& w) {
-        Need(w, 2, "tap NAME");
-        Object& o = FindOne(w[1], true);
-        auto* b = o.GetComponent<Button>();
-        if (!b) throw CommandError("\"" + w[1] + "\" has no button");
-        Ref<Button> button(b);
-        engine_.QueueInput([button] {
-            if (button) RunBindings(button->onClick);
-        });
-        Frame();
-    };
-    Add("click X Y").run = [this](const Words& w) {
-        Need(w, 3, "click X Y");
-        float x = static_cast<float>(ParseNumber(w[1])), y = static_cast<float>(ParseNumber(w[2]));
+    // Input: each queues its input for the next frame's input phase, and that frame runs.
+    Input("tap NAME", [this](const Words& w) { automation_.Click(automation_.ActiveButton(w[1])); });
+    Input("click X Y", [this](const Words& w) {
         // As a finger would: an ad cover, a banner or an open list comes first.
-        engine_.QueueInput([this, x, y] { engine_.GetPointer().Tap({x, y}); });
-        Frame();
-    };
-    Add("drag X0 Y0 X1 Y1").run = [this](const Words& w) {
-        Need(w, 5, "drag X0 Y0 X1 Y1");
+        automation_.Tap({static_cast<float>(ParseNumber(w[1])), static_cast<float>(ParseNumber(w[2]))});
+    });
+    Input("drag X0 Y0 X1 Y1", [this](const Words& w) {
         Vec2 from{static_cast<float>(ParseNumber(w[1])), static_cast<float>(ParseNumber(w[2]))};
         Vec2 to{static_cast<float>(ParseNumber(w[3])), static_cast<float>(ParseNumber(w[4]))};
         // Pressed, moved and lifted over three frames, as a finger would.
-        engine_.QueueInput([this, from] { engine_.GetPointer().Press(from); });
+        automation_.Press(from);
         Frame();
-        const Vec2 mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
-        engine_.QueueInput([this, mid] { engine_.GetPointer().Move(mid); });
+        automation_.Move({(from.x + to.x) / 2, (from.y + to.y) / 2});
         Frame();
-        engine_.QueueInput([this, to] { engine_.GetPointer().Release(to); });
-        Frame();
-    };
-    Add("wheel NOTCHES").run = [this](const Words& w) {
-        Need(w, 2, "wheel NOTCHES");
-        float notches = static_cast<float>(ParseNumber(w[1]));
-        engine_.QueueInput([this, notches] { engine_.GetPointer().Wheel(notches); });
-        Frame();
-    };
-    Add("call Type.Handler [INT]").run = [this](const Words& w) {
-        if (w.size() != 2 && w.size() != 3) throw CommandError("usage: call Type.Handler [INT]");
+        automation_.Release(to);
+    });
+    Input("wheel NOTCHES", [this](const Words& w) { automation_.Wheel(static_cast<float>(ParseNumber(w[1]))); });
+    Input("call Type.Handler [INT]", [this](const Words& w) {
         auto dot = w[1].find('.');
         if (dot == std::string::npos) throw CommandError("usage: call Type.Handler [INT]");
-        Component& c = FindComponent(w[1].substr(0, dot));
+        Component& c = automation_.LiveComponent(w[1].substr(0, dot));
         const HandlerInfo* h = c.Type().Handler(w[1].substr(dot + 1));
         if (!h) throw CommandError(c.Type().name + " has no handler " + w[1].substr(dot + 1));
         if ((h->arg != ArgKind::None) != (w.size() == 3))
@@ -289,68 +336,50 @@ void Driver::RegisterBuiltIns() {
         if (arg < std::numeric_limits<int>::min() || arg > std::numeric_limits<int>::max())
             throw CommandError(w[1] + " needs an argument from " + std::to_string(std::numeric_limits<int>::min()) +
                                " to " + std::to_string(std::numeric_limits<int>::max()));
-        Ref<Component> target(&c);
-        engine_.QueueInput([this, target, h, arg] {
-            if (Component* t = target.Get())
-                engine_.GetWorld().Guarded(*t, h->name, [&] { h->call(*t, static_cast<double>(arg)); });
-        });
-        Frame();
-    };
-    Add("key back").run = [this](const Words& w) {
-        Need(w, 2, "key back");
+        automation_.Call(c, *h, static_cast<double>(arg));
+    });
+    Input("key back", [this](const Words& w) {
         if (w[1] != "back") throw CommandError("unknown key " + w[1]);
-        engine_.QueueInput([this] { engine_.PressBack(); });
-        Frame();
-    };
-    Add("select NAME INDEX").run = [this](const Words& w) {
-        Need(w, 3, "select NAME INDEX");
-        Object& o = FindOne(w[1], true);
-        auto* d = o.GetComponent<Dropdown>();
+        automation_.Back();
+    });
+    Input("select NAME INDEX", [this](const Words& w) {
+        auto* d = automation_.ActiveObject(w[1]).GetComponent<Dropdown>();
         if (!d) throw CommandError("\"" + w[1] + "\" has no drop-down");
         long long index = Integer(w[2]);
         if (index < 0 || static_cast<std::size_t>(index) >= d->Options().size())
             throw CommandError("\"" + w[1] + "\" has no option " + w[2]);
         Ref<Dropdown> dropdown(d);
-        engine_.QueueInput([this, dropdown, index] {
+        automation_.Queue([this, dropdown, index] {
             if (Dropdown* dd = dropdown.Get())
                 engine_.GetWorld().Guarded(*dd, "select", [&] { dd->SetValue(static_cast<int>(index)); });
         });
-        Frame();
-    };
-    Add("slide NAME VALUE").run = [this](const Words& w) {
-        Need(w, 3, "slide NAME VALUE");
-        Object& o = FindOne(w[1], true);
-        auto* s = o.GetComponent<Slider>();
+    });
+    Input("slide NAME VALUE", [this](const Words& w) {
+        auto* s = automation_.ActiveObject(w[1]).GetComponent<Slider>();
         if (!s) throw CommandError("\"" + w[1] + "\" has no slider");
         float value = static_cast<float>(ParseNumber(w[2]));
         Ref<Slider> slider(s);
-        engine_.QueueInput([slider, value] {
+        automation_.Queue([slider, value] {
             if (slider) slider->SetValue(value);
         });
-        Frame();
-    };
-    Add("net on|off").run = [this](const Words& w) {
-        Need(w, 2, "net on|off");
+    });
+    Input("net on|off", [this](const Words& w) {
         if (w[1] != "on" && w[1] != "off") throw CommandError("usage: net on|off");
         bool on = w[1] == "on";
-        engine_.QueueInput([this, on] { engine_.Host().SetNetworkOverride(on); });
-        Frame();
-    };
+        automation_.Queue([this, on] { engine_.Host().SetNetworkOverride(on); });
+    });
     for (const char* name : {"pause", "resume"}) {
-        Add(name).run = [this](const Words& w) {
-            Need(w, 1, "pause | resume");
-            bool paused = w[0] == "pause";
-            engine_.QueueInput([this, paused] { engine_.SetPaused(paused); });
-            Frame();
-        };
+        Input(name, [this](const Words& w) { automation_.Pause(w[0] == "pause"); });
+        table_.at(name).said = "pause | resume";
     }
     // `ads` alone is the query of ad events; with words it is an input.
-    Entry& ads = Add("ads [fill on|off | latency S | close]");
-    ads.query = [this](const Words& w) -> json {
+    Entry& ads = Add("ads [fill on|off | latency S | close]", Kind::State);
+    auto adsQuery = [this](const Words& w) -> json {
         Need(w, 1, "ads");
         return {{"ads", AdEvents()}};
     };
-    ads.run = [this, query = ads.query](const Words& w) {
+    ads.query = [adsQuery](const Words& w, QueryAnswer& out) { static_cast<JsonAnswer&>(out).Json() = adsQuery(w); };
+    ads.run = [this, query = adsQuery](const Words& w, const std::string&) {
         if (w.size() == 1) {
             out_ << query(w).dump() << '\n';
             out_.flush();
@@ -359,48 +388,34 @@ void Driver::RegisterBuiltIns() {
         AdsCommand(w);
         Frame();
     };
-    Add("video ready on|off").run = [this](const Words& w) {
+    Add("video ready on|off", Kind::State).run = [this](const Words& w, const std::string&) {
         AdsCommand(w);
         Frame();
     };
 
     // State, between frames.
-    Add("setpref KEY INT").run = [this](const Words& w) {
-        Need(w, 3, "setpref KEY INT");
+    State("setpref KEY INT", [this](const Words& w) {
         engine_.Prefs().SetInt(w[1], Integer(w[2]));
         if (!engine_.Prefs().Flush()) throw CommandError("the store did not take " + w[1]);
-    };
-    Add("expect QUERY... {JSON}");  // run by Execute, which needs the whole line
+    });
+    // The whole line, since the JSON may hold spaces.
+    Add("expect QUERY... {JSON}", Kind::State).run = [this](const Words&, const std::string& line) { Expect(line); };
 
     // Queries.
-    Add("scene").query = [this](const Words& w) -> json {
-        Need(w, 1, "scene");
-        return {{"scene", engine_.CurrentScene()}};
-    };
-    Add("obj NAME").query = [this](const Words& w) {
-        Need(w, 2, "obj NAME");
-        return Describe(FindOne(w[1], false));
-    };
-    Add("owner Type").query = [this](const Words& w) {
-        Need(w, 2, "owner Type");
-        return Describe(FindComponent(w[1]).Owner());
-    };
-    Add("field Type.field").query = [this](const Words& w) -> json {
-        Need(w, 2, "field Type.field");
+    Query("scene", [this](const Words&) -> json { return {{"scene", engine_.CurrentScene()}}; });
+    Query("obj NAME", [this](const Words& w) { return Describe(FindOne(w[1], false)); });
+    Query("owner Type", [this](const Words& w) { return Describe(automation_.LiveComponent(w[1]).Owner()); });
+    Add("field Type.field", Kind::Query).query = [this](const Words& w, QueryAnswer& out) {
         auto dot = w[1].find('.');
         if (dot == std::string::npos) throw CommandError("usage: field Type.field");
-        Component& c = FindComponent(w[1].substr(0, dot));
+        Component& c = automation_.LiveComponent(w[1].substr(0, dot));
         const FieldInfo* f = c.Type().Field(w[1].substr(dot + 1));
         if (!f) throw CommandError(c.Type().name + " has no field " + w[1].substr(dot + 1));
-        json value;
-        JsonSink sink(value);
-        f->dump(c, sink);
-        return {{"field", value}};
+        f->dump(c, out["field"]);
     };
-    Add("buttons").query = [this](const Words&) -> json { return {{"buttons", Buttons()}}; };
-    Add("list").query = [this](const Words& w) -> json {
+    Query("buttons", [this](const Words&) -> json { return {{"buttons", Buttons()}}; });
+    Query("list", [this](const Words&) -> json {
         // The open drop-down list: whose it is and how far it is scrolled.
-        Need(w, 1, "list");
         const Pointer& p = engine_.GetPointer();
         auto list = p.OpenList();
         if (!list) return {{"list", nullptr}};
@@ -409,33 +424,28 @@ void Driver::RegisterBuiltIns() {
                   {"rows", list->count},
                   {"scroll", list->scroll},
                   {"maxScroll", list->maxScroll}}}};
-    };
-    Add("urls").query = [this](const Words&) -> json { return {{"urls", engine_.Host().TakeUrls()}}; };
-    Add("log").query = [this](const Words&) -> json { return {{"log", engine_.Log().TakeNew()}}; };
-    Add("prefs").query = [this](const Words&) -> json {
+    });
+    Query("urls", [this](const Words&) -> json { return {{"urls", engine_.Host().TakeUrls()}}; });
+    Query("log", [this](const Words&) -> json { return {{"log", engine_.Log().TakeNew()}}; });
+    Query("prefs", [this](const Words&) -> json {
         // Keys come sorted and once each: built in one pass, since a lookup per key
         // in an object that keeps its order is linear.
         const auto all = engine_.Prefs().All();
         return {{"prefs", json(json::object_t(all.begin(), all.end()))}};
-    };
-    Add("time").query = [this](const Words&) -> json {
-        return {{"time", engine_.Now()}, {"frame", engine_.FrameCount()}};
-    };
-    Add("app").query = [this](const Words&) -> json {
+    });
+    Query("time", [this](const Words&) -> json { return {{"time", engine_.Now()}, {"frame", engine_.FrameCount()}}; });
+    Query("app", [this](const Words&) -> json {
         auto& h = engine_.Host();
         return {{"quit", h.QuitRequested()},
                 {"paused", h.Paused()},
                 {"platform", h.CurrentPlatform() == Platform::Android ? "android" : "desktop"}};
-    };
-    Add("screenshot PATH").query = [this](const Words& w) {
-        Need(w, 2, "screenshot PATH");
-        return Screenshot(w[1]);
-    };
-    Add("help").query = [this](const Words&) -> json {
+    });
+    Query("screenshot PATH", [this](const Words& w) { return Screenshot(w[1]); });
+    Query("help", [this](const Words&) -> json {
         json lines = json::array();
         for (const Entry* e : order_) lines.push_back(e->usage);
         return {{"help", lines}};
-    };
+    });
 }
 
 json Driver::Screenshot(const std::string& path) {
@@ -470,13 +480,6 @@ Object& Driver::FindOne(const std::string& name, bool activeOnly) {
     if (found.size() > 1 && activeOnly)
         throw CommandError("\"" + name + "\" names " + std::to_string(found.size()) + " active objects");
     return *found.front();
-}
-
-Component& Driver::FindComponent(const std::string& typeName) {
-    if (!engine_.Types().Find(typeName)) throw CommandError("unknown component type " + typeName);
-    Component* c = engine_.GetWorld().FindComponentByType(typeName);
-    if (!c) throw CommandError("no live " + typeName);
-    return *c;
 }
 
 json Driver::Describe(const Object& o) {

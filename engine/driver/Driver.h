@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/driver/Automation.h"
 #include "engine/render/SoftwareCanvas.h"
 #include "platform/ScriptExtensions.h"
 
@@ -24,8 +25,8 @@ public:
     Driver(Engine& engine, float dt, std::ostream& out, std::ostream& err);
 
     void AddCommand(std::string usage, std::function<void(const Args&)> run) override;
-    void AddQuery(std::string usage, std::function<std::string(const Args&)> run) override;
-    // A command that advances time; the driver runs one frame after it (input commands
+    void AddQuery(std::string usage, std::function<void(const Args&, QueryAnswer&)> run) override;
+    // A command that queues input; the driver runs one frame after it (input commands
     // of later engine pieces: select, slide, ads, ...).
     void AddInput(std::string usage, std::function<void(const Args&)> queue);
 
@@ -33,33 +34,51 @@ public:
     // failed command.
     int Run(std::istream& script);
 
+    // What the driver drives the engine with.
+    Automation& Automate() { return automation_; }
+
     // The JSON of one object, as `obj` prints it.
     static nlohmann::ordered_json Describe(const Object& o);
 
 private:
     using Words = std::vector<std::string>;
-    // One line of the command table: what `help` shows, and what runs. A query
-    // answers with JSON (printed, or checked by `expect`); a command does the rest.
+    using json = nlohmann::ordered_json;
+    // A state command runs between frames; an input command queues its input, and
+    // the driver runs the frame that takes it; a query answers with JSON (printed,
+    // or checked by `expect`) and changes nothing.
+    enum class Kind { State, Input, Query };
+    // One line of the command table: what `help` shows, and what runs. `run` gets
+    // the line's words (the name first) and its text.
     struct Entry {
         std::string usage;
-        std::function<void(const Words&)> run;
-        std::function<nlohmann::ordered_json(const Words&)> query;
+        Kind kind = Kind::State;
+        // What a refusal repeats: the usage line up to its notes, unless given.
+        std::string said;
+        // How many words may follow the name, read from the usage line.
+        std::size_t least = 0, most = 0;
+        std::function<void(const Words&, const std::string&)> run;
+        std::function<void(const Words&, QueryAnswer&)> query;
     };
 
     void RegisterBuiltIns();
-    Entry& Add(std::string usage);
+    Entry& Add(std::string usage, Kind kind);
+    void State(std::string usage, std::function<void(const Words&)> run);
+    void Input(std::string usage, std::function<void(const Words&)> queue);
+    void Query(std::string usage, std::function<json(const Words&)> answer);
+    // Refuses a line whose word count the usage does not allow.
+    static void CheckCount(const Entry& entry, const Words& words);
     void Execute(const Words& words, const std::string& line);
+    json Answer(const Entry& entry, const Words& words);
     void Expect(const std::string& line);
-    void Frame();
+    void Frame() { automation_.Frame(); }
     Object& FindOne(const std::string& name, bool activeOnly);
-    Component& FindComponent(const std::string& typeName);
-    nlohmann::ordered_json Buttons();
+    json Buttons();
     void AdsCommand(const Words& words);
-    nlohmann::ordered_json AdEvents();
-    nlohmann::ordered_json Screenshot(const std::string& path);
+    json AdEvents();
+    json Screenshot(const std::string& path);
 
     Engine& engine_;
-    float dt_;
+    Automation automation_;
     std::ostream& out_;
     std::ostream& err_;
     // By name; `order_` keeps the order of registration for `help`.

@@ -1,0 +1,31 @@
+#include "app/Boot.h"
+
+#include "game/Game.h"
+
+namespace kh {
+
+Booted Boot(const BootOptions& options, BootServices services) {
+    EngineOptions e;
+    e.contentDir = options.contentDir;
+    e.prefsPath = std::move(services.prefsPath);
+    e.echoLog = options.echoLog;
+    e.screenWidth = options.screenWidth;
+    e.screenHeight = options.screenHeight;
+    // The engine registers its own types as it is made.
+    Booted booted{std::make_unique<Engine>(std::move(e)), {}};
+    Engine& engine = *booted.engine;
+    if (options.platform) engine.Host().SetPlatform(*options.platform);
+    if (options.language) engine.Host().SetLanguageCode(*options.language);
+    game::RegisterTypes(engine.Types());
+    if (options.beforeLoad) options.beforeLoad(engine);
+    if (!options.scene.empty()) booted.scene = engine.LoadScene(options.scene);
+    return booted;
+}
+
+std::unique_ptr<Driver> BootDriver(Engine& engine, float dt, std::ostream& out, std::ostream& err) {
+    auto driver = std::make_unique<Driver>(engine, dt, out, err);
+    game::RegisterScriptExtensions(*driver);
+    return driver;
+}
+
+}  // namespace kh

@@ -1,0 +1,49 @@
+#pragma once
+// The one start of a game: an engine made on its services, the engine's and the
+// game's types registered, the first scene loaded. The app, the test harness, the
+// explorer and the benchmarks all start the game here, so what a start does is
+// written once.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/driver/Driver.h"
+#include "platform/Result.h"
+
+namespace kh {
+
+// What the engine is given to run on. Today that is where its store lives; the
+// store, the ad network, the host and the audio output are to come here too.
+struct BootServices {
+    // ":memory:" keeps the store in memory only.
+    std::string prefsPath = ":memory:";
+};
+
+struct BootOptions {
+    std::string contentDir{};
+    bool echoLog = false;
+    int screenWidth = 540, screenHeight = 960;
+    // Unset: the engine's own defaults (the phone, the system's language).
+    std::optional<Platform> platform{};
+    std::optional<std::string> language{};
+    // Runs on the engine after the types are registered and before the scene loads.
+    std::function<void(Engine&)> beforeLoad{};
+    // The scene to load; none when empty (the caller loads it its own way).
+    std::string scene{};
+};
+
+struct Booted {
+    std::unique_ptr<Engine> engine;
+    // Whether the scene asked for loaded (ok when none was asked for); a refused
+    // file is in the log too.
+    Status scene;
+};
+
+Booted Boot(const BootOptions& options, BootServices services = {});
+
+// A driver on `engine` that knows the game's commands and queries too.
+std::unique_ptr<Driver> BootDriver(Engine& engine, float dt, std::ostream& out, std::ostream& err);
+
+}  // namespace kh
