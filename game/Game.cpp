@@ -41,6 +41,7 @@
 #include "game/scenes/splashMove.h"
 #include "game/state/FlagManager.h"
 #include "game/state/GdManager.h"
+#include "platform/Numbers.h"
 
 namespace game {
 
@@ -65,9 +66,7 @@ std::string FlagsJson(const char* name, const std::vector<bool>& flags) {
 // A number as the driver prints one: the shortest digits that read back as the same
 // double, always with a fraction or an exponent so that it stays a number with one.
 std::string JsonNumber(double v) {
-    char buf[32];
-    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    std::string out(buf, end);
+    std::string out = kh::FormatDouble(v);
     if (out.find_first_of(".e") == std::string::npos) out += ".0";
     return out;
 }
