@@ -44,6 +44,10 @@ EM_JS(void, js_ended, (), {
     if (Module.keyholeEnded) Module.keyholeEnded();
 });
 
+EM_JS(void, js_stopped, (const char* why), {
+    if (Module.keyholeStopped) Module.keyholeStopped(UTF8ToString(why));
+});
+
 }  // namespace
 
 bool NetworkReachable() { return js_online() != 0; }
@@ -62,5 +66,7 @@ std::string FirstLanguage() {
 void ListenToPage() { js_listen(); }
 
 void ShowEnded() { js_ended(); }
+
+void ShowStopped(const std::string& why) { js_stopped(why.c_str()); }
 
 }  // namespace kh::web

@@ -20,5 +20,7 @@ std::string FirstLanguage();
 void ListenToPage();
 // The game has ended: the page says so and offers to start again.
 void ShowEnded();
+// The game stopped on a fault of its code: the page says so, with the reason.
+void ShowStopped(const std::string& why);
 
 }  // namespace kh::web

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -52,7 +54,16 @@ void RunFrame(double nowMs) {
     g.stillFor = 0;
     g.lastMs = nowMs;
     const auto before = g.window->Presented();
-    const bool goOn = g.window->Step(static_cast<float>(dt));
+    bool goOn = false;
+    try {
+        goOn = g.window->Step(static_cast<float>(dt));
+    } catch (const std::exception& e) {
+        // What stops the desktop window (a broken promise of the code) stops the page too, saying so.
+        std::fprintf(stderr, "keyhole: %s\n", e.what());
+        g.ended = true;
+        kh::web::ShowStopped(e.what());
+        return;
+    }
     kh::web::PersistIfChanged();
     if (!goOn) {
         g.ended = true;

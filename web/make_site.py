@@ -3,13 +3,16 @@
 the download sizes, the manifest, the icons from the desktop icon's drawing, and
 the service worker with the build's file list and a cache name from their hash."""
 import argparse
+import gzip
 import hashlib
 import json
 import pathlib
 import shutil
 import subprocess
 
-PROGRAM = ["keyhole.js", "keyhole.wasm", "keyhole.data"]
+# The page fetches the program and the content package compressed and unpacks them itself.
+COMPRESSED = ["keyhole.wasm", "keyhole.data"]
+PROGRAM = ["keyhole.js", "keyhole.wasm.gz", "keyhole.data.gz"]
 
 
 def main() -> None:
@@ -19,6 +22,10 @@ def main() -> None:
     ap.add_argument("--site", required=True, type=pathlib.Path)
     args = ap.parse_args()
     site = args.site
+    for name in COMPRESSED:
+        raw = site / name
+        (site / (name + ".gz")).write_bytes(gzip.compress(raw.read_bytes(), compresslevel=9, mtime=0))
+        raw.unlink()
     sizes = {name: (site / name).stat().st_size for name in PROGRAM}
     page = (args.page / "index.html").read_text(encoding="utf-8").replace("@SIZES@", json.dumps(sizes))
     (site / "index.html").write_text(page, encoding="utf-8")

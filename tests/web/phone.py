@@ -132,10 +132,11 @@ class Phone:
 
     @staticmethod
     def to_page(x, y):
-        """A canvas point (1080 x 1920, y up) to CSS pixels through the letterbox."""
+        """A canvas point (1080 x 1920, origin in the middle, y up) to CSS pixels
+        through the letterbox."""
         scale = min(WIDTH / CANVAS_W, HEIGHT / CANVAS_H)
         left, top = (WIDTH - CANVAS_W * scale) / 2, (HEIGHT - CANVAS_H * scale) / 2
-        return left + x * scale, top + (CANVAS_H - y) * scale
+        return left + (x + CANVAS_W / 2) * scale, top + (CANVAS_H / 2 - y) * scale
 
     def tap_at(self, x, y):
         """A finger down and up at CSS pixel (x, y)."""

@@ -1,0 +1,99 @@
+#!/usr/bin/python3
+"""The browser build in headless Chromium with a phone's screen, played by touch:
+web_test.py --site FOLDER [--shots FOLDER] CASE. Each case runs in a fresh browser
+profile (no saves, no service worker)."""
+import argparse
+import pathlib
+import sys
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from phone import Phone, Site  # noqa: E402
+
+
+def wait_scene(phone, name, timeout=15):
+    phone.wait_for(f"keyhole.run('scene') === '{{\"scene\":\"{name}\"}}'", timeout)
+
+
+def tap_when_shown(phone, name, timeout=10):
+    """Taps a button by touch once the game shows it."""
+    deadline = time.monotonic() + timeout
+    while name not in phone.buttons():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"no button {name}; shown: {sorted(phone.buttons())}")
+        time.sleep(0.1)
+    phone.tap(name)
+
+
+def shot(phone, path):
+    """A screenshot of the page, once the canvas shows more than one colour."""
+    phone.wait_for("true")
+    deadline = time.monotonic() + 5
+    while phone.canvas_colours() < 3:
+        if time.monotonic() > deadline:
+            phone.screenshot(path)
+            raise AssertionError(f"the canvas is blank or one colour (see {path})")
+        time.sleep(0.1)
+    phone.screenshot(path)
+
+
+def case_splash(phone, site, shots):
+    """The first frame is drawn: the splash, letterboxed, at the screen's pixel size."""
+    phone.open(site.url)
+    wait_scene(phone, "splash", 5)
+    size = phone.eval("[Module.canvas.width, Module.canvas.height]")
+    assert size == [round(412 * 2.6), round(915 * 2.6)], f"canvas is {size}, not the screen's pixels"
+    shot(phone, shots / "splash.png")
+    # The letterbox: the rows above the picture are black, its middle is not.
+    top = phone.eval("Array.from(Module.canvas.getContext('2d').getImageData(500, 20, 1, 1).data)")
+    assert top[:3] == [0, 0, 0], f"the letterbox bar is {top}"
+
+
+def case_consent_title_room(phone, site, shots):
+    """Consent, then the title, then the room, each reached by a finger's tap."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    shot(phone, shots / "consent.png")
+    # The first country of the list is not one that asks for ad consent: choosing it
+    # is the whole answer.
+    tap_when_shown(phone, "SelectButton")
+    wait_scene(phone, "title", 8)
+    prefs = phone.run("prefs")["prefs"]
+    assert prefs.get("gd000") == 1 and prefs.get("gd001") == 0, f"consent not stored: {prefs}"
+    shot(phone, shots / "title.png")
+    tap_when_shown(phone, "NewGame")
+    wait_scene(phone, "room1", 8)
+    shot(phone, shots / "room.png")
+    # One touch is one tap: the title's button ran once, not again for a mouse copy.
+    log = phone.run("log")["log"]
+    assert not log, f"the game logged: {log}"
+
+
+CASES = {"splash": case_splash, "consent_title_room": case_consent_title_room}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--site", required=True, type=pathlib.Path)
+    ap.add_argument("--shots", type=pathlib.Path, default=pathlib.Path("web-shots"))
+    ap.add_argument("case", choices=sorted(CASES))
+    args = ap.parse_args()
+    if not (args.site / "index.html").exists():
+        print(f"no site in {args.site}: build it with ./run.sh web --build")
+        return 77
+    args.shots.mkdir(parents=True, exist_ok=True)
+    site, phone = Site(args.site), Phone()
+    try:
+        CASES[args.case](phone, site, args.shots)
+    except AssertionError as e:
+        print(f"FAILED: {e}\nconsole: {phone.console[:12]}")
+        return 1
+    finally:
+        phone.close()
+        site.close()
+    print(f"ok (screenshots in {args.shots})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
