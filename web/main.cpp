@@ -34,8 +34,9 @@ struct WebGame {
     std::unique_ptr<kh::Driver> driver;
     std::string lastAnswer;
     double lastMs = 0;
-    // Seconds the loop stood still before this frame: the game's clock covers them.
-    double stillFor = 0;
+    // No frame was asked for since the last one (a still screen): the wait is no
+    // stall, and the game's clock covers it in full.
+    bool still = false;
     bool frameRequested = false;
     long timeout = 0;
     bool ended = false;
@@ -50,8 +51,8 @@ void RunFrame(double nowMs) {
     double dt = g.lastMs == 0 ? kFrame : (nowMs - g.lastMs) / 1000.0;
     // A stall (a background tab, a debugger) must not throw the clock ahead; a wait
     // while nothing was due is no stall.
-    dt = std::clamp(dt, 0.0, 0.1 + g.stillFor);
-    g.stillFor = 0;
+    if (!g.still) dt = std::clamp(dt, 0.0, 0.1);
+    g.still = false;
     g.lastMs = nowMs;
     const auto before = g.window->Presented();
     bool goOn = false;
@@ -81,7 +82,6 @@ EM_BOOL OnAnimationFrame(double nowMs, void*) {
 
 void OnTimeout(void*) {
     running->timeout = 0;
-    running->stillFor = (emscripten_get_now() - running->lastMs) / 1000.0;
     if (running->frameRequested) return;
     // A hidden page gets no animation frames; a timer still runs the frame it needs.
     if (EM_ASM_INT({ return document.hidden ? 1 : 0; })) {
@@ -97,7 +97,6 @@ void RequestFrame() {
     if (running->timeout) {
         emscripten_clear_timeout(running->timeout);
         running->timeout = 0;
-        running->stillFor = (emscripten_get_now() - running->lastMs) / 1000.0;
     }
     running->frameRequested = true;
     emscripten_request_animation_frame(OnAnimationFrame, nullptr);
@@ -112,6 +111,7 @@ void Schedule(bool presented) {
         RequestFrame();
         return;
     }
+    running->still = true;
     if (std::isfinite(wait)) running->timeout = emscripten_set_timeout(OnTimeout, wait * 1000.0, nullptr);
 }
 

@@ -61,6 +61,18 @@ def case_consent_title_room(phone, site, shots):
     prefs = phone.run("prefs")["prefs"]
     assert prefs.get("gd000") == 1 and prefs.get("gd001") == 0, f"consent not stored: {prefs}"
     shot(phone, shots / "title.png")
+    # Once the title has come to rest the page asks for no frames: only the driver's
+    # own queries wake it, one frame each (a query answers from the frame before),
+    # and a frame after a still wait moves the game's clock over all of it.
+    time.sleep(3)
+    before = phone.run("time")
+    time.sleep(2)
+    phone.run("time")
+    time.sleep(0.3)
+    after = phone.run("time")
+    frames = after["frame"] - before["frame"]
+    assert frames <= 3, f"a still title ran {frames} frames in 2 s"
+    assert after["time"] - before["time"] > 1.8, f"the game's clock fell behind: {before} -> {after}"
     tap_when_shown(phone, "NewGame")
     wait_scene(phone, "room1", 8)
     shot(phone, shots / "room.png")
