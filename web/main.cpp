@@ -65,6 +65,8 @@ void RunFrame(double nowMs) {
         kh::web::ShowStopped(e.what());
         return;
     }
+    // When the first picture reached the screen, for the page's measurements.
+    if (before == 0 && g.window->Presented() > 0) EM_ASM({ Module.keyholeFirstFrame = performance.now(); });
     kh::web::PersistIfChanged();
     if (!goOn) {
         g.ended = true;

@@ -62,6 +62,8 @@ class Phone:
         self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=60, suppress_origin=True)
         self.next_id = 0
         self.console = []
+        # Called with each protocol event that arrives (measurements).
+        self.listener = None
         self.send("Runtime.enable")
         self.send("Page.enable")
         self.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=RATIO,
@@ -97,6 +99,8 @@ class Phone:
         self.ws.send(json.dumps({"id": mine, "method": method, "params": params}))
         while True:
             msg = json.loads(self.ws.recv())
+            if "method" in msg and self.listener:
+                self.listener(msg)
             if msg.get("method") == "Runtime.consoleAPICalled":
                 self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in msg["params"]["args"]))
             if msg.get("id") == mine:

@@ -10,7 +10,9 @@ self.addEventListener("install", (event) => {
     const cache = await caches.open(CACHE);
     try {
       // addAll fails whole if any file fails: an incomplete cache never activates.
-      await cache.addAll(FILES.map((f) => new Request(f, {cache: "reload"})));
+      // no-cache: revalidated against the server, so a file the page has just
+      // downloaded is not fetched twice, and a stale copy is never kept.
+      await cache.addAll(FILES.map((f) => new Request(f, {cache: "no-cache"})));
     } catch (e) {
       await caches.delete(CACHE);
       throw e;
