@@ -81,7 +81,27 @@ def case_consent_title_room(phone, site, shots):
     assert not log, f"the game logged: {log}"
 
 
-CASES = {"splash": case_splash, "consent_title_room": case_consent_title_room}
+def case_back_quits(phone, site, shots):
+    """The browser's back button is the phone's back key: in the room it opens the
+    quit dialog and the page stays; Yes ends the game and the page says so."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    tap_when_shown(phone, "SelectButton")
+    wait_scene(phone, "title", 8)
+    tap_when_shown(phone, "NewGame")
+    wait_scene(phone, "room1", 8)
+    phone.eval("history.back()")
+    phone.wait_for("""JSON.parse(keyhole.run('obj end1')).x === 0""", 5)
+    assert phone.eval("location.href") == site.url, "back left the game's page"
+    shot(phone, shots / "quit_dialog.png")
+    tap_when_shown(phone, "YesButton")
+    phone.wait_for("!document.getElementById('cover').hidden", 5)
+    text = phone.eval("document.getElementById('message').textContent")
+    assert "ended" in text, f"the page says: {text}"
+    phone.screenshot(shots / "ended.png")
+
+
+CASES = {"splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
 
 
 def main():
