@@ -84,14 +84,16 @@ EM_BOOL OnAnimationFrame(double nowMs, void*) {
 
 void OnTimeout(void*) {
     running->timeout = 0;
-    if (running->frameRequested) return;
-    // A hidden page gets no animation frames; a timer still runs the frame it needs.
+    if (running->ended) return;
+    // A hidden page gets no animation frames (one asked for waits for the return);
+    // a timer still runs the frame it needs, such as the one with the pause notice.
     if (EM_ASM_INT({ return document.hidden ? 1 : 0; })) {
         RunFrame(emscripten_get_now());
-    } else {
-        running->frameRequested = true;
-        emscripten_request_animation_frame(OnAnimationFrame, nullptr);
+        return;
     }
+    if (running->frameRequested) return;
+    running->frameRequested = true;
+    emscripten_request_animation_frame(OnAnimationFrame, nullptr);
 }
 
 void RequestFrame() {
@@ -158,9 +160,10 @@ EMSCRIPTEN_KEEPALIVE void keyhole_page_visible(int visible) {
     PushWindowEvent(visible ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
     if (visible) {
         RequestFrame();
-    } else if (!running->timeout) {
-        running->timeout = emscripten_set_timeout(OnTimeout, 0, nullptr);
+        return;
     }
+    if (running->timeout) emscripten_clear_timeout(running->timeout);
+    running->timeout = emscripten_set_timeout(OnTimeout, 0, nullptr);
 }
 
 // The viewport changed size (rotation, a desktop window resized, the address bar).

@@ -157,6 +157,14 @@ class Phone:
         b = self.buttons()[name]
         self.tap_at(*self.to_page(b["x"], b["y"]))
 
+    def hide(self):
+        """Puts another tab in front, which hides this page; show() closes it."""
+        self.other = self.send("Target.createTarget", url="about:blank")["targetId"]
+
+    def show(self):
+        self.send("Target.closeTarget", targetId=self.other)
+        self.send("Page.bringToFront")
+
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", format="png")["data"]
         pathlib.Path(path).write_bytes(base64.b64decode(data))

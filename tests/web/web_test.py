@@ -101,7 +101,21 @@ def case_back_quits(phone, site, shots):
     phone.screenshot(shots / "ended.png")
 
 
-CASES = {"splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
+def case_hidden_pauses(phone, site, shots):
+    """The page hidden and shown are the app's background and return: the game
+    hears the pause while hidden (no animation frames run then) and the return."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    assert phone.run("app")["paused"] is False
+    phone.hide()
+    phone.wait_for("document.hidden", 5)
+    phone.wait_for("JSON.parse(keyhole.run('app')).paused === true", 5)
+    phone.show()
+    phone.wait_for("!document.hidden", 5)
+    phone.wait_for("JSON.parse(keyhole.run('app')).paused === false", 5)
+
+
+CASES = {"hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
 
 
 def main():
