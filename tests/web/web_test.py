@@ -115,7 +115,23 @@ def case_hidden_pauses(phone, site, shots):
     phone.wait_for("JSON.parse(keyhole.run('app')).paused === false", 5)
 
 
-CASES = {"hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
+def case_saves_survive_reload(phone, site, shots):
+    """What the store commits is in the browser's storage once the copy is done, and
+    a reload starts from it."""
+    phone.open(site.url)
+    wait_scene(phone, "splash", 5)
+    phone.run("setpref gd000 7")
+    phone.run("frames 1")
+    phone.wait_for("!Module.keyholeStorage.busy && !Module.keyholeStorage.changed", 5)
+    assert phone.eval("Module.keyholeStorage.failures") == 0
+    phone.open(site.url)
+    prefs = phone.run("prefs")["prefs"]
+    assert prefs.get("gd000") == 7, f"after a reload the store holds {prefs}"
+    # A consent already given: straight past the consent screen, as on the phone.
+    wait_scene(phone, "title", 8)
+
+
+CASES = {"saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
 
 
 def main():
