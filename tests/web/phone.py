@@ -41,8 +41,10 @@ class Site:
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def close(self):
-        self.server.shutdown()
-        self.server.server_close()
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
 
 
 class Phone:
@@ -121,7 +123,7 @@ class Phone:
     def wait_for(self, expression, timeout=30):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if self.eval(f"!!({expression})"):
+            if self.eval(f"Promise.resolve({expression}).then((v) => !!v)"):
                 return
             time.sleep(0.1)
         raise TimeoutError(f"not true after {timeout}s: {expression}\nconsole: {self.console[-10:]}")

@@ -131,7 +131,20 @@ def case_saves_survive_reload(phone, site, shots):
     wait_scene(phone, "title", 8)
 
 
-CASES = {"saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
+def case_offline_second_visit(phone, site, shots):
+    """After a first visit the service worker has the whole build: with the server
+    gone, the page loads and the game starts from it."""
+    phone.open(site.url)
+    # Active only once its cache is whole.
+    phone.wait_for("navigator.serviceWorker.ready.then((r) => !!r.active)", 30)
+    site.close()
+    phone.open(site.url, timeout=30)
+    wait_scene(phone, "splash", 5)
+    assert phone.eval("!!navigator.serviceWorker.controller"), "the page was not served by the worker"
+    shot(phone, shots / "offline.png")
+
+
+CASES = {"offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
 
 
 def main():
