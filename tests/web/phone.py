@@ -151,6 +151,11 @@ class Phone:
         time.sleep(0.05)
         self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
+    def click_at(self, x, y):
+        """A mouse's left button pressed and released at CSS pixel (x, y)."""
+        for kind in ("mousePressed", "mouseReleased"):
+            self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=1 if kind == "mousePressed" else 0, clickCount=1)
+
     def buttons(self):
         return {b["name"]: b for b in self.run("buttons")["buttons"]}
 

@@ -101,6 +101,15 @@ def case_back_quits(phone, site, shots):
     phone.screenshot(shots / "ended.png")
 
 
+def case_mouse_clicks(phone, site, shots):
+    """The mouse works too: a click on the consent screen's button is one tap."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    b = phone.buttons()["SelectButton"]
+    phone.click_at(*phone.to_page(b["x"], b["y"]))
+    wait_scene(phone, "title", 8)
+
+
 def case_hidden_pauses(phone, site, shots):
     """The page hidden and shown are the app's background and return: the game
     hears the pause while hidden (no animation frames run then) and the return."""
@@ -144,7 +153,7 @@ def case_offline_second_visit(phone, site, shots):
     shot(phone, shots / "offline.png")
 
 
-CASES = {"offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
+CASES = {"mouse_clicks": case_mouse_clicks, "offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
 
 
 def main():
