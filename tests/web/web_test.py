@@ -110,6 +110,21 @@ def case_mouse_clicks(phone, site, shots):
     wait_scene(phone, "title", 8)
 
 
+def case_storage_refused(phone, site, shots):
+    """A browser that keeps nothing (a private window): one clear message, and the
+    game plays on."""
+    phone.send("Page.addScriptToEvaluateOnNewDocument",
+               source="Object.defineProperty(window, 'indexedDB', {get: () => undefined});")
+    phone.open(site.url)
+    phone.wait_for("!document.getElementById('notice').hidden", 5)
+    text = phone.eval("document.getElementById('notice').textContent")
+    assert "not be saved" in text, f"the page says: {text}"
+    wait_scene(phone, "gdpr", 8)
+    tap_when_shown(phone, "SelectButton")
+    wait_scene(phone, "title", 8)
+    shot(phone, shots / "storage_refused.png")
+
+
 def case_hidden_pauses(phone, site, shots):
     """The page hidden and shown are the app's background and return: the game
     hears the pause while hidden (no animation frames run then) and the return."""
@@ -153,7 +168,7 @@ def case_offline_second_visit(phone, site, shots):
     shot(phone, shots / "offline.png")
 
 
-CASES = {"mouse_clicks": case_mouse_clicks, "offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
+CASES = {"storage_refused": case_storage_refused, "mouse_clicks": case_mouse_clicks, "offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
 
 
 def main():
