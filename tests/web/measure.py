@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Measures the browser build in headless Chromium with a phone's screen and its
 CPU slowed 4x: the bytes a first visit downloads, the time from navigation to the
-first drawn frame, and the CPU a still title takes. measure.py --site FOLDER"""
+first drawn frame, and the CPU a still room takes. measure.py --site FOLDER"""
 import argparse
 import pathlib
 import sys
@@ -36,13 +36,16 @@ def main():
         phone.wait_for("keyhole.run('scene') === '{\"scene\":\"gdpr\"}'", 30)
         phone.tap("SelectButton")
         phone.wait_for("keyhole.run('scene') === '{\"scene\":\"title\"}'", 30)
+        time.sleep(2)
+        phone.tap("NewGame")
+        phone.wait_for("keyhole.run('scene') === '{\"scene\":\"room1\"}'", 30)
         time.sleep(4)
         phone.send("Performance.enable")
         a = {m["name"]: m["value"] for m in phone.send("Performance.getMetrics")["metrics"]}
         time.sleep(10)
         b = {m["name"]: m["value"] for m in phone.send("Performance.getMetrics")["metrics"]}
         busy = b["TaskDuration"] - a["TaskDuration"]
-        print(f"still title: {100 * busy / (b['Timestamp'] - a['Timestamp']):.2f}% of one (slowed) core over 10 s")
+        print(f"still room: {100 * busy / (b['Timestamp'] - a['Timestamp']):.2f}% of one (slowed) core over 10 s")
         print(f"first visit: {sum(received.values())} bytes over {len(received)} requests")
     finally:
         phone.close()
