@@ -13,7 +13,7 @@ prefix=$root/prefix
 src=$root/src
 apt=$root/apt
 jobs=${KEYHOLE_WEB_JOBS:-4}
-mkdir -p "$prefix" "$src" "$apt/lists/partial" "$apt/sources"
+mkdir -p "$prefix" "$src" "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources"
 
 # Source package and the binary package whose installed version the desktop links.
 libs=(
@@ -31,7 +31,7 @@ version_of() { dpkg-query -W -f='${Version}' "$1"; }
 # configuration is read for everything else (keys, proxies) and never changed.
 apt_private() {
   apt-get -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt/sources" \
-          -o Dir::State::Lists="$apt/lists" -o Dir::Cache::archives="$apt/archives" "$@"
+          -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" "$@"
 }
 
 # The same archives and suites as the machine's Debian sources, as deb-src.
@@ -53,7 +53,9 @@ fetch() {
   [[ -f $dir/.unpacked ]] && return
   [[ -f $apt/updated ]] || { write_sources; apt_private update -qq; touch "$apt/updated"; }
   rm -rf "$dir" && mkdir -p "$dir"
-  (cd "$dir" && apt_private source -qq --download-only "$pkg=$ver" >/dev/null)
+  # Lists from an earlier build may predate the version now installed: once more after an update.
+  (cd "$dir" && apt_private source -qq --download-only "$pkg=$ver" >/dev/null) ||
+    { apt_private update -qq && (cd "$dir" && apt_private source -qq --download-only "$pkg=$ver" >/dev/null); }
   local dsc
   dsc=$(ls "$dir"/*.dsc)
   (cd "$dir" && dpkg-source -x "$dsc" tree >"$dir/dpkg-source.log" 2>&1) ||
