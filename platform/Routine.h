@@ -4,7 +4,7 @@
 #if __has_include(<coroutine>)
 #include <coroutine>
 #else
-// libc++ 14 (the browser build's) has coroutines only as the technical specification's.
+// libc++ 14 (the browser build's) has coroutines only under experimental/.
 #include <experimental/coroutine>
 #endif
 #include <exception>
