@@ -60,8 +60,31 @@ case "${1:-play}" in
     build debug -DBUILD_TESTING=ON
     ctest --preset debug -j "$jobs"
     ;;
+  web)
+    # The browser build into build/web/site/; served on 127.0.0.1 unless --build.
+    shift
+    port=8080 serve=1
+    while (($#)); do
+      case $1 in
+        --build) serve=0 ;;
+        --port) port=${2:?--port needs a number}; shift ;;
+        *) echo "usage: $0 web [--build] [--port N]" >&2; exit 2 ;;
+      esac
+      shift
+    done
+    dpkg-query -W -f='${Status}' emscripten 2>/dev/null | grep -q "install ok installed" || {
+      if [[ $(id -u) -ne 0 ]]; then echo "Run: sudo apt-get install -y emscripten python3-fonttools" >&2; exit 1; fi
+      apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq emscripten python3-fonttools >/dev/null
+    }
+    export NODE_PATH=/usr/share/nodejs KEYHOLE_WEB_JOBS=$jobs
+    web/deps.sh build/web
+    build web
+    ((serve)) || { echo "built: build/web/site/"; exit 0; }
+    echo "Keyhole: http://127.0.0.1:$port/"
+    exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/site
+    ;;
   *)
-    echo "usage: $0 [play [game options] | test]" >&2
+    echo "usage: $0 [play [game options] | test | web [--build] [--port N]]" >&2
     exit 2
     ;;
 esac

@@ -404,7 +404,12 @@ void Renderer::DecodeAhead(const World& world) {
         for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();)
             jobs[i].done = DecodeFile(options_.contentDir, jobs[i].path, jobs[i].w, jobs[i].h);
     };
-    const std::size_t helpers = std::min<std::size_t>(jobs.size() - 1, kDecodeHelpers);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    constexpr bool kThreads = false;  // a page without threads decodes them all here
+#else
+    constexpr bool kThreads = true;
+#endif
+    const std::size_t helpers = kThreads ? std::min<std::size_t>(jobs.size() - 1, kDecodeHelpers) : 0;
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);

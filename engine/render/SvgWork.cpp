@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/Numbers.h"
+
 namespace kh {
 namespace {
 
@@ -72,7 +74,7 @@ bool NextNumber(std::string_view& s, double& out) {
         }
     }
     const std::size_t from = s[0] == '+' ? 1 : 0;
-    const auto r = std::from_chars(s.data() + from, s.data() + i, out);
+    const auto r = kh::ParseDouble(s.data() + from, s.data() + i, out);
     // Out of a double's range is out of a float's: the caller refuses it.
     if (r.ec == std::errc::result_out_of_range) out = HUGE_VAL;
     s.remove_prefix(i);

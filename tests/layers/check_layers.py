@@ -14,8 +14,9 @@ import sys
 
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-# A standard C++ header: a bare lower-case name, no extension, no folder.
-STANDARD = re.compile(r"^[a-z_]+$")
+# A standard C++ header: a bare lower-case name, no extension, no folder; or one
+# under experimental/, where libc++ 14 keeps its coroutines.
+STANDARD = re.compile(r"^(experimental/)?[a-z_]+$")
 
 
 class Layer:

@@ -1,0 +1,198 @@
+#!/usr/bin/python3
+"""The browser build in headless Chromium with a phone's screen, played by touch:
+web_test.py --site FOLDER [--shots FOLDER] CASE. Each case runs in a fresh browser
+profile (no saves, no service worker)."""
+import argparse
+import pathlib
+import sys
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from phone import Phone, Site  # noqa: E402
+
+
+def wait_scene(phone, name, timeout=15):
+    phone.wait_for(f"keyhole.run('scene') === '{{\"scene\":\"{name}\"}}'", timeout)
+
+
+def tap_when_shown(phone, name, timeout=10):
+    """Taps a button by touch once the game shows it."""
+    deadline = time.monotonic() + timeout
+    while name not in phone.buttons():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"no button {name}; shown: {sorted(phone.buttons())}")
+        time.sleep(0.1)
+    phone.tap(name)
+
+
+def shot(phone, path):
+    """A screenshot of the page, once the canvas shows more than one colour."""
+    phone.wait_for("true")
+    deadline = time.monotonic() + 5
+    while phone.canvas_colours() < 3:
+        if time.monotonic() > deadline:
+            phone.screenshot(path)
+            raise AssertionError(f"the canvas is blank or one colour (see {path})")
+        time.sleep(0.1)
+    phone.screenshot(path)
+
+
+def case_splash(phone, site, shots):
+    """The first frame is drawn: the splash, letterboxed, at the screen's pixel size."""
+    phone.open(site.url)
+    wait_scene(phone, "splash", 5)
+    size = phone.eval("[Module.canvas.width, Module.canvas.height]")
+    assert size == [round(412 * 2.6), round(915 * 2.6)], f"canvas is {size}, not the screen's pixels"
+    shot(phone, shots / "splash.png")
+    # The letterbox: the rows above the picture are black, its middle is not.
+    top = phone.eval("Array.from(Module.canvas.getContext('2d').getImageData(500, 20, 1, 1).data)")
+    assert top[:3] == [0, 0, 0], f"the letterbox bar is {top}"
+
+
+def case_consent_title_room(phone, site, shots):
+    """Consent, then the title, then the room, each reached by a finger's tap."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    shot(phone, shots / "consent.png")
+    # The first country of the list is not one that asks for ad consent: choosing it
+    # is the whole answer.
+    tap_when_shown(phone, "SelectButton")
+    wait_scene(phone, "title", 8)
+    prefs = phone.run("prefs")["prefs"]
+    assert prefs.get("gd000") == 1 and prefs.get("gd001") == 0, f"consent not stored: {prefs}"
+    shot(phone, shots / "title.png")
+    # Once the title has come to rest the page asks for no frames: only the driver's
+    # own queries wake it, one frame each (a query answers from the frame before),
+    # and a frame after a still wait moves the game's clock over all of it.
+    time.sleep(3)
+    before = phone.run("time")
+    time.sleep(2)
+    phone.run("time")
+    time.sleep(0.3)
+    after = phone.run("time")
+    frames = after["frame"] - before["frame"]
+    assert frames <= 3, f"a still title ran {frames} frames in 2 s"
+    assert after["time"] - before["time"] > 1.8, f"the game's clock fell behind: {before} -> {after}"
+    tap_when_shown(phone, "NewGame")
+    wait_scene(phone, "room1", 8)
+    shot(phone, shots / "room.png")
+    # One touch is one tap: the title's button ran once, not again for a mouse copy.
+    log = phone.run("log")["log"]
+    assert not log, f"the game logged: {log}"
+
+
+def case_back_quits(phone, site, shots):
+    """The browser's back button is the phone's back key: in the room it opens the
+    quit dialog and the page stays; Yes ends the game and the page says so."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    tap_when_shown(phone, "SelectButton")
+    wait_scene(phone, "title", 8)
+    tap_when_shown(phone, "NewGame")
+    wait_scene(phone, "room1", 8)
+    phone.eval("history.back()")
+    phone.wait_for("""JSON.parse(keyhole.run('obj end1')).x === 0""", 5)
+    assert phone.eval("location.href") == site.url, "back left the game's page"
+    shot(phone, shots / "quit_dialog.png")
+    tap_when_shown(phone, "YesButton")
+    phone.wait_for("!document.getElementById('cover').hidden", 5)
+    text = phone.eval("document.getElementById('message').textContent")
+    assert "ended" in text, f"the page says: {text}"
+    phone.screenshot(shots / "ended.png")
+
+
+def case_mouse_clicks(phone, site, shots):
+    """The mouse works too: a click on the consent screen's button is one tap."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    b = phone.buttons()["SelectButton"]
+    phone.click_at(*phone.to_page(b["x"], b["y"]))
+    wait_scene(phone, "title", 8)
+
+
+def case_storage_refused(phone, site, shots):
+    """A browser that keeps nothing (a private window): one clear message, and the
+    game plays on."""
+    phone.send("Page.addScriptToEvaluateOnNewDocument",
+               source="Object.defineProperty(window, 'indexedDB', {get: () => undefined});")
+    phone.open(site.url)
+    phone.wait_for("!document.getElementById('notice').hidden", 5)
+    text = phone.eval("document.getElementById('notice').textContent")
+    assert "not be saved" in text, f"the page says: {text}"
+    wait_scene(phone, "gdpr", 8)
+    tap_when_shown(phone, "SelectButton")
+    wait_scene(phone, "title", 8)
+    shot(phone, shots / "storage_refused.png")
+
+
+def case_hidden_pauses(phone, site, shots):
+    """The page hidden and shown are the app's background and return: the game
+    hears the pause while hidden (no animation frames run then) and the return."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    assert phone.run("app")["paused"] is False
+    phone.hide()
+    phone.wait_for("document.hidden", 5)
+    phone.wait_for("JSON.parse(keyhole.run('app')).paused === true", 5)
+    phone.show()
+    phone.wait_for("!document.hidden", 5)
+    phone.wait_for("JSON.parse(keyhole.run('app')).paused === false", 5)
+
+
+def case_saves_survive_reload(phone, site, shots):
+    """What the store commits is in the browser's storage once the copy is done, and
+    a reload starts from it."""
+    phone.open(site.url)
+    wait_scene(phone, "splash", 5)
+    phone.run("setpref gd000 7")
+    phone.run("frames 1")
+    phone.wait_for("!Module.keyholeStorage.busy && !Module.keyholeStorage.changed", 5)
+    assert phone.eval("Module.keyholeStorage.failures") == 0
+    phone.open(site.url)
+    prefs = phone.run("prefs")["prefs"]
+    assert prefs.get("gd000") == 7, f"after a reload the store holds {prefs}"
+    # A consent already given: straight past the consent screen, as on the phone.
+    wait_scene(phone, "title", 8)
+
+
+def case_offline_second_visit(phone, site, shots):
+    """After a first visit the service worker has the whole build: with the server
+    gone, the page loads and the game starts from it."""
+    phone.open(site.url)
+    # Active only once its cache is whole.
+    phone.wait_for("navigator.serviceWorker.ready.then((r) => !!r.active)", 30)
+    site.close()
+    phone.open(site.url, timeout=30)
+    wait_scene(phone, "splash", 5)
+    assert phone.eval("!!navigator.serviceWorker.controller"), "the page was not served by the worker"
+    shot(phone, shots / "offline.png")
+
+
+CASES = {"storage_refused": case_storage_refused, "mouse_clicks": case_mouse_clicks, "offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--site", required=True, type=pathlib.Path)
+    ap.add_argument("--shots", type=pathlib.Path, default=pathlib.Path("web-shots"))
+    ap.add_argument("case", choices=sorted(CASES))
+    args = ap.parse_args()
+    if not (args.site / "index.html").exists():
+        print(f"no site in {args.site}: build it with ./run.sh web --build")
+        return 77
+    args.shots.mkdir(parents=True, exist_ok=True)
+    site, phone = Site(args.site), Phone()
+    try:
+        CASES[args.case](phone, site, args.shots)
+    except AssertionError as e:
+        print(f"FAILED: {e}\nconsole: {phone.console[:12]}")
+        return 1
+    finally:
+        phone.close()
+        site.close()
+    print(f"ok (screenshots in {args.shots})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

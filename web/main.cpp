@@ -1,0 +1,255 @@
+// keyhole in a browser: the window front end on emscripten's SDL, paced by the
+// browser's animation frames, with the page's services and the driver reachable
+// from the page's JavaScript (keyhole.run).
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/headless/Driver.h"
+#include "engine/sdl/SilentAudio.h"
+#include "engine/sdl/SdlWindow.h"
+#include "game/Game.h"
+#include "web/WebSaves.h"
+#include "web/WebServices.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The running game; made once and kept for the life of the page.
+struct WebGame {
+    std::unique_ptr<kh::Engine> engine;
+    std::unique_ptr<kh::SdlWindow> window;
+    std::ostringstream driverOut, driverErr;
+    std::unique_ptr<kh::Driver> driver;
+    std::string lastAnswer;
+    double lastMs = 0;
+    // No frame was asked for since the last one (a still screen): the wait is no
+    // stall, and the game's clock covers it in full.
+    bool still = false;
+    bool frameRequested = false;
+    long timeout = 0;
+    bool ended = false;
+};
+
+WebGame* running = nullptr;
+
+void Schedule(bool presented);
+
+void RunFrame(double nowMs) {
+    WebGame& g = *running;
+    double dt = g.lastMs == 0 ? kFrame : (nowMs - g.lastMs) / 1000.0;
+    // A stall (a background tab, a debugger) must not throw the clock ahead; a wait
+    // while nothing was due is no stall.
+    if (!g.still) dt = std::clamp(dt, 0.0, 0.1);
+    g.still = false;
+    g.lastMs = nowMs;
+    const auto before = g.window->Presented();
+    bool goOn = false;
+    try {
+        goOn = g.window->Step(static_cast<float>(dt));
+    } catch (const std::exception& e) {
+        // What stops the desktop window (a broken promise of the code) stops the page too, saying so.
+        std::fprintf(stderr, "keyhole: %s\n", e.what());
+        g.ended = true;
+        kh::web::ShowStopped(e.what());
+        return;
+    }
+    // When the first picture reached the screen, for the page's measurements.
+    if (before == 0 && g.window->Presented() > 0) EM_ASM({ Module.keyholeFirstFrame = performance.now(); });
+    kh::web::PersistIfChanged();
+    if (!goOn) {
+        g.ended = true;
+        kh::web::ShowEnded();
+        return;
+    }
+    Schedule(g.window->Presented() != before);
+}
+
+EM_BOOL OnAnimationFrame(double nowMs, void*) {
+    running->frameRequested = false;
+    RunFrame(nowMs);
+    return EM_FALSE;
+}
+
+void OnTimeout(void*) {
+    running->timeout = 0;
+    if (running->ended) return;
+    // A hidden page gets no animation frames (one asked for waits for the return);
+    // a timer still runs the frame it needs, such as the one with the pause notice.
+    if (EM_ASM_INT({ return document.hidden ? 1 : 0; })) {
+        RunFrame(emscripten_get_now());
+        return;
+    }
+    if (running->frameRequested) return;
+    running->frameRequested = true;
+    emscripten_request_animation_frame(OnAnimationFrame, nullptr);
+}
+
+void RequestFrame() {
+    if (running->frameRequested || running->ended) return;
+    if (running->timeout) {
+        emscripten_clear_timeout(running->timeout);
+        running->timeout = 0;
+    }
+    running->frameRequested = true;
+    emscripten_request_animation_frame(OnAnimationFrame, nullptr);
+}
+
+// A frame that drew runs the next one too, as what changed may go on; otherwise
+// the screen is still, and no frame is asked for before input or the engine's next
+// due time.
+void Schedule(bool presented) {
+    const double wait = running->engine->WakeTime() - running->engine->Now();
+    if (presented || !(wait > 2 * kFrame)) {
+        RequestFrame();
+        return;
+    }
+    running->still = true;
+    if (std::isfinite(wait)) running->timeout = emscripten_set_timeout(OnTimeout, wait * 1000.0, nullptr);
+}
+
+EM_JS(void, js_viewport_pixels, (int* w, int* h), {
+    const ratio = window.devicePixelRatio || 1;
+    HEAP32[w >> 2] = Math.max(1, Math.round(window.innerWidth * ratio));
+    HEAP32[h >> 2] = Math.max(1, Math.round(window.innerHeight * ratio));
+});
+
+EM_JS(void, js_fill_viewport, (), {
+    const c = Module.canvas;
+    c.style.width = "100vw";
+    c.style.height = "100vh";
+    window.addEventListener("resize", () => _keyhole_resize());
+});
+
+// The viewport in device pixels: the canvas's size for a crisp picture.
+void ViewportPixels(int& w, int& h) { js_viewport_pixels(&w, &h); }
+
+void FillViewport() { js_fill_viewport(); }
+
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(running->window->Handle());
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Input or a change on the page: run a frame soon.
+EMSCRIPTEN_KEEPALIVE void keyhole_wake() {
+    if (running) RequestFrame();
+}
+
+// The page was hidden (0) or shown (1): the background and return of a phone app.
+EMSCRIPTEN_KEEPALIVE void keyhole_page_visible(int visible) {
+    if (!running || running->ended) return;
+    PushWindowEvent(visible ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+    if (visible) {
+        RequestFrame();
+        return;
+    }
+    if (running->timeout) emscripten_clear_timeout(running->timeout);
+    running->timeout = emscripten_set_timeout(OnTimeout, 0, nullptr);
+}
+
+// The viewport changed size (rotation, a desktop window resized, the address bar).
+EMSCRIPTEN_KEEPALIVE void keyhole_resize() {
+    if (!running || running->ended) return;
+    int w = 0, h = 0;
+    ViewportPixels(w, h);
+    SDL_SetWindowSize(running->window->Handle(), w, h);
+    RequestFrame();
+}
+
+// The browser's back button, as the phone's back key.
+EMSCRIPTEN_KEEPALIVE void keyhole_back() {
+    if (!running || running->ended) return;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    e.key.windowID = SDL_GetWindowID(running->window->Handle());
+    SDL_PushEvent(&e);
+    RequestFrame();
+}
+
+// One driver line on the live game; what the headless driver would print (its JSON
+// line, or "error: ..."), trailing newline removed.
+EMSCRIPTEN_KEEPALIVE const char* keyhole_run(const char* line) {
+    if (!running) return "error: the game has not started";
+    running->driverOut.str({});
+    running->driverErr.str({});
+    std::istringstream script(line);
+    running->driver->Run(script);
+    std::string answer = running->driverOut.str() + running->driverErr.str();
+    while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    running->lastAnswer = std::move(answer);
+    RequestFrame();
+    return running->lastAnswer.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    auto g = std::make_unique<WebGame>();
+    kh::EngineOptions e;
+    e.contentDir = "/content";
+    e.prefsPath = kh::web::kStorePath;
+    e.echoLog = true;
+    g->engine = std::make_unique<kh::Engine>(e);
+    kh::Engine& engine = *g->engine;
+    if (const std::string lang = kh::web::FirstLanguage(); !lang.empty()) engine.Host().SetLanguageCode(lang);
+    engine.Host().SetNetworkProbe(kh::web::NetworkReachable);
+    engine.Host().SetOpener(kh::web::OpenUrl);
+    game::RegisterTypes(engine.Types());
+
+    // SDL's own high-density path leaves its software framebuffer at CSS size; the
+    // window is made at the screen's pixel size instead, and the page then stretches
+    // the canvas over the viewport in CSS pixels (keyhole_resize keeps it so).
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
+    setenv("SDL_VIDEODRIVER", "emscripten", 1);
+    int pixelW = 0, pixelH = 0;
+    ViewportPixels(pixelW, pixelH);
+    kh::WindowOptions w;
+    w.width = pixelW;
+    w.height = pixelH;
+    w.backend = "software";
+    w.renderer.contentDir = e.contentDir;
+    std::string error;
+    g->window = kh::SdlWindow::Open(engine, w, error);
+    if (!g->window) {
+        std::fprintf(stderr, "keyhole: the canvas could not be opened: %s\n", error.c_str());
+        return 1;
+    }
+    // The desktop's mixer is loaded with dlopen, which a page cannot do: until the
+    // browser has its own output, clips keep their lengths and nothing is heard.
+    auto audio = std::make_unique<kh::SilentAudio>(e.contentDir + "/sounds", engine.Log());
+    g->window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
+    engine.SetAudioOutput(std::move(audio));
+    if (const kh::Status started = engine.StartScene(engine.BuildScene(game::kFirstScene)); !started) {
+        std::fprintf(stderr, "keyhole: %s\n", started.Message().c_str());
+        return 2;
+    }
+    g->driver = std::make_unique<kh::Driver>(engine, static_cast<float>(kFrame), g->driverOut, g->driverErr);
+    game::RegisterScriptExtensions(*g->driver);
+    running = g.release();
+    FillViewport();
+    kh::web::ListenToPage();
+    RequestFrame();
+    return 0;
+}
