@@ -18,6 +18,7 @@
 #include "engine/UrlOpener.h"
 #include "engine/headless/Driver.h"
 #include "engine/sdl/MixerAudio.h"
+#include "engine/sdl/QuitSignals.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
 
@@ -267,6 +268,8 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is written: past `ulimit -f` a write then fails instead of killing the game.
+    kh::IgnoreFileSizeSignal();
     auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) {
         std::cerr << "keyhole: " << options.Message() << "\n\n" << Usage();

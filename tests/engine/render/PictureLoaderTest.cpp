@@ -2,10 +2,19 @@
 // PNG and SVG decoded, and every refusal says why.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -265,6 +274,117 @@ TEST(PictureLoader, FilesOverTheSizeLimitAreNotRead) {
     const kh::Result<SDL_Surface*> loaded = kh::LoadPicture(kFlagPng, false, 0, 0);
     ASSERT_TRUE(loaded) << loaded.Message();
     SDL_FreeSurface(loaded.value());
+    SDL_Quit();
+}
+
+// Limits that let anything through to the rasteriser, as a file fooling the
+// estimate would get through.
+kh::PictureLimits Unchecked(std::chrono::milliseconds maxTime, int mostAbandoned = 4) {
+    kh::PictureLimits l;
+    constexpr std::int64_t kAll = std::int64_t{1} << 60;
+    l.svg = {kAll, kAll, kAll, kAll, kAll, kAll, 16};
+    l.maxTime = maxTime;
+    l.mostAbandoned = mostAbandoned;
+    return l;
+}
+
+// Thousands of edges crossing each other: the rasteriser sorts them at every
+// scanline with a bubble sort, for tens of seconds.
+std::string CrossingEdges(int n) {
+    std::string d = "M0 0";
+    for (int i = 0; i < n; ++i) {
+        const std::string x = std::to_string(100.0 * i / n);
+        d += " L" + x + " 0 L" + std::to_string(100 - 100.0 * i / n) + " 100";
+    }
+    return Svg(R"(<path d=")" + d + R"("/>)");
+}
+const std::string kSlowSvg = CrossingEdges(8000);
+
+// A picture not done in its time is given up, later ones are refused once too many
+// are still running, and the process's exit (static destructors and all) does not
+// wait for them. In a child, whose exit is the thing tested.
+TEST(PictureLoader, APictureNotDoneInTimeIsGivenUpAndTheExitDoesNotWaitForIt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SDL_Init(0);
+        const auto limits = Unchecked(std::chrono::milliseconds(200), 2);
+        const auto start = std::chrono::steady_clock::now();
+        std::string why[3];
+        for (std::string& w : why) w = kh::DecodePicture(kSlowSvg, true, 540, 720, limits).Message();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const bool ok = why[0] == "given up: not drawn within 200 ms" && why[1] == why[0] &&
+                        why[2].find("given up earlier are still being worked on") != std::string::npos && took < 1.5;
+        if (!ok) std::fprintf(stderr, "%s | %s | %s | %.2f s\n", why[0].c_str(), why[1].c_str(), why[2].c_str(), took);
+        std::exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(child, &status, WNOHANG) != child) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the child was still busy with the picture 10 s on";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A FIFO swapped in for a picture (after the path was checked) is refused at once.
+TEST(PictureLoader, AFifoIsRefusedWithoutBlocking) {
+    const auto fifo = std::filesystem::temp_directory_path() / ("keyhole_fifo_" + std::to_string(::getpid()) + ".svg");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { return kh::LoadPicture(fifo, true, 10, 10).Message(); });
+    const bool blocked = read.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+    if (blocked) {  // let the blocked reader go
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    const std::string why = read.get();
+    std::filesystem::remove(fifo);
+    EXPECT_FALSE(blocked) << "reading a FIFO blocked";
+    EXPECT_EQ(why, "not a regular file");
+}
+
+std::string BigEndian(std::uint32_t v) {
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
+    return s;
+}
+
+// The shipped PNG with `count` compressed text chunks after its header, each
+// inflating to `inflated` bytes.
+std::string WithTextChunks(const std::string& png, int count, std::size_t inflated) {
+    const std::string text(inflated, 'a');
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+              static_cast<uLong>(text.size()), 9);
+    packed.resize(size);
+    const std::string typeAndBody = "zTXt" + std::string("Comment\0\0", 9) + packed;
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typeAndBody.data()), static_cast<uInt>(typeAndBody.size()));
+    const std::string chunk = BigEndian(static_cast<std::uint32_t>(typeAndBody.size() - 4)) + typeAndBody +
+                              BigEndian(static_cast<std::uint32_t>(crc));
+    return png.substr(0, 33) + Repeat(chunk, count) + png.substr(33);
+}
+
+// 900 text chunks of 8 MB each in a 7 MB file: libpng inflated every one (16 s, a
+// line each on standard error). The game shows no text of a PNG and drops them.
+TEST(PictureLoader, APngsTextChunksAreNotInflated) {
+    SDL_Init(0);
+    const std::string png = WithTextChunks(Read(kFlagPng), 900, 8u << 20);
+    ASSERT_LT(png.size(), 8u << 20);
+    kh::PictureLimits limits;
+    limits.maxTime = std::chrono::milliseconds(1000);
+    const kh::Result<SDL_Surface*> decoded = kh::DecodePicture(png, false, 0, 0, limits);
+    ASSERT_TRUE(decoded) << decoded.Message();
+    const kh::Result<SDL_Surface*> plain = kh::DecodePicture(Read(kFlagPng), false, 0, 0);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(PixelAt(decoded.value(), 5, 5), PixelAt(plain.value(), 5, 5));
+    SDL_FreeSurface(decoded.value());
+    SDL_FreeSurface(plain.value());
     SDL_Quit();
 }
 
