@@ -108,7 +108,13 @@ private:
         bool Bool() override { return Builder::Bool(v_, where_); }
         int Int() override { return Builder::Int(v_, where_); }
         float Number() override { return Builder::Number(v_, where_); }
-        std::string String() override { return Builder::String(v_, where_); }
+        std::string String() override {
+            std::string s = Builder::String(v_, where_);
+            if (s.size() > b_.limits_.maxStringBytes)
+                Fail(where_, "a text of " + std::to_string(s.size()) + " bytes, beyond the " +
+                                 std::to_string(b_.limits_.maxStringBytes) + "-byte limit");
+            return s;
+        }
         Color ColorValue() override { return ParseColor(v_, where_); }
         std::vector<float> Numbers(std::size_t min, std::size_t max) override {
             return Builder::Numbers(v_, where_, min, max);
