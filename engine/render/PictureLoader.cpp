@@ -204,8 +204,8 @@ Result<SDL_Surface*> DecodePicture(std::string_view bytes, bool svg, int w, int 
         if (Status area = AreaWithin(BigEndian32(p + 16), BigEndian32(p + 20), limits); !area) return area.error();
         if (Status chunks = PngChunksWithin(bytes); !chunks) return chunks.error();
     }
-    auto decoded = DecodeWithin(!svg && HasTextChunks(bytes) ? WithoutTextChunks(bytes) : std::string(bytes), svg,
-                                w, h, limits);
+    auto decoded =
+        DecodeWithin(!svg && HasTextChunks(bytes) ? WithoutTextChunks(bytes) : std::string(bytes), svg, w, h, limits);
     if (!decoded) return decoded.error();
     SDL_Surface* surface = *decoded;
     if (!svg) {

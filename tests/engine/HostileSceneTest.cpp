@@ -66,10 +66,12 @@ const HostileScene kHostileScenes[] = {
      Objects(R"({"name":"s","components":[{"type":"FlagManager","flags":[)" + Repeat("true,", 99999) + "true]}]}"),
      Expect::Runs},
     // Laying out a label grows faster than its text: 200 KB took 50 s and 690 MB to draw.
-    {"LabelOfALongText", Objects(R"({"name":"t","components":[{"type":"Text","text":")" + Repeat("word ", 40000) + R"("}]})"),
+    {"LabelOfALongText",
+     Objects(R"({"name":"t","components":[{"type":"Text","text":")" + Repeat("word ", 40000) + R"("}]})"),
      Expect::Refused},
     {"LabelAtTheTextLimit",
-     Objects(R"({"name":"t","size":[400,300],"components":[{"type":"Text","text":")" + Repeat("word ", 819) + R"("}]})"),
+     Objects(R"({"name":"t","size":[400,300],"components":[{"type":"Text","text":")" + Repeat("word ", 819) +
+             R"("}]})"),
      Expect::Runs},
 };
 

@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <thread>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "engine/render/PictureLoader.h"
@@ -93,10 +93,10 @@ const PictureCase kPictures[] = {
     // Small files whose rasterising runs for minutes or for ever: refused unread by the library.
     {"SvgDashFinerThanItsPath",
      Svg(R"(<path d="M0 0 L1e7 1e7" stroke="red" stroke-width="1" stroke-dasharray="0.00001 0.00001"/>)"), true, 100,
-     100, "dash patterns"},
+     100, "dash"},
     {"SvgDashFromAStyleSheet",
      Svg(R"(<style>.d{stroke-dasharray:0.001}</style><g stroke="red"><line class="d" x2="1e5" y2="1e5"/></g>)"), true,
-     100, 100, "dash patterns"},
+     100, 100, "dash"},
     {"SvgDashMadeFineByAScale",
      Svg(R"svg(<g transform="translate(5) scale(1e5)"><path d="M0 0 H100" stroke="red" style="stroke-dasharray: 1e-3"/></g>)svg"),
      true, 100, 100, "dash patterns"},
@@ -118,6 +118,44 @@ const PictureCase kPictures[] = {
      "style sheets"},
     {"SvgWithoutASize", Svg(R"(<rect width="10" height="10"/>)", ""), true, 64, 64, "states no size"},
     {"SvgOfANumberOutOfRange", Svg(R"(<path d="M0 0 L1e400 0" stroke="red"/>)"), true, 64, 64, "out of range"},
+    // Read by the estimate otherwise than by the rasteriser, which then ran for
+    // seconds or for ever: each must be weighed as the rasteriser reads it.
+    {"SvgDashFarFromTheOrigin", Svg(R"(<path d="M5000000 0 h10" stroke="red" stroke-dasharray="0.1"/>)"), true, 100,
+     100, "too fine to advance"},
+    {"SvgSeparatedByVerticalTabsAndFormFeeds",
+     Svg("<path d=\"M0\v0" + Repeat("\vL100\v0\fL0\v100\vL100\v100\vL0\v0", 1500) + "\"/>"), true, 540, 720, "budget"},
+    {"SvgDashOfMoreThanEightValues",
+     Svg(R"(<line x2="100" stroke="red" stroke-dasharray=")" + Repeat("0.001 ", 8) + R"(100000"/>)"), true, 540, 720,
+     "dash patterns"},
+    {"SvgDashInEms", Svg(R"(<g font-size="0.001"><line x2="100" stroke="red" stroke-dasharray="1em"/></g>)"), true, 540,
+     720, "dash patterns"},
+    {"SvgPathWithAnUnknownCommand",
+     Svg(R"(<path d="M0 0 X 1)" + Repeat(" L100 0 L0 100 L100 100 L0 0", 1500) + R"("/>)"), true, 540, 720, "budget"},
+    {"SvgPathWithALoneSign", Svg(R"(<path d="M0 0 -)" + Repeat(" L100 0 L0 100 L100 100 L0 0", 1500) + R"("/>)"), true,
+     540, 720, "budget"},
+    // The rasteriser keeps a number's first 63 characters: here, without its exponent.
+    {"SvgNumberOverSixtyThreeCharacters",
+     Svg(R"(<line x2="100" stroke="red" stroke-dasharray=")" + std::string(56, '0') + R"(0.00001e5"/>)"), true, 540,
+     720, "dash"},
+    {"SvgWhoseLastViewBoxCounts",
+     Svg(Repeat(R"(<rect width="100" height="100" fill="red"/>)", 500) + R"(<svg viewBox="0 0 100 100"/>)",
+         R"(width="100" height="100" viewBox="0 0 10000 10000")"),
+     true, 540, 720, "budget"},
+    {"SvgScaleOfThreeNumbers",
+     Svg(R"svg(<g transform="scale(0.001 0.001 1)">)svg" +
+         Repeat(R"(<rect width="100" height="100" fill="red"/>)", 500) + "</g>"),
+     true, 540, 720, "budget"},
+    {"SvgScaleOfALetterAndANumber",
+     Svg(R"svg(<g transform="scale(x1)">)svg" + Repeat(R"(<rect width="100" height="100" fill="red"/>)", 500) + "</g>"),
+     true, 540, 720, "budget"},
+    {"SvgTransformWithoutNumbers", Svg(R"svg(<g transform="scale()"><rect width="1" height="1"/></g>)svg"), true, 64,
+     64, "without its numbers"},
+    {"SvgGroupClosedAfterAVerticalTab",
+     Svg("<g transform=\"scale(0.001)\"></g\v>" + Repeat(R"(<rect width="100" height="100" fill="red"/>)", 500)), true,
+     540, 720, "budget"},
+    // Points the library reads though they are not numbers: every item counts.
+    {"SvgPointListWithALetter", Svg(R"(<polyline points="0,0 x )" + Repeat("1,2 3,4 ", 30000) + R"("/>)"), true, 100,
+     100, "points"},
     // Sized by its view box alone, an outline drawn dashed at a sane scale.
     {"SvgDashedAtASaneScale",
      Svg(R"(<circle cx="50" cy="50" r="40" fill="none" stroke="red" stroke-width="4" stroke-dasharray="6 3"/>)",
@@ -364,7 +402,8 @@ std::string WithTextChunks(const std::string& png, int count, std::size_t inflat
               static_cast<uLong>(text.size()), 9);
     packed.resize(size);
     const std::string typeAndBody = "zTXt" + std::string("Comment\0\0", 9) + packed;
-    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typeAndBody.data()), static_cast<uInt>(typeAndBody.size()));
+    const auto crc =
+        crc32(0, reinterpret_cast<const Bytef*>(typeAndBody.data()), static_cast<uInt>(typeAndBody.size()));
     const std::string chunk = BigEndian(static_cast<std::uint32_t>(typeAndBody.size() - 4)) + typeAndBody +
                               BigEndian(static_cast<std::uint32_t>(crc));
     return png.substr(0, 33) + Repeat(chunk, count) + png.substr(33);
