@@ -162,16 +162,16 @@ int RunWindow(Session& s) {
     w.height = o.height;
     w.frames = o.frames;
     w.renderer.contentDir = engine.Options().contentDir;
-    std::ofstream recording;
+    std::unique_ptr<std::ostream> recording;
     std::optional<kh::InputRecorder> recorder;
     if (o.record) {
-        recording.open(*o.record, std::ios::trunc);
+        recording = kh::OpenRecordingFile(*o.record);
         if (!recording) {
             std::cerr << "keyhole: cannot write the recording to " << *o.record << '\n';
             return 2;
         }
         // The replay starts where this window starts: same scene, language, platform and size.
-        recorder.emplace(recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
+        recorder.emplace(*recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
                                         LanguageCode(engine.Host().SystemLanguage()) + " --platform " + o.platform +
                                         " --size " + std::to_string(o.width) + "x" + std::to_string(o.height));
         recorder->Start(engine.Prefs());
