@@ -47,7 +47,8 @@ std::string ChildsOpenFiles() {
 std::string OwnOpenFiles() {
     std::string listing;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/proc/self/fd", ec)) listing += fs::read_symlink(e.path(), ec).string() + "\n";
+    for (const auto& e : fs::directory_iterator("/proc/self/fd", ec))
+        listing += fs::read_symlink(e.path(), ec).string() + "\n";
     return listing;
 }
 
@@ -59,8 +60,10 @@ TEST(CloseOnExec, AChildInheritsNoFileOfTheGame) {
         auto recording = kh::OpenRecordingFile(recordingPath.string());
         ASSERT_TRUE(recording);
         kh::InputRecorder recorder(*recording, "--scene title");
-        kh::Engine engine(kh::EngineOptions{
-            .contentDir = KEYHOLE_CONTENT_DIR, .prefsPath = storePath.string(), .screenWidth = 540, .screenHeight = 960});
+        kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_CONTENT_DIR,
+                                            .prefsPath = storePath.string(),
+                                            .screenWidth = 540,
+                                            .screenHeight = 960});
         game::RegisterTypes(engine.Types());
         ASSERT_EQ(engine.LoadScene("title").Message(), "");
         engine.Frame(1.0f / 60.0f);
