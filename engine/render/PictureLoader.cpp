@@ -47,31 +47,39 @@ Status PngChunksWithin(std::string_view bytes) {
     return Error{"", "a truncated or damaged PNG file"};
 }
 
-// The PNG without its text chunks (tEXt, zTXt, iTXt), which the game never shows:
-// libpng inflates every compressed one, and warns about each it dislikes. Only
-// called once the chunks are known to lie within the file.
-std::string WithoutTextChunks(std::string_view bytes) {
+// Whether a chunk changes the pixels the image library makes: the critical ones
+// (an upper-case first letter) and transparency. The rest (texts, colour profiles,
+// times, anything unknown) is dropped before decoding: libpng inflates every
+// compressed text, and writes a line to standard error for each chunk it dislikes.
+bool Draws(std::string_view type) {
+    return (type[0] & 0x20) == 0 || type == "tRNS";
+}
+
+// Whether the PNG holds chunks that draw nothing. Only called once the chunks are
+// known to lie within the file.
+bool HasChunksThatDrawNothing(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t at = sizeof kPngSignature; bytes.size() - at >= 12; at += 12 + std::size_t{BigEndian32(p + at)}) {
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (!Draws(type)) return true;
+        if (type == "IEND") break;
+    }
+    return false;
+}
+
+// The PNG with only the chunks that draw.
+std::string OnlyChunksThatDraw(std::string_view bytes) {
     std::string kept(bytes.substr(0, sizeof kPngSignature));
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t at = sizeof kPngSignature;
     while (bytes.size() - at >= 12) {
         const std::size_t whole = 12 + std::size_t{BigEndian32(p + at)};
         const std::string_view type = bytes.substr(at + 4, 4);
-        if (type != "tEXt" && type != "zTXt" && type != "iTXt") kept.append(bytes.substr(at, whole));
+        if (Draws(type)) kept.append(bytes.substr(at, whole));
         at += whole;
         if (type == "IEND") break;
     }
     return kept;
-}
-
-bool HasTextChunks(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t at = sizeof kPngSignature; bytes.size() - at >= 12; at += 12 + std::size_t{BigEndian32(p + at)}) {
-        const std::string_view type = bytes.substr(at + 4, 4);
-        if (type == "tEXt" || type == "zTXt" || type == "iTXt") return true;
-        if (type == "IEND") break;
-    }
-    return false;
 }
 
 // Decodes given up whose threads still run.
@@ -205,7 +213,8 @@ Result<SDL_Surface*> DecodePicture(std::string_view bytes, bool svg, int w, int 
         if (Status chunks = PngChunksWithin(bytes); !chunks) return chunks.error();
     }
     auto decoded =
-        DecodeWithin(!svg && HasTextChunks(bytes) ? WithoutTextChunks(bytes) : std::string(bytes), svg, w, h, limits);
+        DecodeWithin(!svg && HasChunksThatDrawNothing(bytes) ? OnlyChunksThatDraw(bytes) : std::string(bytes), svg, w, h,
+                     limits);
     if (!decoded) return decoded.error();
     SDL_Surface* surface = *decoded;
     if (!svg) {

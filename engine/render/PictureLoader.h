@@ -35,8 +35,9 @@ struct PictureLimits {
 // size. A PNG keeps its own pixels unless it is at least twice as large both ways:
 // then it is halved (each pixel the mean of four) until it is not, so that a huge
 // picture shown small costs what is shown, not what is in the file; `halvings`
-// tells how often. 0 x 0 keeps a PNG whole. A PNG's text chunks are dropped
-// before decoding: the game shows none of them, and compressed ones cost seconds.
+// tells how often. 0 x 0 keeps a PNG whole. A PNG's chunks that change no pixel
+// (texts, profiles, unknown ones) are dropped before decoding: compressed texts
+// cost seconds, and libpng writes a warning to standard error for each bad one.
 Result<SDL_Surface*> DecodePicture(std::string_view bytes, bool svg, int w, int h, const PictureLimits& limits = {},
                                    int* halvings = nullptr);
 // Reads the file without ever blocking: anything but a regular file (a FIFO or a

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -392,37 +393,73 @@ std::string BigEndian(std::uint32_t v) {
     return s;
 }
 
-// The shipped PNG with `count` compressed text chunks after its header, each
-// inflating to `inflated` bytes.
-std::string WithTextChunks(const std::string& png, int count, std::size_t inflated) {
+// A chunk of `type` around `body`, its checksum right or not.
+std::string Chunk(const std::string& type, const std::string& body, bool goodCrc = true) {
+    const std::string typeAndBody = type + body;
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typeAndBody.data()), static_cast<uInt>(typeAndBody.size()));
+    return BigEndian(static_cast<std::uint32_t>(body.size())) + typeAndBody +
+           BigEndian(static_cast<std::uint32_t>(goodCrc ? crc : crc + 1));
+}
+
+// A compressed text chunk inflating to `inflated` bytes.
+std::string CompressedText(std::size_t inflated) {
     const std::string text(inflated, 'a');
     uLongf size = compressBound(static_cast<uLong>(text.size()));
     std::string packed(size, '\0');
     compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
               static_cast<uLong>(text.size()), 9);
     packed.resize(size);
-    const std::string typeAndBody = "zTXt" + std::string("Comment\0\0", 9) + packed;
-    const auto crc =
-        crc32(0, reinterpret_cast<const Bytef*>(typeAndBody.data()), static_cast<uInt>(typeAndBody.size()));
-    const std::string chunk = BigEndian(static_cast<std::uint32_t>(typeAndBody.size() - 4)) + typeAndBody +
-                              BigEndian(static_cast<std::uint32_t>(crc));
-    return png.substr(0, 33) + Repeat(chunk, count) + png.substr(33);
+    return Chunk("zTXt", std::string("Comment\0\0", 9) + packed);
 }
 
-// 900 text chunks of 8 MB each in a 7 MB file: libpng inflated every one (16 s, a
-// line each on standard error). The game shows no text of a PNG and drops them.
-TEST(PictureLoader, APngsTextChunksAreNotInflated) {
+// What `f` writes to standard error (where libpng's own warnings go).
+template <class F>
+std::string StandardErrorOf(F&& f) {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    std::FILE* capture = std::tmpfile();
+    dup2(fileno(capture), STDERR_FILENO);
+    f();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::rewind(capture);
+    std::string out;
+    for (int c; (c = std::fgetc(capture)) != EOF;) out += static_cast<char>(c);
+    std::fclose(capture);
+    return out;
+}
+
+// Chunks that draw nothing, after the shipped PNG's header: 900 texts of 8 MB
+// each in a 7 MB file took 16 s (libpng inflated every one), and chunks libpng
+// dislikes wrote a line each to standard error. The picture decodes as without
+// them, quietly and within a second.
+TEST(PictureLoader, APngsChunksThatDrawNothingAreDropped) {
     SDL_Init(0);
-    const std::string png = WithTextChunks(Read(kFlagPng), 900, 8u << 20);
-    ASSERT_LT(png.size(), 8u << 20);
-    kh::PictureLimits limits;
-    limits.maxTime = std::chrono::milliseconds(1000);
-    const kh::Result<SDL_Surface*> decoded = kh::DecodePicture(png, false, 0, 0, limits);
-    ASSERT_TRUE(decoded) << decoded.Message();
-    const kh::Result<SDL_Surface*> plain = kh::DecodePicture(Read(kFlagPng), false, 0, 0);
+    const std::string png = Read(kFlagPng);
+    const kh::Result<SDL_Surface*> plain = kh::DecodePicture(png, false, 0, 0);
     ASSERT_TRUE(plain);
-    EXPECT_EQ(PixelAt(decoded.value(), 5, 5), PixelAt(plain.value(), 5, 5));
-    SDL_FreeSurface(decoded.value());
+    const std::pair<const char*, std::string> cases[] = {
+        {"compressed texts", Repeat(CompressedText(8u << 20), 900)},
+        {"damaged unknown chunks", Repeat(Chunk("prVt", "private data", false), 100)},
+    };
+    for (const auto& [name, chunks] : cases) {
+        const std::string file = png.substr(0, 33) + chunks + png.substr(33);
+        ASSERT_LT(file.size(), 8u << 20) << name;
+        kh::PictureLimits limits;
+        limits.maxTime = std::chrono::milliseconds(1000);
+        SDL_Surface* s = nullptr;
+        std::string why;
+        const std::string said = StandardErrorOf([&] {
+            const kh::Result<SDL_Surface*> decoded = kh::DecodePicture(file, false, 0, 0, limits);
+            s = decoded.value_or(nullptr);
+            why = decoded.Message();
+        });
+        ASSERT_NE(s, nullptr) << name << ": " << why;
+        EXPECT_EQ(said, "") << name;
+        EXPECT_EQ(PixelAt(s, 5, 5), PixelAt(plain.value(), 5, 5)) << name;
+        SDL_FreeSurface(s);
+    }
     SDL_FreeSurface(plain.value());
     SDL_Quit();
 }
