@@ -836,6 +836,12 @@ private:
         return (2 * o.length / advance + 1) * static_cast<double>(st.dashes.size());
     }
 
+    // A count for the totals; what is not a number (the library reads "0e999" as
+    // one) counts as past every limit.
+    static std::int64_t Whole(double v) {
+        return v >= 0 && v < 1e15 ? static_cast<std::int64_t>(v) : std::int64_t{1'000'000'000'000'000};
+    }
+
     void Count(const Outline& o, const Style& st) {
         if (o.points == 0) return;
         ++work_.shapes;
@@ -862,7 +868,7 @@ private:
             double pieces = o.subpaths;
             if (!st.dashes.empty()) {
                 pieces = DashPieces(o, st);
-                work_.dashes += static_cast<std::int64_t>(std::min(pieces, 1e15));
+                work_.dashes += Whole(pieces);
             }
             const double join = st.roundJoin ? RoundPieces(r) : 3, cap = st.roundCap ? RoundPieces(r) : 2;
             const double strokeEdges = 2 * (o.flat + pieces) + o.flat * join + 2 * pieces * cap;
@@ -871,10 +877,12 @@ private:
             const double extra = std::max(0.0, strokeEdges - 2 * o.flat) * 2 * r;
             work += walked(r, strokeEdges, 2 * o.rise + extra, 2 * o.run + extra);
         }
-        work_.edges += static_cast<std::int64_t>(std::min(edges, 1e15));
-        work_.work += static_cast<std::int64_t>(std::min(work, 1e15));
-        if (!std::isfinite(o.length) || !std::isfinite(o.x0 + o.x1 + o.y0 + o.y1) || !std::isfinite(r))
+        if (!std::isfinite(o.length) || !std::isfinite(o.x0 + o.x1 + o.y0 + o.y1) || !std::isfinite(r)) {
             why_ = "an SVG with numbers out of range";
+            return;
+        }
+        work_.edges += Whole(edges);
+        work_.work += Whole(work);
         Check();
     }
 

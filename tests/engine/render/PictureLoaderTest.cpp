@@ -119,6 +119,10 @@ const PictureCase kPictures[] = {
      "style sheets"},
     {"SvgWithoutASize", Svg(R"(<rect width="10" height="10"/>)", ""), true, 64, 64, "states no size"},
     {"SvgOfANumberOutOfRange", Svg(R"(<path d="M0 0 L1e400 0" stroke="red"/>)"), true, 64, 64, "out of range"},
+    // Zero times ten to the 999th, not a number as the rasteriser reads it too: the fuzzer found its
+    // count cast from NaN (undefined; the clang build of tools/fuzz.sh reports it).
+    {"SvgOfANumberThatIsNotOne", Svg(R"(<path d="M0 0 L0e999 5" stroke="red" stroke-dasharray="2"/>)"), true, 64, 64,
+     "out of range"},
     // Read by the estimate otherwise than by the rasteriser, which then ran for
     // seconds or for ever: each must be weighed as the rasteriser reads it.
     {"SvgDashFarFromTheOrigin", Svg(R"(<path d="M5000000 0 h10" stroke="red" stroke-dasharray="0.1"/>)"), true, 100,
