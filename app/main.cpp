@@ -19,6 +19,7 @@
 #include "engine/UrlOpener.h"
 #include "engine/driver/Driver.h"
 #include "engine/sdl/MixerAudio.h"
+#include "engine/sdl/QuitSignals.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
 
@@ -161,16 +162,16 @@ int RunWindow(Session& s) {
     w.height = o.height;
     w.frames = o.frames;
     w.renderer.contentDir = engine.Options().contentDir;
-    std::ofstream recording;
+    std::unique_ptr<std::ostream> recording;
     std::optional<kh::InputRecorder> recorder;
     if (o.record) {
-        recording.open(*o.record, std::ios::trunc);
+        recording = kh::OpenRecordingFile(*o.record);
         if (!recording) {
             std::cerr << "keyhole: cannot write the recording to " << *o.record << '\n';
             return 2;
         }
         // The replay starts where this window starts: same scene, language, platform and size.
-        recorder.emplace(recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
+        recorder.emplace(*recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
                                         LanguageCode(engine.Host().SystemLanguage()) + " --platform " + o.platform +
                                         " --size " + std::to_string(o.width) + "x" + std::to_string(o.height));
         recorder->Start(engine.Prefs());
@@ -269,6 +270,8 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is written: past `ulimit -f` a write then fails instead of killing the game.
+    kh::IgnoreFileSizeSignal();
     auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) {
         std::cerr << "keyhole: " << options.Message() << "\n\n" << Usage();

@@ -1,12 +1,11 @@
 #include "engine/SceneLoader.h"
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/ContentPath.h"
+#include "engine/RegularFile.h"
 #include "engine/World.h"
 
 namespace kh {
@@ -109,7 +108,13 @@ private:
         bool Bool() override { return Builder::Bool(v_, where_); }
         int Int() override { return Builder::Int(v_, where_); }
         float Number() override { return Builder::Number(v_, where_); }
-        std::string String() override { return Builder::String(v_, where_); }
+        std::string String() override {
+            std::string s = Builder::String(v_, where_);
+            if (s.size() > b_.limits_.maxStringBytes)
+                Fail(where_, "a text of " + std::to_string(s.size()) + " bytes, beyond the " +
+                                 std::to_string(b_.limits_.maxStringBytes) + "-byte limit");
+            return s;
+        }
         Color ColorValue() override { return ParseColor(v_, where_); }
         std::vector<float> Numbers(std::size_t min, std::size_t max) override {
             return Builder::Numbers(v_, where_, min, max);
@@ -276,10 +281,10 @@ Result<SceneRoots> SceneLoader::Build(std::string_view name) const {
     if (auto found = ContentFile(contentDir_, label); !found) return found.error();
     if (size > limits_.maxFileBytes)
         return Error{label, "larger than " + std::to_string(limits_.maxFileBytes) + " bytes"};
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return BuildFromText(text.str(), label);
+    // Read from what was opened: a FIFO swapped in after the checks is refused, not waited on.
+    const auto text = ReadRegularFile(file, limits_.maxFileBytes);
+    if (!text) return Error{label, text.error().what};
+    return BuildFromText(*text, label);
 }
 
 Result<SceneRoots> SceneLoader::BuildFromText(std::string_view text, std::string_view label) const {

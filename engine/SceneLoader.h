@@ -17,6 +17,10 @@ namespace kh {
 struct SceneLimits {
     std::uintmax_t maxFileBytes = 4u << 20;
     int maxObjectDepth = 64;
+    // A component's text value (a label's text, a name, a path): the game's longest
+    // text is 429 bytes. Text is laid out line by line, at a cost that grows faster
+    // than its length, so a label of 200 KB took most of a minute to draw.
+    std::size_t maxStringBytes = 4096;
     // Arrays and objects inside one another, counted in the text before it is parsed.
     int MaxJsonDepth() const { return 4 * maxObjectDepth; }
 };

@@ -3,9 +3,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <fstream>
+#include <atomic>
+#include <condition_variable>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 
+#include "engine/RegularFile.h"
 #include "engine/render/SvgWork.h"
 
 namespace kh {
@@ -38,6 +45,106 @@ Status PngChunksWithin(std::string_view bytes) {
         if (type == "IEND") return {};
     }
     return Error{"", "a truncated or damaged PNG file"};
+}
+
+// Whether a chunk changes the pixels the image library makes: the critical ones
+// (an upper-case first letter) and transparency. The rest (texts, colour profiles,
+// times, anything unknown) is dropped before decoding: libpng inflates every
+// compressed text, and writes a line to standard error for each chunk it dislikes.
+bool Draws(std::string_view type) {
+    return (type[0] & 0x20) == 0 || type == "tRNS";
+}
+
+// Whether the PNG holds chunks that draw nothing. Only called once the chunks are
+// known to lie within the file.
+bool HasChunksThatDrawNothing(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t at = sizeof kPngSignature; bytes.size() - at >= 12; at += 12 + std::size_t{BigEndian32(p + at)}) {
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (!Draws(type)) return true;
+        if (type == "IEND") break;
+    }
+    return false;
+}
+
+// The PNG with only the chunks that draw.
+std::string OnlyChunksThatDraw(std::string_view bytes) {
+    std::string kept(bytes.substr(0, sizeof kPngSignature));
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t at = sizeof kPngSignature;
+    while (bytes.size() - at >= 12) {
+        const std::size_t whole = 12 + std::size_t{BigEndian32(p + at)};
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (Draws(type)) kept.append(bytes.substr(at, whole));
+        at += whole;
+        if (type == "IEND") break;
+    }
+    return kept;
+}
+
+// Decodes given up whose threads still run.
+std::atomic<int> abandonedDecodes{0};
+
+// One decode on a thread of its own. Whoever gives up first (the caller on its
+// deadline, or the thread when it is done) leaves the other to clean up.
+struct DecodeJob {
+    std::string bytes;
+    bool svg = false;
+    int w = 0, h = 0;
+    std::mutex m;
+    std::condition_variable doneCv;
+    bool done = false, abandoned = false;
+    SDL_Surface* surface = nullptr;
+    std::string why;  // SDL's errors are per thread: taken where they happen
+};
+
+void RunDecode(const std::shared_ptr<DecodeJob>& job) {
+    SDL_Surface* surface = nullptr;
+    std::string why;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(job->bytes.data(), static_cast<int>(job->bytes.size()))) {
+        surface = job->svg ? IMG_LoadSizedSVG_RW(rw, job->w, job->h) : IMG_LoadPNG_RW(rw);
+        SDL_RWclose(rw);
+        if (!surface) why = *IMG_GetError() ? IMG_GetError() : "cannot decode it";
+    } else {
+        why = SDL_GetError();
+    }
+    std::lock_guard lock(job->m);
+    job->done = true;
+    if (job->abandoned) {
+        if (surface) SDL_FreeSurface(surface);
+        --abandonedDecodes;
+        return;
+    }
+    job->surface = surface;
+    job->why = std::move(why);
+    job->doneCv.notify_all();
+}
+
+// Rasterises or decodes `bytes` within `limits.maxTime`. The thread is detached: an
+// exit never waits for a picture, and one that never finishes only costs its thread.
+Result<SDL_Surface*> DecodeWithin(std::string bytes, bool svg, int w, int h, const PictureLimits& limits) {
+    if (abandonedDecodes.load() >= limits.mostAbandoned)
+        return Error{"", "not decoded: " + std::to_string(abandonedDecodes.load()) +
+                             " pictures given up earlier are still being worked on"};
+    auto job = std::make_shared<DecodeJob>();
+    job->bytes = std::move(bytes);
+    job->svg = svg;
+    job->w = w;
+    job->h = h;
+    try {
+        std::thread([job] { RunDecode(job); }).detach();
+    } catch (const std::system_error& e) {
+        return Error{"", std::string("cannot start decoding it: ") + e.what()};
+    }
+    std::unique_lock lock(job->m);
+    if (!job->doneCv.wait_for(lock, limits.maxTime, [&] { return job->done; })) {
+        job->abandoned = true;
+        ++abandonedDecodes;
+        return Error{"", "given up: not " + std::string(svg ? "drawn" : "decoded") + " within " +
+                             std::to_string(limits.maxTime.count()) + " ms"};
+    }
+    if (!job->surface) return Error{"", job->why};
+    return job->surface;
 }
 
 // Half the size, each pixel the mean of (up to) four, weighted by their alpha so
@@ -105,11 +212,11 @@ Result<SDL_Surface*> DecodePicture(std::string_view bytes, bool svg, int w, int 
         if (Status area = AreaWithin(BigEndian32(p + 16), BigEndian32(p + 20), limits); !area) return area.error();
         if (Status chunks = PngChunksWithin(bytes); !chunks) return chunks.error();
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return Error{"", SDL_GetError()};
-    SDL_Surface* surface = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadPNG_RW(rw);
-    SDL_RWclose(rw);
-    if (!surface) return Error{"", *IMG_GetError() ? IMG_GetError() : "cannot decode it"};
+    auto decoded =
+        DecodeWithin(!svg && HasChunksThatDrawNothing(bytes) ? OnlyChunksThatDraw(bytes) : std::string(bytes), svg, w, h,
+                     limits);
+    if (!decoded) return decoded.error();
+    SDL_Surface* surface = *decoded;
     if (!svg) {
         int halved = 0;
         surface = ReduceToShown(surface, w, h, halved);
@@ -122,14 +229,9 @@ Result<SDL_Surface*> DecodePicture(std::string_view bytes, bool svg, int w, int 
 Result<SDL_Surface*> LoadPicture(const std::filesystem::path& file, bool svg, int w, int h, const PictureLimits& limits,
                                  int* halvings) {
     if (halvings) *halvings = 0;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) return Error{"", "cannot read the file"};
-    if (size > limits.maxFileBytes) return Error{"", "larger than " + std::to_string(limits.maxFileBytes) + " bytes"};
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) return Error{"", "cannot read the file"};
-    return DecodePicture(bytes, svg, w, h, limits, halvings);
+    const auto bytes = ReadRegularFile(file, limits.maxFileBytes);
+    if (!bytes) return bytes.error();
+    return DecodePicture(*bytes, svg, w, h, limits, halvings);
 }
 
 }  // namespace kh

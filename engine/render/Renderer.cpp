@@ -3,11 +3,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
 
 #include "engine/ContentPath.h"
 #include "engine/FrameHash.h"
@@ -443,12 +449,37 @@ void Renderer::DrawSolid(const Rect& px, double angle, Color color) {
     Copy(target_, white_, ToF(px), angle, color);
 }
 
+namespace {
+// The font file stays open while the font is used: opened close-on-exec (SDL's own
+// opener is not), so that a program the game starts (the URL opener) does not inherit it.
+TTF_Font* OpenFont(const std::filesystem::path& path, int pixelSize) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        TTF_SetError("%s", std::strerror(errno));
+        return nullptr;
+    }
+    struct stat info {};
+    FILE* file = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        ::close(fd);
+        TTF_SetError("not a regular file");
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (!rw) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return TTF_OpenFontIndexRW(rw, 1, pixelSize, 0);  // closes `rw` when the font goes, or at once on failure
+}
+}  // namespace
+
 TTF_Font* Renderer::Font(int pixelSize) {
     if (fontFailed_ || !TTF_WasInit()) return nullptr;
     // One face for every size: opening the CJK collection costs milliseconds and
     // megabytes each time, setting a size almost nothing.
     if (!font_) {
-        font_ = TTF_OpenFontIndex(options_.fontPath.c_str(), pixelSize, 0);
+        font_ = OpenFont(options_.fontPath, pixelSize);
         if (!font_) {
             fontFailed_ = true;
             ErrorOnce("font", "text drawing is off: cannot open " + options_.fontPath.string() + ": " + TTF_GetError());

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/render/WidgetDrawing.h"
@@ -16,31 +18,49 @@ namespace kh {
 
 namespace {
 
-// Every byte reaches the file or the reason why not is given; a partial regular file
-// is removed rather than left looking like a picture.
-Status WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    // In the words of SDL's own writer, which scripts match.
-    if (fd < 0) return Error{"", "Couldn't open " + path};
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+// Writes all of `bytes` to `fd`, or says why not.
+std::string WriteAll(int fd, const std::vector<unsigned char>& bytes) {
     std::size_t done = 0;
-    std::string why;
     while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            why = n < 0 ? std::strerror(errno) : "nothing was written";
-            break;
-        }
+        if (n <= 0) return n < 0 ? std::strerror(errno) : "nothing was written";
         done += static_cast<std::size_t>(n);
     }
-    const bool closed = ::close(fd) == 0;
-    if (done == bytes.size()) {
-        if (closed) return {};
-        why = std::strerror(errno);
+    return {};
+}
+
+// Every byte reaches the file or the reason why not is given. A regular file is
+// written beside its place and renamed over it once whole, so a failed write (a full
+// disk, a size limit) leaves the picture that was there before; a device or a pipe
+// named on purpose is written in place.
+Status WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    struct stat there {};
+    if (::stat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        // In the words of SDL's own writer, which scripts match.
+        if (fd < 0) return Error{"", "Couldn't open " + path};
+        std::string why = WriteAll(fd, bytes);
+        if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+        if (why.empty()) return {};
+        return Error{"", why};
     }
-    if (regular) ::unlink(path.c_str());
+    // A name of this process's own beside the file, made with open's usual mode and umask.
+    static std::atomic<unsigned> serial{0};
+    std::string temp;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        temp = path + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return Error{"", "Couldn't open " + path};
+    std::string why = WriteAll(fd, bytes);
+    if (why.empty() && ::fsync(fd) != 0) why = std::strerror(errno);
+    if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+    if (why.empty() && ::rename(temp.c_str(), path.c_str()) != 0) why = std::strerror(errno);
+    if (why.empty()) return {};
+    ::unlink(temp.c_str());
     return Error{"", why};
 }
 
@@ -75,6 +95,8 @@ void SoftwareCanvas::Draw(Engine& engine) {
 
 Status SoftwareCanvas::SavePng(const std::string& path) const {
     if (!surface_ || !target_) return Error{"", "no drawing surface"};
+    // The system would read the path only up to the NUL: another file than the one named.
+    if (path.find('\0') != std::string::npos) return Error{"", "a path with a NUL byte in it"};
     // Encoded in memory first and written by hand: the file writer of SDL_image drops
     // the error of its last flush, so a full disk or a size limit passed as written.
     // Room for the raw pixels plus their deflate framing bounds any PNG of the surface.

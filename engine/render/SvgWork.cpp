@@ -1,13 +1,12 @@
 #include "engine/render/SvgWork.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <vector>
 
-#include "platform/Numbers.h"
 
 namespace kh {
 namespace {
@@ -29,20 +28,26 @@ struct Matrix {
     double MostScale() const { return std::sqrt(a * a + b * b + c * c + d * d); }
 };
 
+// The library keeps this many values of a dash pattern and ignores the rest.
+constexpr std::size_t kMostDashes = 8;
+
 // What a shape inherits from the groups around it.
 struct Style {
     Matrix ctm;
     bool fill = true;  // black unless told otherwise
     bool stroke = false;
     double strokeWidth = 1;
-    double dashLength = 0;  // one period of the pattern; 0: solid
-    int dashPieces = 0;     // pieces per period
+    std::vector<double> dashes;  // the pattern in user units; empty: solid
     bool roundJoin = false, roundCap = false;
     double fontSize = 12;
 };
 
+// The library's white space, in markup, lists and path data alike.
 bool IsSpace(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+}
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
 }
 
 std::string_view Trim(std::string_view s) {
@@ -51,34 +56,113 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// Reads the next number of a list (spaces and commas between), as the image
-// library's parser does; false at the end or at something else.
-bool NextNumber(std::string_view& s, double& out) {
+void SkipSeparators(std::string_view& s) {
     while (!s.empty() && (IsSpace(s.front()) || s.front() == ',')) s.remove_prefix(1);
-    if (s.empty()) return false;
-    std::size_t i = 0;
-    if (s[i] == '+' || s[i] == '-') ++i;
-    const std::size_t digits = i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+}
+
+// The library keeps a number's first 63 characters and drops the rest.
+constexpr std::size_t kNumberChars = 63;
+
+// Digits read as the library reads them, with strtoll: saturating at its largest.
+double DigitsValue(std::string_view digits) {
+    constexpr unsigned long long kMost = 9223372036854775807ull;
+    unsigned long long v = 0;
+    for (char c : digits) {
+        const unsigned d = static_cast<unsigned>(c - '0');
+        if (v > (kMost - d) / 10) return static_cast<double>(kMost);
+        v = v * 10 + d;
     }
-    if (i == digits || (i == digits + 1 && s[digits] == '.')) return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+    return static_cast<double>(v);
+}
+
+// The library's own text-to-number: integer and fraction each as a 64-bit integer
+// (so 25 digits of fraction are not 25 digits' worth), an exponent, then a float.
+double LibraryAtof(std::string_view t) {
+    std::size_t i = 0;
+    double sign = 1;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) sign = t[i++] == '-' ? -1 : 1;
+    double res = 0;
+    bool any = false;
+    std::size_t j = i;
+    while (j < t.size() && IsDigit(t[j])) ++j;
+    if (j > i) {
+        res = DigitsValue(t.substr(i, j - i));
+        any = true;
+        i = j;
+    }
+    if (i < t.size() && t[i] == '.') {
+        j = ++i;
+        while (j < t.size() && IsDigit(t[j])) ++j;
+        if (j > i) {
+            res += DigitsValue(t.substr(i, j - i)) / std::pow(10.0, static_cast<double>(j - i));
+            any = true;
             i = j;
-            while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
         }
     }
-    const std::size_t from = s[0] == '+' ? 1 : 0;
-    const auto r = kh::ParseDouble(s.data() + from, s.data() + i, out);
-    // Out of a double's range is out of a float's: the caller refuses it.
-    if (r.ec == std::errc::result_out_of_range) out = HUGE_VAL;
+    if (!any) return 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        double expSign = 1;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) expSign = t[i++] == '-' ? -1 : 1;
+        j = i;
+        while (j < t.size() && IsDigit(t[j])) ++j;
+        if (j > i) res *= std::pow(10.0, expSign * std::min(DigitsValue(t.substr(i, j - i)), 1e6));
+    }
+    res *= sign;
+    if (std::isnan(res)) return res;
+    // Out of a float's range is infinite there: the caller refuses it.
+    if (std::abs(res) > std::numeric_limits<float>::max()) return res > 0 ? HUGE_VAL : -HUGE_VAL;
+    return static_cast<double>(static_cast<float>(res));
+}
+
+bool StartsNumber(char c) {
+    return c == '-' || c == '+' || c == '.' || IsDigit(c);
+}
+
+// The extent of the number at the front of `s` as the library's scanner takes it
+// (its exponent unless the "e" begins a unit, "em" or "ex"); removed from `s`.
+std::string_view TakeNumber(std::string_view& s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) ++i;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E') && !(i + 1 < s.size() && (s[i + 1] == 'm' || s[i + 1] == 'x'))) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        while (i < s.size() && IsDigit(s[i])) ++i;
+    }
+    const std::string_view number = s.substr(0, std::min(i, kNumberChars));
     s.remove_prefix(i);
-    return true;
+    return number;
+}
+
+// One item of path data or of a point list, as the library splits them: a number,
+// or else a single character (a command, or anything else).
+struct Item {
+    bool empty = true;
+    bool coordinate = false;  // a sign, then a digit or a point
+    char first = 0;
+    double value = 0;
+};
+
+Item NextItem(std::string_view& s) {
+    Item it;
+    SkipSeparators(s);
+    if (s.empty()) return it;
+    it.empty = false;
+    it.first = s.front();
+    if (!StartsNumber(s.front())) {
+        s.remove_prefix(1);
+        return it;
+    }
+    const std::string_view number = TakeNumber(s);
+    std::size_t k = number.front() == '+' || number.front() == '-' ? 1 : 0;
+    it.coordinate = k < number.size() && (IsDigit(number[k]) || number[k] == '.');
+    it.value = LibraryAtof(number);
+    return it;
 }
 
 class Estimator {
@@ -87,19 +171,19 @@ public:
 
     Result<SvgWork> Run(std::string_view text) {
         styles_.emplace_back();
-        // The library's own reading of XML: a tag runs from '<' to the next '>',
-        // whatever quotes say; the text between tags is content.
-        std::size_t at = 0;
+        // Every <svg> element sets the size and view box again, and the library maps
+        // all shapes with the last values once the whole text is read: they are
+        // gathered first, so that every shape is weighed at the size it is drawn.
+        ForEachTag(text, [&](std::string_view inside, std::string_view) {
+            const Tag tag = ParseTag(inside);
+            if (!tag.end && tag.name == "svg") RootElement(ReadAttributes(tag.attributes));
+        });
+        Root();
         std::string_view contentOf;  // the element whose content comes next
-        while (at < text.size() && why_.empty()) {
-            const std::size_t open = text.find('<', at);
-            if (open == std::string_view::npos) break;
-            if (contentOf == "style") ReadStyleSheet(text.substr(at, open - at));
-            const std::size_t close = text.find('>', open + 1);
-            if (close == std::string_view::npos) break;
-            contentOf = Element(text.substr(open + 1, close - open - 1));
-            at = close + 1;
-        }
+        ForEachTag(text, [&](std::string_view tag, std::string_view before) {
+            if (contentOf == "style") ReadStyleSheet(before);
+            contentOf = Element(tag);
+        });
         if (why_.empty()) Check();
         if (!why_.empty()) return Error{"", why_};
         return work_;
@@ -107,6 +191,46 @@ public:
 
 private:
     using Attributes = std::vector<std::pair<std::string_view, std::string_view>>;
+
+    // The library's own reading of XML: a tag runs from '<' to the next '>',
+    // whatever quotes say; the text between tags is content. `f(tag, before)` gets
+    // the tag's inside and the content before it, until the estimate has its answer.
+    template <class F>
+    void ForEachTag(std::string_view text, F&& f) {
+        std::size_t at = 0;
+        while (at < text.size() && why_.empty()) {
+            const std::size_t open = text.find('<', at);
+            if (open == std::string_view::npos) break;
+            const std::size_t close = text.find('>', open + 1);
+            if (close == std::string_view::npos) break;
+            f(text.substr(open + 1, close - open - 1), text.substr(at, open - at));
+            at = close + 1;
+        }
+    }
+
+    // A tag's inside taken apart: an end tag's name, or an element's name and the
+    // text of its attributes; nothing for declarations and comments.
+    struct Tag {
+        bool end = false, selfClosing = false;
+        std::string_view name, attributes;
+    };
+    static Tag ParseTag(std::string_view tag) {
+        Tag t;
+        tag = Trim(tag);
+        if (tag.empty() || tag[0] == '?' || tag[0] == '!') return t;
+        if (tag[0] == '/') {
+            t.end = true;
+            t.name = Trim(tag.substr(1));
+            return t;
+        }
+        t.selfClosing = tag.back() == '/';
+        if (t.selfClosing) tag.remove_suffix(1);
+        std::size_t n = 0;
+        while (n < tag.size() && !IsSpace(tag[n])) ++n;
+        t.name = tag.substr(0, n);
+        t.attributes = tag.substr(n);
+        return t;
+    }
 
     static Attributes ReadAttributes(std::string_view s) {
         Attributes list;
@@ -129,33 +253,27 @@ private:
     }
 
     // Returns the element's name, for the content that follows it.
-    std::string_view Element(std::string_view tag) {
-        tag = Trim(tag);
-        if (tag.empty() || tag[0] == '?' || tag[0] == '!') return {};
-        if (tag[0] == '/') {
-            const std::string_view name = Trim(tag.substr(1));
-            if (name == "g") Pop();
-            if (name == "defs") inDefs_ = false;
+    std::string_view Element(std::string_view inside) {
+        const Tag tag = ParseTag(inside);
+        if (tag.end) {
+            if (tag.name == "g") Pop();
+            if (tag.name == "defs") inDefs_ = false;
             return {};
         }
-        const bool selfClosing = tag.back() == '/';
-        if (selfClosing) tag.remove_suffix(1);
-        std::size_t n = 0;
-        while (n < tag.size() && !IsSpace(tag[n])) ++n;
-        const std::string_view name = tag.substr(0, n);
+        const std::string_view name = tag.name;
+        const bool selfClosing = tag.selfClosing;
         if (name == "linearGradient" || name == "radialGradient" || name == "stop") {
             ++work_.gradientParts;
             Check();
         }
-        const Attributes attrs = ReadAttributes(tag.substr(n));
+        const Attributes attrs = ReadAttributes(tag.attributes);
         if (inDefs_) return name;  // only gradients are read there
         if (name == "g") {
             Push();
             ApplyStyle(attrs);
             if (selfClosing) Pop();
         } else if (name == "svg") {
-            Root(attrs);
-            ApplyStyle(attrs);
+            ApplyStyle(attrs);  // its size was read before any shape
         } else if (name == "defs") {
             inDefs_ = !selfClosing;
         } else if (name == "path" || name == "rect" || name == "circle" || name == "ellipse" || name == "line" ||
@@ -197,21 +315,22 @@ private:
         }
     }
 
-    // A length in the units the library knows, in user units.
+    // A length as the library reads a coordinate: the number where the value
+    // starts (no space skipped) and a unit in the two characters right after it.
     double Length(std::string_view v) const {
-        double x = 0;
-        std::string_view s = Trim(v);
-        if (!NextNumber(s, x)) return 0;
-        s = Trim(s);
+        std::string_view s = v;
+        if (s.empty() || !StartsNumber(s.front())) return 0;
+        const double x = LibraryAtof(TakeNumber(s));
         const double font = styles_.back().fontSize;
-        if (s == "pt") return x * 96 / 72;
-        if (s == "pc") return x * 16;
-        if (s == "mm") return x * 96 / 25.4;
-        if (s == "cm") return x * 96 / 2.54;
-        if (s == "in") return x * 96;
-        if (s == "em") return x * font;
-        if (s == "ex") return x * font * 0.52;
-        if (s == "%") return x / 100 * diagonal_;
+        const auto unit = [&](const char* u) { return s.size() >= 2 && s[0] == u[0] && s[1] == u[1]; };
+        if (unit("pt")) return x * 96 / 72;
+        if (unit("pc")) return x * 16;
+        if (unit("mm")) return x * 96 / 25.4;
+        if (unit("cm")) return x * 96 / 2.54;
+        if (unit("in")) return x * 96;
+        if (unit("em")) return x * font;
+        if (unit("ex")) return x * font * 0.52;
+        if (!s.empty() && s[0] == '%') return x / 100 * diagonal_;
         return x;
     }
 
@@ -232,22 +351,24 @@ private:
         } else if (name == "stroke-linecap") {
             st.roundCap = value == "round";
         } else if (name == "stroke-dasharray") {
-            double sum = 0, x = 0;
-            int count = 0;
+            // As the library reads it: items between spaces and commas, each up to
+            // 63 characters and in any unit, and only the first eight of them.
+            std::vector<double> dashes;
             std::string_view s = value;
-            while (NextNumber(s, x)) {
-                sum += std::abs(x);
-                ++count;
-                // A unit after a number is read past, as the library does.
-                while (!s.empty() && !IsSpace(s.front()) && s.front() != ',') s.remove_prefix(1);
+            if (!s.empty() && s.front() == 'n') s = {};  // "none"
+            while (true) {
+                SkipSeparators(s);
+                std::size_t n = 0;
+                while (n < s.size() && !IsSpace(s[n]) && s[n] != ',') ++n;
+                if (n == 0) break;
+                if (dashes.size() < kMostDashes)
+                    dashes.push_back(std::abs(Length(s.substr(0, std::min(n, kNumberChars)))));
+                s.remove_prefix(n);
             }
-            if (count % 2) {
-                sum *= 2;
-                count *= 2;
-            }
+            double sum = 0;
+            for (double d : dashes) sum += d;
             // The library draws a pattern summing to (about) nothing as a solid line.
-            st.dashLength = sum > 1e-6 ? sum : 0;
-            st.dashPieces = sum > 1e-6 ? count : 0;
+            st.dashes = sum > 1e-6 ? dashes : std::vector<double>{};
         } else if (name == "transform") {
             st.ctm = Transform(value).Then(st.ctm);
         }
@@ -283,68 +404,115 @@ private:
         }
     }
 
-    // A transform list: each one applies to what follows it in the list.
+    // A transform list, read as the library reads it: a kind's name anywhere in the
+    // text, then every number between the next '(' and ')' (anything else skipped,
+    // so "scale(x2)" is scale(2)). More numbers than the kind takes drop that
+    // transform; none at all leaves the library's arguments unset, which no
+    // estimate can follow, so such a picture is refused.
     Matrix Transform(std::string_view s) {
+        static constexpr std::pair<std::string_view, int> kKinds[] = {{"matrix", 6}, {"translate", 2}, {"scale", 2},
+                                                                      {"rotate", 3}, {"skewX", 1},     {"skewY", 1}};
         Matrix total;
-        while (true) {
+        while (!s.empty()) {
+            const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                           [&](const auto& k) { return s.starts_with(k.first); });
+            if (kind == std::end(kKinds)) {
+                s.remove_prefix(1);
+                continue;
+            }
             const std::size_t open = s.find('(');
-            const std::size_t close = s.find(')', open == std::string_view::npos ? 0 : open);
-            if (open == std::string_view::npos || close == std::string_view::npos) break;
-            const std::string_view kind = Trim(s.substr(0, open));
+            const std::size_t close = open == std::string_view::npos ? open : s.find(')', open);
+            if (close == std::string_view::npos) {
+                why_ = "an SVG transform without its numbers";
+                return total;
+            }
             std::string_view args = s.substr(open + 1, close - open - 1);
             double v[6] = {};
             int n = 0;
-            while (n < 6 && NextNumber(args, v[n])) ++n;
+            bool tooMany = false;
+            while (!args.empty()) {
+                if (!StartsNumber(args.front())) {
+                    args.remove_prefix(1);
+                    continue;
+                }
+                if (n == kind->second) {
+                    tooMany = true;
+                    break;
+                }
+                v[n++] = LibraryAtof(TakeNumber(args));
+            }
+            const std::string_view name = kind->first;
+            if (tooMany) {  // dropped; the library reads on from the next character
+                s.remove_prefix(1);
+                continue;
+            }
+            // (rotate about a point with only one of its coordinates reads one unset.)
+            if (n == 0 || (kind->second == 6 && n < 6) || (name == "rotate" && n == 2)) {
+                why_ = "an SVG transform without its numbers";
+                return total;
+            }
             const double rad = v[0] * std::numbers::pi / 180;
             Matrix m;
-            if (kind.ends_with("matrix") && n == 6) {
+            if (name == "matrix") {
                 m = {v[0], v[1], v[2], v[3], v[4], v[5]};
-            } else if (kind.ends_with("translate")) {
+            } else if (name == "translate") {
                 m.e = v[0];
                 m.f = n > 1 ? v[1] : 0;
-            } else if (kind.ends_with("scale")) {
+            } else if (name == "scale") {
                 m.a = v[0];
                 m.d = n > 1 ? v[1] : v[0];
-            } else if (kind.ends_with("rotate")) {
+            } else if (name == "rotate") {
                 m = {std::cos(rad), std::sin(rad), -std::sin(rad), std::cos(rad), 0, 0};
-                if (n > 2)  // about a point
+                if (n > 1)  // about a point
                     m = Matrix{1, 0, 0, 1, -v[1], -v[2]}.Then(m).Then(Matrix{1, 0, 0, 1, v[1], v[2]});
-            } else if (kind.ends_with("skewX")) {
+            } else if (name == "skewX") {
                 m.c = std::tan(rad);
-            } else if (kind.ends_with("skewY")) {
+            } else {
                 m.b = std::tan(rad);
             }
             total = m.Then(total);
-            s.remove_prefix(close + 1);
+            s.remove_prefix(close);
         }
         return total;
     }
 
-    // The size the picture is drawn at: user units to pixels, as the library maps
-    // the view box onto the picture's size and the picture onto the size asked for.
-    void Root(const Attributes& attrs) {
-        double width = 0, height = 0, vb[4] = {};
-        bool haveBox = false;
+    // One <svg> element's size and view box, read over what earlier ones set, in
+    // the library's order: a view box that ends early ends the element's reading.
+    void RootElement(const Attributes& attrs) {
         for (const auto& [name, value] : attrs) {
-            if (name == "viewBox") {
+            if (name == "width" || name == "height") {
+                std::string_view after = value;
+                if (!after.empty() && StartsNumber(after.front())) TakeNumber(after);
+                // A share of the picture's own size is a share of nothing yet.
+                (name == "width" ? rootWidth_ : rootHeight_) = after.starts_with('%') ? 0 : Length(value);
+            } else if (name == "viewBox") {
                 std::string_view s = value;
-                haveBox = NextNumber(s, vb[0]) && NextNumber(s, vb[1]) && NextNumber(s, vb[2]) && NextNumber(s, vb[3]);
+                for (int i = 0; i < 4; ++i) {
+                    viewBox_[i] = !s.empty() && StartsNumber(s.front()) ? LibraryAtof(TakeNumber(s)) : 0;
+                    while (!s.empty() && (IsSpace(s.front()) || s.front() == '%' || s.front() == ','))
+                        s.remove_prefix(1);
+                    if (s.empty() && i < 3) return;
+                }
             }
         }
+    }
+
+    // The size the picture is drawn at: user units to pixels, as the library maps
+    // the view box onto the picture's size and the picture onto the size asked for.
+    void Root() {
+        double width = rootWidth_, height = rootHeight_;
+        double vb[4] = {viewBox_[0], viewBox_[1], viewBox_[2], viewBox_[3]};
+        bool haveBox = vb[2] > 0 && vb[3] > 0;
         diagonal_ = haveBox ? std::hypot(vb[2], vb[3]) / std::numbers::sqrt2 : 0;
-        for (const auto& [name, value] : attrs) {
-            if (value.find('%') != std::string_view::npos) continue;  // read as no size
-            if (name == "width") width = Length(value);
-            if (name == "height") height = Length(value);
-        }
-        if (!haveBox || vb[2] <= 0 || vb[3] <= 0) {
-            haveBox = false;
+        if (!haveBox) {
+            vb[0] = vb[1] = 0;
             vb[2] = width;
             vb[3] = height;
         }
         if (width <= 0) width = vb[2];
         if (height <= 0) height = vb[3];
-        if (!(width > 0 && height > 0 && vb[2] > 0 && vb[3] > 0)) {
+        if (!(width > 0 && height > 0 && vb[2] > 0 && vb[3] > 0) ||
+            !std::isfinite(width + height + vb[0] + vb[1] + vb[2] + vb[3])) {
             sizeless_ = true;
             return;
         }
@@ -359,8 +527,9 @@ private:
     // One drawn shape: its points, edges and the pixels its polygons are walked over.
     struct Outline {
         std::int64_t points = 0;
-        double flat = 0;    // straight pieces after curves are flattened
-        double length = 0;  // in pixels, along the control points
+        double flat = 0;           // straight pieces after curves are flattened
+        double length = 0;         // in pixels, along the control points
+        double rise = 0, run = 0;  // the same, up and down and across
         int subpaths = 0;
         double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     };
@@ -387,6 +556,8 @@ private:
                 m_.Apply(px, py, dx0, dy0);
                 m_.Apply(qx, qy, dx1, dy1);
                 len += std::hypot(dx1 - dx0, dy1 - dy0);
+                o_.rise += std::abs(dy1 - dy0);
+                o_.run += std::abs(dx1 - dx0);
                 Box(qx, qy);
                 px = qx;
                 py = qy;
@@ -417,14 +588,11 @@ private:
         double sx_ = 0, sy_ = 0;
     };
 
-    static double Attr(const Attributes& attrs, std::string_view name, double fallback = 0) {
-        for (const auto& [n, v] : attrs) {
-            if (n != name) continue;
-            double x = 0;
-            std::string_view s = v;
-            return NextNumber(s, x) ? x : fallback;
-        }
-        return fallback;
+    // A shape's coordinate, read as the library reads it (units and all).
+    double Attr(const Attributes& attrs, std::string_view name) const {
+        for (const auto& [n, v] : attrs)
+            if (n == name) return Length(v);
+        return 0;
     }
     static std::string_view Text(const Attributes& attrs, std::string_view name) {
         for (const auto& [n, v] : attrs)
@@ -443,40 +611,88 @@ private:
         for (const auto& c : q) pen.To(c, 2, c[4], c[5]);
     }
 
+    // The numbers a path command takes; -1: not a command.
+    static int ArgsPer(char command) {
+        switch (command) {
+            case 'M':
+            case 'm':
+            case 'L':
+            case 'l':
+            case 'T':
+            case 't':
+                return 2;
+            case 'H':
+            case 'h':
+            case 'V':
+            case 'v':
+                return 1;
+            case 'S':
+            case 's':
+            case 'Q':
+            case 'q':
+                return 4;
+            case 'C':
+            case 'c':
+                return 6;
+            case 'A':
+            case 'a':
+                return 7;
+            case 'Z':
+            case 'z':
+                return 0;
+            default:
+                return -1;
+        }
+    }
+
+    // Path data as the library reads it: anything that is not a number is a
+    // command, one character long; one it does not know (or a lone sign) sets no
+    // command, and the numbers after it are passed over until the next one it knows.
     void PathData(Pen& pen, std::string_view d) {
         char command = 0;
+        int need = 0, n = 0;
+        bool started = false;  // nothing is drawn before the first moveto
+        double v[10] = {};
         double lastCx = 0, lastCy = 0;  // the reflected control point of S and T
-        while (true) {
-            while (!d.empty() && (IsSpace(d.front()) || d.front() == ',')) d.remove_prefix(1);
-            if (d.empty() || pen.Full()) return;
-            const char ch = d.front();
-            if (std::isalpha(static_cast<unsigned char>(ch))) {
-                command = ch;
-                d.remove_prefix(1);
-                if (command == 'z' || command == 'Z') {
-                    pen.Close();
+        while (!pen.Full()) {
+            Item it;
+            std::string_view flag = d;
+            SkipSeparators(flag);
+            if ((command == 'A' || command == 'a') && (n == 3 || n == 4) && !flag.empty() &&
+                (flag.front() == '0' || flag.front() == '1')) {
+                // An arc's flags are one digit each: "11" is both of them.
+                it = {false, true, flag.front(), double(flag.front() - '0')};
+                d = flag.substr(1);
+            } else {
+                it = NextItem(d);
+            }
+            if (it.empty) return;
+            if (!command || !it.coordinate) {
+                command = it.first;
+                if (command == 'M' || command == 'm')
+                    n = 0;
+                else if (!started)
                     command = 0;
+                if (command == 'Z' || command == 'z') {
+                    pen.Close();
+                    n = 0;
                 }
+                need = ArgsPer(command);
+                if (need < 0) command = 0, need = 0;
                 continue;
             }
-            if (!command) return;
-            const bool rel = std::islower(static_cast<unsigned char>(command));
-            const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(command)));
-            const int need = up == 'M' || up == 'L' || up == 'T' ? 2
-                             : up == 'H' || up == 'V'            ? 1
-                             : up == 'S' || up == 'Q'            ? 4
-                             : up == 'C'                         ? 6
-                             : up == 'A'                         ? 7
-                                                                 : 0;
-            if (!need) return;
-            double v[7];
-            for (int i = 0; i < need; ++i)
-                if (!NextNumber(d, v[i])) return;
+            if (n < 10) v[n++] = it.value;
+            if (n < need) continue;
+            n = 0;
+            const bool rel = command >= 'a' && command <= 'z';
+            const char up = static_cast<char>(rel ? command - 'a' + 'A' : command);
+            if (up == 'Z') continue;
             const double ox = rel ? pen.cx_ : 0, oy = rel ? pen.cy_ : 0;
             switch (up) {
                 case 'M':
                     pen.Move(v[0] + ox, v[1] + oy);
                     command = rel ? 'l' : 'L';  // more pairs draw lines
+                    started = true;
                     break;
                 case 'L':
                     pen.To(nullptr, 0, v[0] + ox, v[1] + oy);
@@ -541,14 +757,20 @@ private:
         if (name == "path") {
             PathData(pen, Text(attrs, "d"));
         } else if (name == "polyline" || name == "polygon") {
+            // Every item counts as a number, whatever it is (a letter reads as 0).
             std::string_view s = Text(attrs, "points");
-            double x = 0, y = 0;
+            double xy[2] = {};
+            int k = 0;
             bool first = true;
-            while (!pen.Full() && NextNumber(s, x) && NextNumber(s, y)) {
+            while (!pen.Full() && !s.empty()) {
+                const Item it = NextItem(s);
+                xy[k++] = it.coordinate ? it.value : 0;
+                if (k < 2) continue;
+                k = 0;
                 if (first)
-                    pen.Move(x, y);
+                    pen.Move(xy[0], xy[1]);
                 else
-                    pen.To(nullptr, 0, x, y);
+                    pen.To(nullptr, 0, xy[0], xy[1]);
                 first = false;
             }
             if (name == "polygon") pen.Close();
@@ -583,42 +805,85 @@ private:
         return std::max(2.0, std::ceil(std::numbers::pi / da));
     }
 
+    // What the rasteriser spends keeping `edges` edges sorted along each of its
+    // scanlines (five to a pixel row). New edges are put in place by walking the
+    // list, and after every scanline a bubble sort passes over all active edges
+    // until none is out of order: each pass moves an edge by one place, so edges
+    // that cross many others between scanlines cost a pass each. `rise` and `run`
+    // are the edges' summed height and width in pixels, over `rows` x `cols`.
+    static double SortWork(double edges, double rise, double run, double rows, double cols) {
+        if (edges <= 0 || rows <= 0) return 0;
+        const double active = std::min(edges, std::min(rise, edges * rows) / rows);
+        const double acrossPerScanline = run / std::max(rise, 1.0) / 5;
+        const double passes = 1 + std::min(active, acrossPerScanline * active / std::max(cols, 1.0));
+        return edges * active + 5 * rows * active * passes;
+    }
+
+    // The pieces a dashed stroke is cut into, or why it never ends. The rasteriser
+    // cuts dashes in single precision: a piece shorter than the spacing of floats
+    // where it is drawn (0.5 pixel at 5 000 000) does not move the pen at all.
+    double DashPieces(const Outline& o, const Style& st) {
+        const double scale = st.ctm.MeanScale() * root_.a;
+        const double far = std::max({std::abs(o.x0), std::abs(o.x1), std::abs(o.y0), std::abs(o.y1), 1e-30});
+        const double spacing = std::ldexp(1.0, std::ilogb(far) - 23);
+        double advance = 0;
+        for (double d : st.dashes)
+            if (d * scale >= spacing) advance += d * scale;
+        if (!(advance > 0)) {
+            why_ = "an SVG whose dashes are too fine to advance where they are drawn";
+            return 0;
+        }
+        // Non-uniform scales lengthen the path by up to twice the mean scale.
+        return (2 * o.length / advance + 1) * static_cast<double>(st.dashes.size());
+    }
+
+    // A count for the totals; what is not a number (the library reads "0e999" as
+    // one) counts as past every limit.
+    static std::int64_t Whole(double v) {
+        return v >= 0 && v < 1e15 ? static_cast<std::int64_t>(v) : std::int64_t{1'000'000'000'000'000};
+    }
+
     void Count(const Outline& o, const Style& st) {
         if (o.points == 0) return;
         ++work_.shapes;
         work_.points += o.points;
         const double pixelH = h_, pixelW = w_;
-        const auto walked = [&](double grow, double edges) {
-            // Edges are walked over the scanlines the shape spans, within the picture;
-            // sorting crossing edges grows with their number.
+        const auto walked = [&](double grow, double edges, double rise, double run) {
+            // Edges are walked over the scanlines the shape spans, within the picture,
+            // and kept sorted along them.
             const double y0 = std::clamp(o.y0 - grow, 0.0, pixelH), y1 = std::clamp(o.y1 + grow, 0.0, pixelH);
             const double x0 = std::clamp(o.x0 - grow, 0.0, pixelW), x1 = std::clamp(o.x1 + grow, 0.0, pixelW);
-            const double rows = y1 - y0 + 1;
-            return 4 * pixelH + (x1 - x0 + 1) * rows + edges * rows * (1 + edges / 250);
+            const double rows = y1 - y0 + 1, cols = x1 - x0 + 1;
+            return 4 * pixelH + cols * rows + edges * rows * (1 + edges / 250) + SortWork(edges, rise, run, rows, cols);
         };
         double work = 0, edges = 0;
+        const double height = o.y1 - o.y0;
         if (st.fill) {
-            edges += o.flat + o.subpaths;
-            work += walked(0, o.flat + o.subpaths);
+            // Each subpath is closed for filling, by an edge up to the shape's height.
+            const double fillEdges = o.flat + o.subpaths;
+            edges += fillEdges;
+            work += walked(0, fillEdges, o.rise + o.subpaths * height, o.run + o.subpaths * (o.x1 - o.x0));
         }
         const double r = st.strokeWidth * st.ctm.MeanScale() * root_.a / 2;
         if (st.stroke && r > 0) {
             double pieces = o.subpaths;
-            if (st.dashPieces) {
-                const double period = st.dashLength * st.ctm.MeanScale() * root_.a;
-                // Non-uniform scales lengthen the path by up to twice the mean scale.
-                pieces = (2 * o.length / period + 1) * st.dashPieces;
-                work_.dashes += static_cast<std::int64_t>(std::min(pieces, 1e15));
+            if (!st.dashes.empty()) {
+                pieces = DashPieces(o, st);
+                work_.dashes += Whole(pieces);
             }
             const double join = st.roundJoin ? RoundPieces(r) : 3, cap = st.roundCap ? RoundPieces(r) : 2;
             const double strokeEdges = 2 * (o.flat + pieces) + o.flat * join + 2 * pieces * cap;
             edges += strokeEdges;
-            work += walked(r, strokeEdges);
+            // Both sides of the path, and the joins and caps about as tall and wide as the stroke.
+            const double extra = std::max(0.0, strokeEdges - 2 * o.flat) * 2 * r;
+            work += walked(r, strokeEdges, 2 * o.rise + extra, 2 * o.run + extra);
         }
-        work_.edges += static_cast<std::int64_t>(std::min(edges, 1e15));
-        work_.work += static_cast<std::int64_t>(std::min(work, 1e15));
-        if (!std::isfinite(o.length) || !std::isfinite(o.x0 + o.x1 + o.y0 + o.y1) || !std::isfinite(r))
+        if (!std::isfinite(o.length) || !std::isfinite(o.x0 + o.x1 + o.y0 + o.y1) || !std::isfinite(r)) {
             why_ = "an SVG with numbers out of range";
+            return;
+        }
+        work_.edges += Whole(edges);
+        work_.work += Whole(work);
         Check();
     }
 
@@ -646,6 +911,7 @@ private:
     int depth_ = 0;
     bool inDefs_ = false;
     bool sized_ = false, sizeless_ = false;
+    double rootWidth_ = 0, rootHeight_ = 0, viewBox_[4] = {};
     Matrix root_;
     double diagonal_ = 0;
     std::map<std::string, std::vector<std::string>> classes_;

@@ -1,10 +1,32 @@
 #include "engine/sdl/InputRecorder.h"
 
+#include <ext/stdio_filebuf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
 
 #include "engine/TapRule.h"
 
 namespace kh {
+
+namespace {
+// A stream writing to a descriptor it owns.
+class DescriptorStream : public std::ostream {
+public:
+    explicit DescriptorStream(int fd) : std::ostream(nullptr), buffer_(fd, std::ios::out) { rdbuf(&buffer_); }
+
+private:
+    __gnu_cxx::stdio_filebuf<char> buffer_;
+};
+}  // namespace
+
+std::unique_ptr<std::ostream> OpenRecordingFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) return nullptr;
+    return std::make_unique<DescriptorStream>(fd);
+}
 
 namespace {
 

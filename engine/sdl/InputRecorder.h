@@ -3,6 +3,7 @@
 // headless from the same start replays the session frame for frame: a bug report
 // can carry the exact taps that led to it. Each line is flushed as it is written, so
 // a recording survives a crash.
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -11,6 +12,11 @@
 #include "platform/PrefStore.h"
 
 namespace kh {
+
+// The recording's file, emptied, as a stream; null when it cannot be opened. Opened
+// close-on-exec (a std::ofstream is not), so that a program the game starts, such
+// as the URL opener, does not inherit it.
+std::unique_ptr<std::ostream> OpenRecordingFile(const std::string& path);
 
 class InputRecorder {
 public:

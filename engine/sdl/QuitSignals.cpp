@@ -48,6 +48,14 @@ void InstallQuitSignals(std::chrono::seconds grace) {
     Handle(SIGALRM, OnGraceOver);
     Handle(SIGTERM, OnQuit);
     Handle(SIGINT, OnQuit);
+    Handle(SIGHUP, OnQuit);
+}
+
+void IgnoreFileSizeSignal() {
+    struct sigaction sa {};
+    sa.sa_handler = SIG_IGN;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGXFSZ, &sa, nullptr);
 }
 
 int QuitSignal() {

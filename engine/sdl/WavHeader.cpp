@@ -1,8 +1,12 @@
 #include "engine/sdl/WavHeader.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
+
+#include "engine/RegularFile.h"
 
 namespace kh {
 namespace {
@@ -40,6 +44,9 @@ Result<WavFacts> Parse(const ReadAt& read, std::uint64_t fileBytes, const ClipLi
         const std::uint64_t size = Le32(head + 4);
         const std::uint64_t body = at + 8;
         if (std::memcmp(head, "fmt ", 4) == 0) {
+            // The mixer decodes by the first format and nothing says which one a
+            // reader should believe: a clip declaring two is refused.
+            if (haveFormat) return Error{"", "a WAV file with more than one format chunk"};
             char fmt[40] = {};
             if (size < 16 || !read(body, fmt, size >= 40 ? 40 : static_cast<std::size_t>(size)))
                 return Error{"", "a damaged WAV format chunk"};
@@ -80,15 +87,26 @@ Result<WavFacts> Parse(const ReadAt& read, std::uint64_t fileBytes, const ClipLi
 }  // namespace
 
 Result<WavFacts> ReadWavHeader(const std::filesystem::path& file, const ClipLimits& limits) {
-    std::error_code ec;
-    const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (ec || !in) return Error{"", "cannot read the file"};
+    // Never blocks on a FIFO swapped in for the clip, and judges what was opened.
+    const auto opened = OpenRegularFile(file);
+    if (!opened) return opened.error();
+    const int fd = opened->fd;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    const std::uint64_t bytes = opened->size;
     return Parse(
         [&](std::uint64_t offset, char* out, std::size_t n) {
             if (offset > bytes || bytes - offset < n) return false;
-            in.seekg(static_cast<std::streamoff>(offset));
-            return static_cast<bool>(in.read(out, static_cast<std::streamsize>(n)));
+            std::size_t done = 0;
+            while (done < n) {
+                const ssize_t got = ::pread(fd, out + done, n - done, static_cast<off_t>(offset + done));
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) return false;
+                done += static_cast<std::size_t>(got);
+            }
+            return true;
         },
         bytes, limits);
 }

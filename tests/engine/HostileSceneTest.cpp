@@ -65,12 +65,21 @@ const HostileScene kHostileScenes[] = {
     {"HugeFlagStore",
      Objects(R"({"name":"s","components":[{"type":"FlagManager","flags":[)" + Repeat("true,", 99999) + "true]}]}"),
      Expect::Runs},
+    // Laying out a label grows faster than its text: 200 KB took 50 s and 690 MB to draw.
+    {"LabelOfALongText",
+     Objects(R"({"name":"t","components":[{"type":"Text","text":")" + Repeat("word ", 40000) + R"("}]})"),
+     Expect::Refused},
+    {"LabelAtTheTextLimit",
+     Objects(R"({"name":"t","size":[400,300],"components":[{"type":"Text","text":")" + Repeat("word ", 819) +
+             R"("}]})"),
+     Expect::Runs},
 };
 
 void Check(const std::string& text, const HostileScene* known) {
     test::Game engine(KEYHOLE_CONTENT_DIR);
+    kh::SoftwareCanvas canvas(270, 480, kh::RendererOptions{.contentDir = KEYHOLE_CONTENT_DIR}, engine->Log());
     std::string error;
-    const bool ran = fuzz::RunSceneInput(*engine, text, error);
+    const bool ran = fuzz::RunSceneInput(*engine, canvas, text, error);
     if (!ran) {
         EXPECT_FALSE(error.empty()) << "a refusal says why";
     }

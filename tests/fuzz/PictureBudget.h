@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/render/PictureLoader.h"
+
 namespace kh::fuzz {
 
 inline std::chrono::milliseconds PictureBudget() {
@@ -14,6 +16,14 @@ inline std::chrono::milliseconds PictureBudget() {
         return v ? std::atol(v) : 2000L;
     }();
     return std::chrono::milliseconds(ms);
+}
+
+// The loader's limits with its own deadline past the budget: a decode it would give
+// up on is still measured here, and found.
+inline PictureLimits FuzzLimits() {
+    PictureLimits limits;
+    limits.maxTime = 2 * PictureBudget();
+    return limits;
 }
 
 // Runs `decode` and stops the fuzzer if it took longer than the budget.

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a scene file. The loader must refuse what it
 // cannot use with a message, and a scene it accepts must start and run a few
-// frames, all without a sanitizer report.
+// frames and draw them, all without a sanitizer report.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,12 +16,19 @@ kh::Engine& FuzzEngine() {
     return *engine;
 }
 
+// Small, so that drawing costs little beside the loading; the game's smallest legible size.
+kh::SoftwareCanvas& FuzzCanvas() {
+    static auto* canvas =
+        new kh::SoftwareCanvas(270, 480, kh::RendererOptions{.contentDir = KEYHOLE_CONTENT_DIR}, FuzzEngine().Log());
+    return *canvas;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kh::Engine& engine = FuzzEngine();
     std::string error;
-    const bool accepted = fuzz::RunSceneInput(engine, {reinterpret_cast<const char*>(data), size}, error);
+    const bool accepted = fuzz::RunSceneInput(engine, FuzzCanvas(), {reinterpret_cast<const char*>(data), size}, error);
     if (!accepted && error.empty()) __builtin_trap();  // a refusal always says why
     engine.Log().TakeNew();
     return 0;

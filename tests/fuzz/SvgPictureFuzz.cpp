@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SDL_Surface* s = nullptr;
     kh::fuzz::WithinBudget([&] {
         const kh::Result<SDL_Surface*> decoded =
-            kh::DecodePicture({reinterpret_cast<const char*>(data), size}, true, w, h);
+            kh::DecodePicture({reinterpret_cast<const char*>(data), size}, true, w, h, kh::fuzz::FuzzLimits());
         s = decoded.value_or(nullptr);
         why = decoded.Message();
     });

@@ -50,6 +50,13 @@ grep -q "^error: line 1: screenshot: cannot write $dir/small.png: File too large
 rc=0
 (ulimit -f 8; exec "$keyhole" --headless --script - --scene title <<<"screenshot $dir/small.png") >"$dir/out" 2>"$dir/err" || rc=$?
 [[ $rc -eq 2 ]] || fail "screenshot past the size limit, signal not ignored: exit $rc"
+# A NUL byte in the path would write another file than the one named (the path up to it).
+rc=0
+printf 'screenshot %s/a\0b.png\n' "$dir" >"$dir/script"
+"$keyhole" --headless --script "$dir/script" --scene title >"$dir/out" 2>"$dir/err" || rc=$?
+[[ $rc -eq 2 ]] || fail "screenshot to a path with a NUL byte: exit $rc"
+grep -q "^error: line 1: screenshot: a path with a NUL byte in it$" "$dir/err" || fail "said $(cat "$dir/err")"
+[[ ! -e $dir/a ]] || fail "the screenshot went to the path before the NUL byte"
 # And a full-size one is still written whole.
 "$keyhole" --headless --script - --scene title <<<"screenshot $dir/whole.png" >"$dir/out"
 python3 -c 'import sys,zlib

@@ -2,13 +2,23 @@
 // PNG and SVG decoded, and every refusal says why.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "engine/render/PictureLoader.h"
@@ -84,10 +94,10 @@ const PictureCase kPictures[] = {
     // Small files whose rasterising runs for minutes or for ever: refused unread by the library.
     {"SvgDashFinerThanItsPath",
      Svg(R"(<path d="M0 0 L1e7 1e7" stroke="red" stroke-width="1" stroke-dasharray="0.00001 0.00001"/>)"), true, 100,
-     100, "dash patterns"},
+     100, "dash"},
     {"SvgDashFromAStyleSheet",
      Svg(R"(<style>.d{stroke-dasharray:0.001}</style><g stroke="red"><line class="d" x2="1e5" y2="1e5"/></g>)"), true,
-     100, 100, "dash patterns"},
+     100, 100, "dash"},
     {"SvgDashMadeFineByAScale",
      Svg(R"svg(<g transform="translate(5) scale(1e5)"><path d="M0 0 H100" stroke="red" style="stroke-dasharray: 1e-3"/></g>)svg"),
      true, 100, 100, "dash patterns"},
@@ -109,6 +119,48 @@ const PictureCase kPictures[] = {
      "style sheets"},
     {"SvgWithoutASize", Svg(R"(<rect width="10" height="10"/>)", ""), true, 64, 64, "states no size"},
     {"SvgOfANumberOutOfRange", Svg(R"(<path d="M0 0 L1e400 0" stroke="red"/>)"), true, 64, 64, "out of range"},
+    // Zero times ten to the 999th, not a number as the rasteriser reads it too: the fuzzer found its
+    // count cast from NaN (undefined; the clang build of tools/fuzz.sh reports it).
+    {"SvgOfANumberThatIsNotOne", Svg(R"(<path d="M0 0 L0e999 5" stroke="red" stroke-dasharray="2"/>)"), true, 64, 64,
+     "out of range"},
+    // Read by the estimate otherwise than by the rasteriser, which then ran for
+    // seconds or for ever: each must be weighed as the rasteriser reads it.
+    {"SvgDashFarFromTheOrigin", Svg(R"(<path d="M5000000 0 h10" stroke="red" stroke-dasharray="0.1"/>)"), true, 100,
+     100, "too fine to advance"},
+    {"SvgSeparatedByVerticalTabsAndFormFeeds",
+     Svg("<path d=\"M0\v0" + Repeat("\vL100\v0\fL0\v100\vL100\v100\vL0\v0", 1500) + "\"/>"), true, 540, 720, "budget"},
+    {"SvgDashOfMoreThanEightValues",
+     Svg(R"(<line x2="100" stroke="red" stroke-dasharray=")" + Repeat("0.001 ", 8) + R"(100000"/>)"), true, 540, 720,
+     "dash patterns"},
+    {"SvgDashInEms", Svg(R"(<g font-size="0.001"><line x2="100" stroke="red" stroke-dasharray="1em"/></g>)"), true, 540,
+     720, "dash patterns"},
+    {"SvgPathWithAnUnknownCommand",
+     Svg(R"(<path d="M0 0 X 1)" + Repeat(" L100 0 L0 100 L100 100 L0 0", 1500) + R"("/>)"), true, 540, 720, "budget"},
+    {"SvgPathWithALoneSign", Svg(R"(<path d="M0 0 -)" + Repeat(" L100 0 L0 100 L100 100 L0 0", 1500) + R"("/>)"), true,
+     540, 720, "budget"},
+    // The rasteriser keeps a number's first 63 characters: here, without its exponent.
+    {"SvgNumberOverSixtyThreeCharacters",
+     Svg(R"(<line x2="100" stroke="red" stroke-dasharray=")" + std::string(56, '0') + R"(0.00001e5"/>)"), true, 540,
+     720, "dash"},
+    {"SvgWhoseLastViewBoxCounts",
+     Svg(Repeat(R"(<rect width="100" height="100" fill="red"/>)", 500) + R"(<svg viewBox="0 0 100 100"/>)",
+         R"(width="100" height="100" viewBox="0 0 10000 10000")"),
+     true, 540, 720, "budget"},
+    {"SvgScaleOfThreeNumbers",
+     Svg(R"svg(<g transform="scale(0.001 0.001 1)">)svg" +
+         Repeat(R"(<rect width="100" height="100" fill="red"/>)", 500) + "</g>"),
+     true, 540, 720, "budget"},
+    {"SvgScaleOfALetterAndANumber",
+     Svg(R"svg(<g transform="scale(x1)">)svg" + Repeat(R"(<rect width="100" height="100" fill="red"/>)", 500) + "</g>"),
+     true, 540, 720, "budget"},
+    {"SvgTransformWithoutNumbers", Svg(R"svg(<g transform="scale()"><rect width="1" height="1"/></g>)svg"), true, 64,
+     64, "without its numbers"},
+    {"SvgGroupClosedAfterAVerticalTab",
+     Svg("<g transform=\"scale(0.001)\"></g\v>" + Repeat(R"(<rect width="100" height="100" fill="red"/>)", 500)), true,
+     540, 720, "budget"},
+    // Points the library reads though they are not numbers: every item counts.
+    {"SvgPointListWithALetter", Svg(R"(<polyline points="0,0 x )" + Repeat("1,2 3,4 ", 30000) + R"("/>)"), true, 100,
+     100, "points"},
     // Sized by its view box alone, an outline drawn dashed at a sane scale.
     {"SvgDashedAtASaneScale",
      Svg(R"(<circle cx="50" cy="50" r="40" fill="none" stroke="red" stroke-width="4" stroke-dasharray="6 3"/>)",
@@ -265,6 +317,154 @@ TEST(PictureLoader, FilesOverTheSizeLimitAreNotRead) {
     const kh::Result<SDL_Surface*> loaded = kh::LoadPicture(kFlagPng, false, 0, 0);
     ASSERT_TRUE(loaded) << loaded.Message();
     SDL_FreeSurface(loaded.value());
+    SDL_Quit();
+}
+
+// Limits that let anything through to the rasteriser, as a file fooling the
+// estimate would get through.
+kh::PictureLimits Unchecked(std::chrono::milliseconds maxTime, int mostAbandoned = 4) {
+    kh::PictureLimits l;
+    constexpr std::int64_t kAll = std::int64_t{1} << 60;
+    l.svg = {kAll, kAll, kAll, kAll, kAll, kAll, 16};
+    l.maxTime = maxTime;
+    l.mostAbandoned = mostAbandoned;
+    return l;
+}
+
+// Thousands of edges crossing each other: the rasteriser sorts them at every
+// scanline with a bubble sort, for tens of seconds.
+std::string CrossingEdges(int n) {
+    std::string d = "M0 0";
+    for (int i = 0; i < n; ++i) {
+        const std::string x = std::to_string(100.0 * i / n);
+        d += " L" + x + " 0 L" + std::to_string(100 - 100.0 * i / n) + " 100";
+    }
+    return Svg(R"(<path d=")" + d + R"("/>)");
+}
+const std::string kSlowSvg = CrossingEdges(8000);
+
+// A picture not done in its time is given up, later ones are refused once too many
+// are still running, and the process's exit (static destructors and all) does not
+// wait for them. In a child, whose exit is the thing tested.
+TEST(PictureLoader, APictureNotDoneInTimeIsGivenUpAndTheExitDoesNotWaitForIt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SDL_Init(0);
+        const auto limits = Unchecked(std::chrono::milliseconds(200), 2);
+        const auto start = std::chrono::steady_clock::now();
+        std::string why[3];
+        for (std::string& w : why) w = kh::DecodePicture(kSlowSvg, true, 540, 720, limits).Message();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const bool ok = why[0] == "given up: not drawn within 200 ms" && why[1] == why[0] &&
+                        why[2].find("given up earlier are still being worked on") != std::string::npos && took < 1.5;
+        if (!ok) std::fprintf(stderr, "%s | %s | %s | %.2f s\n", why[0].c_str(), why[1].c_str(), why[2].c_str(), took);
+        std::exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(child, &status, WNOHANG) != child) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the child was still busy with the picture 10 s on";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A FIFO swapped in for a picture (after the path was checked) is refused at once.
+TEST(PictureLoader, AFifoIsRefusedWithoutBlocking) {
+    const auto fifo = std::filesystem::temp_directory_path() / ("keyhole_fifo_" + std::to_string(::getpid()) + ".svg");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { return kh::LoadPicture(fifo, true, 10, 10).Message(); });
+    const bool blocked = read.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+    if (blocked) {  // let the blocked reader go
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    const std::string why = read.get();
+    std::filesystem::remove(fifo);
+    EXPECT_FALSE(blocked) << "reading a FIFO blocked";
+    EXPECT_EQ(why, "not a regular file");
+}
+
+std::string BigEndian(std::uint32_t v) {
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
+    return s;
+}
+
+// A chunk of `type` around `body`, its checksum right or not.
+std::string Chunk(const std::string& type, const std::string& body, bool goodCrc = true) {
+    const std::string typeAndBody = type + body;
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typeAndBody.data()), static_cast<uInt>(typeAndBody.size()));
+    return BigEndian(static_cast<std::uint32_t>(body.size())) + typeAndBody +
+           BigEndian(static_cast<std::uint32_t>(goodCrc ? crc : crc + 1));
+}
+
+// A compressed text chunk inflating to `inflated` bytes.
+std::string CompressedText(std::size_t inflated) {
+    const std::string text(inflated, 'a');
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+              static_cast<uLong>(text.size()), 9);
+    packed.resize(size);
+    return Chunk("zTXt", std::string("Comment\0\0", 9) + packed);
+}
+
+// What `f` writes to standard error (where libpng's own warnings go).
+template <class F>
+std::string StandardErrorOf(F&& f) {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    std::FILE* capture = std::tmpfile();
+    dup2(fileno(capture), STDERR_FILENO);
+    f();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::rewind(capture);
+    std::string out;
+    for (int c; (c = std::fgetc(capture)) != EOF;) out += static_cast<char>(c);
+    std::fclose(capture);
+    return out;
+}
+
+// Chunks that draw nothing, after the shipped PNG's header: 900 texts of 8 MB
+// each in a 7 MB file took 16 s (libpng inflated every one), and chunks libpng
+// dislikes wrote a line each to standard error. The picture decodes as without
+// them, quietly and within a second.
+TEST(PictureLoader, APngsChunksThatDrawNothingAreDropped) {
+    SDL_Init(0);
+    const std::string png = Read(kFlagPng);
+    const kh::Result<SDL_Surface*> plain = kh::DecodePicture(png, false, 0, 0);
+    ASSERT_TRUE(plain);
+    const std::pair<const char*, std::string> cases[] = {
+        {"compressed texts", Repeat(CompressedText(8u << 20), 900)},
+        {"damaged unknown chunks", Repeat(Chunk("prVt", "private data", false), 100)},
+    };
+    for (const auto& [name, chunks] : cases) {
+        const std::string file = png.substr(0, 33) + chunks + png.substr(33);
+        ASSERT_LT(file.size(), 8u << 20) << name;
+        kh::PictureLimits limits;
+        limits.maxTime = std::chrono::milliseconds(1000);
+        SDL_Surface* s = nullptr;
+        std::string why;
+        const std::string said = StandardErrorOf([&] {
+            const kh::Result<SDL_Surface*> decoded = kh::DecodePicture(file, false, 0, 0, limits);
+            s = decoded.value_or(nullptr);
+            why = decoded.Message();
+        });
+        ASSERT_NE(s, nullptr) << name << ": " << why;
+        EXPECT_EQ(said, "") << name;
+        EXPECT_EQ(PixelAt(s, 5, 5), PixelAt(plain.value(), 5, 5)) << name;
+        SDL_FreeSurface(s);
+    }
+    SDL_FreeSurface(plain.value());
     SDL_Quit();
 }
 

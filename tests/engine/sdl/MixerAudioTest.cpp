@@ -1,12 +1,16 @@
 // Sound through SDL2_mixer on SDL's dummy device (it plays in real time without
 // hardware), and the silent output a machine without any device falls back to.
 #include <SDL_mixer.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <ostream>
 #include <thread>
 
@@ -270,6 +274,11 @@ const HeaderCase kHeaders[] = {
      "without its format and sound"},
     {"ShortFormatChunk", "RIFF\x10\0\0\0WAVEfmt \x04\0\0\0\x01\0\x01\0"s, 0, "damaged WAV format"},
     {"EndlessChunks", ManyChunks(100), 0, "without its format and sound"},
+    // Judged by one format and decoded by the other, a small clip became gigabytes.
+    {"TwoFormatChunks",
+     Wav(8000, 1, 8, 8000, 1, 8000).substr(0, 36) + Wav(44100, 2, 16, 0).substr(12, 24) +
+         Wav(8000, 1, 8, 8000, 1, 8000).substr(36),
+     0, "more than one format chunk"},
 };
 
 class WavHeaderTest : public ::testing::TestWithParam<HeaderCase> {};
@@ -289,6 +298,21 @@ TEST_P(WavHeaderTest, ReadsTheLengthOrRefusesWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(Clips, WavHeaderTest, ::testing::ValuesIn(kHeaders),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A FIFO swapped in for a clip is refused at once, not waited on for a writer.
+TEST(WavHeader, AFifoIsRefusedWithoutBlocking) {
+    TempSounds sounds;
+    const auto fifo = sounds.dir / "sounds" / "fifo.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { return kh::ReadWavHeader(fifo).Message(); });
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Let the blocked reader go before failing.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        FAIL() << "reading the header of a FIFO blocked";
+    }
+    EXPECT_EQ(read.get(), "not a regular file");
+}
 
 // ---- no device
 

@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT end the window promptly: between frames the loop ends as if
+// SIGTERM, SIGINT and SIGHUP end the window promptly: between frames the loop ends as if
 // closed; in the middle of a frame that does not end, the process ends after the
 // grace period instead of waiting for ever. Each case runs the window in a child.
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ Ended SignalWindow(int sig, bool busy) {
 }
 
 TEST(QuitSignals, BetweenFramesTheLoopEndsAsIfClosed) {
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         const Ended e = SignalWindow(sig, false);
         ASSERT_TRUE(WIFEXITED(e.status)) << "signal " << sig << ": status " << e.status;
         EXPECT_EQ(WEXITSTATUS(e.status), 0) << "signal " << sig;
@@ -76,7 +76,7 @@ TEST(QuitSignals, BetweenFramesTheLoopEndsAsIfClosed) {
 }
 
 TEST(QuitSignals, ABusyFrameEndsAfterTheGracePeriod) {
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         const Ended e = SignalWindow(sig, true);
         ASSERT_TRUE(WIFEXITED(e.status)) << "signal " << sig << ": status " << e.status << " (-1: still running)";
         EXPECT_EQ(WEXITSTATUS(e.status), 128 + sig);
