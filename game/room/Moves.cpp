@@ -124,6 +124,9 @@ void Moves::ShowView(int view) {
 void Moves::ShowPage(int item, int page) {
     Panels::ShowPage(PanelItems, item, page);
 }
+// From here on the flags in memory are a game the title can go back to.
+void Moves::Start() { FlagManager::Instance().inPlay = true; }
+
 void Moves::Save() {
     FlagManager::Instance().SaveFlags();
 }

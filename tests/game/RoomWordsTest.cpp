@@ -194,6 +194,23 @@ TEST(RoomWords, FlagConditionsReadAsTheRoomsWordsAreWritten) {
     }
 }
 
+TEST(RoomWords, TheHintWindowSaysWhyNoVideoPlays) {
+    ShippedRoom room;
+    auto note = [&] { return room.Find("HintNote").GetComponent<kh::Text>()->text; };
+    room.Tap("MenuHint");
+    // As the room starts no ad has loaded yet.
+    room.Tap("HintAd");
+    EXPECT_EQ(note(), "No video is ready: try again in a moment");
+    room.Engine().Host().SetNetworkOverride(false);
+    room.Tap("HintAd");
+    EXPECT_EQ(note(), "You are offline");
+    room.Tap("HintVideo");
+    EXPECT_EQ(note(), "You are offline");
+    room.Engine().Host().SetNetworkOverride(true);
+    room.Tap("HintVideo");
+    EXPECT_EQ(note(), "");
+}
+
 TEST(RoomWords, TheHintWindowRevealsItsLevelsAndStartsAgainOnTheNextStep) {
     ShippedRoom room;
     auto shown = [&] { return room.Find("HintText").GetComponent<kh::Text>()->text; };
@@ -202,9 +219,12 @@ TEST(RoomWords, TheHintWindowRevealsItsLevelsAndStartsAgainOnTheNextStep) {
     EXPECT_EQ(shown(), "Have a look around the washstand on the east wall.");
     EXPECT_EQ(counter(), "1 / 3");
     room.Sounds();
-    for (int i = 0; i < 3; ++i) room.Tap("HintMore");  // a third tap stays on the answer
-    EXPECT_EQ(room.Sounds(), (std::vector<int>{8, 8, 8}));
+    auto moreAlpha = [&] { return room.Find("HintMore").GetComponent<kh::Image>()->color.a; };
+    EXPECT_EQ(moreAlpha(), 1.0f);
+    for (int i = 0; i < 3; ++i) room.Tap("HintMore");  // a third tap stays on the answer, silent
+    EXPECT_EQ(room.Sounds(), (std::vector<int>{8, 8}));
     EXPECT_EQ(counter(), "3 / 3");
+    EXPECT_LT(moreAlpha(), 0.5f);
     EXPECT_EQ(shown(),
               "Have a look around the washstand on the east wall.\n\n"
               "Something soft lies in the basket under the basin.\n\n"
@@ -213,6 +233,7 @@ TEST(RoomWords, TheHintWindowRevealsItsLevelsAndStartsAgainOnTheNextStep) {
     room.Tap("v010_cloth");
     EXPECT_EQ(shown(), "The mirror over the washstand is fogged over.");
     EXPECT_EQ(counter(), "1 / 3");
+    EXPECT_EQ(moreAlpha(), 1.0f);
     // The answer of a box's step carries its code.
     room.Set({120, 122});
     room.Tap("HintMore");

@@ -264,7 +264,13 @@ def check():
         raise SystemExit("hints: the last step (the way out) is never done in the room")
 
 
-def hint_component(text_path, level_path):
+# Why the video or the ad did not start, shown in the window under its buttons.
+OFFLINE = ("You are offline", "オフラインです", "오프라인 상태입니다")
+NOT_READY = ("No video is ready: try again in a moment", "再生できる動画がまだありません。少し待ってからもう一度どうぞ",
+             "재생할 영상이 아직 없습니다. 잠시 후 다시 시도하세요")
+
+
+def hint_component(text_path, level_path, more_path, note_path):
     """The HintWindow's fields: the words, three levels per step, and the plans."""
     texts = [[], [], []]
     for step in STEPS:
@@ -274,7 +280,10 @@ def hint_component(text_path, level_path):
     return {"type": "HintWindow", "text": text_path, "level": level_path,
             "when": [s.when() for s in STEPS], "plans": [s.plan for s in STEPS],
             "english": texts[0], "japanese": texts[1], "korean": texts[2],
-            "fallbackEnglish": words.HINT, "fallbackJapanese": words.HINT_JA, "fallbackKorean": words.HINT_KO}
+            "fallbackEnglish": words.HINT, "fallbackJapanese": words.HINT_JA, "fallbackKorean": words.HINT_KO,
+            "more": more_path, "note": note_path,
+            "offlineEnglish": OFFLINE[0], "offlineJapanese": OFFLINE[1], "offlineKorean": OFFLINE[2],
+            "notReadyEnglish": NOT_READY[0], "notReadyJapanese": NOT_READY[1], "notReadyKorean": NOT_READY[2]}
 
 
 # Labels of the hint window, in words.LABELS form.
@@ -289,12 +298,15 @@ def hint_window(window, title_bar, text_obj, wbutton, obj, room_path):
     base = f"{room_path}/HINTwindow"
     level = obj("HintLevel", {"type": "Text", "text": "", "fontSize": 40, "color": "#f2c14e", "align": "right"},
                 position=[340, 620], size=[160, 80])
+    note = obj("HintNote", {"type": "Text", "text": "", "fontSize": 32, "color": "#9e3a35", "align": "center"},
+               position=[0, -480], size=[880, 70])
     text = obj("HintText", {"type": "Text", "text": "", "fontSize": 36, "color": "#1a1622", "align": "left"},
                position=[0, 270], size=[880, 560])
     w = window("HINTwindow", -9000, [title_bar("HintTitle", "hint_title"), level, text,
                                      wbutton("HintMore", "hint_more", [0, -90], "HintWindow.More"),
-                                     wbutton("HintVideo", "hint_video", [0, -240], "MovesWindow.HintYoutube", gold=True),
-                                     wbutton("HintAd", "support_video", [0, -390], "AdMovie.MoviePlay"),
-                                     wbutton("HintClose", "close", [0, -560], "MovesWindow.HINTClose")])
-    w["components"].append(hint_component(f"{base}/HintText", f"{base}/HintLevel"))
+                                     wbutton("HintVideo", "hint_video", [0, -240], "HintWindow.WhyNoVideo", "MovesWindow.HintYoutube", gold=True),
+                                     wbutton("HintAd", "support_video", [0, -390], "HintWindow.WhyNoAd", "AdMovie.MoviePlay"),
+                                     note,
+                                     wbutton("HintClose", "close", [0, -590], "MovesWindow.HINTClose")])
+    w["components"].append(hint_component(f"{base}/HintText", f"{base}/HintLevel", f"{base}/HintMore", f"{base}/HintNote"))
     return w

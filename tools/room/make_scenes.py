@@ -348,7 +348,8 @@ def title_scene():
                    children=[text_obj(f"{name}Label", key, [0, 0], [width - 40, 120], font=46, color="#1a1622" if gold else "#f1e9d8")])
 
     title = obj("Title", image("screens/title.svg"), size=[1080, 1920], children=[
-        obj("TitleController", {"type": "MovesTitle", "NetworkWindow": "Title/NetworkWindow"}, {"type": "NowNetwork"},
+        obj("TitleController", {"type": "MovesTitle", "NetworkWindow": "Title/NetworkWindow",
+                                             "ContinueButton": "Title/Continue", "ResumeButton": "Title/Resume"}, {"type": "NowNetwork"},
             {"type": "nowload", "Del_time": 1.0}),
         obj("TitleLogo", image("screens/title_logo.svg", raycast=False), position=[0, 520], size=[900, 260], children=[
             text_obj("TitleText", "game_name", [80, 20], [600, 140], font=96, color="#f2c14e")]),
