@@ -124,14 +124,14 @@ def floor_patch(x, y, w, h, horizon=1000):
 
 
 def box_far(n, x, y, w, open_=False):
-    return put("box", x, y, w, color=BOX_COLORS[n], open_=open_)
+    return put("box", x, y, w, color=BOX_COLORS[n], open_=open_, number=n)
 
 
 def keypad_view(n, extra=""):
     """A box seen close, closed, with room for its four digit buttons."""
     def draw():
         return (put("closeup", 0, 0, floor=C["floor"], horizon=1150) + extra +
-                put("box", 90, 300, 900, 660, color=BOX_COLORS[n]) +
+                put("box", 90, 300, 900, 660, color=BOX_COLORS[n], number=n) +
                 rect(170, 560, 740, 300, C["dark"], rx=30) +
                 P.circle(540, 1040, 70, C["gold"]) + P.circle(540, 1040, 50, C["brass"]) + chevron())
     return draw
@@ -146,7 +146,7 @@ def digit_buttons(n):
 def open_box_view(n, item=None, extra=""):
     def draw():
         body = put("closeup", 0, 0, floor=C["floor"], horizon=1150) + extra
-        body += put("box", 90, 160, 900, 800, color=BOX_COLORS[n], open_=True)
+        body += put("box", 90, 160, 900, 800, color=BOX_COLORS[n], open_=True, number=n)
         if item:
             body += item_in_box(item, 260, 400, 560, 300)
         return body + chevron()
@@ -156,7 +156,7 @@ def open_box_view(n, item=None, extra=""):
 # ------------------------------------------------------------------ the four walls
 
 def north_wall():
-    return (put("door", 340, 240, 400, 760) + put("peephole", 511, 309, 57, 57) + put("nameplate", 440, 417, 143, 57) +
+    return (put("door", 340, 240, 400, 760) + put("hinge", 362, 330, 30, 60) + put("peephole", 511, 309, 57, 57) + put("nameplate", 440, 417, 143, 57) +
             put("clock", 80, 190, 200, 200, far=True) + put("coatrack", 60, 440, 150, 525) +
             put("switch", 257, 600, 50, 80) + put("fusebox", 800, 300, 180, 230) + put("cable", 875, 530, 30, 260) +
             box_far(4, 770, 790, 240) + put("keyhook", 780, 160, 200, 100))
@@ -170,7 +170,7 @@ def east_wall_base():
     return (put("mirror", 110, 170, 220, 288) + put("washstand", 60, 640, 320, 356) + put("basket", 130, 900, 180, 100) +
             box_far(1, 281, 578, 84) + put("soap", 90, 612, 61, 34) +
             put("window", *EAST_WINDOW) + put("curtain_open", *EAST_WINDOW) +
-            put("cord", 880, 150, 24, 260) + put("desk", 500, 650, 530, 318) + put("lamp", 540, 520, 100, 160) +
+            put("cord", 880, 150, 24, 200) + put("desk", 500, 650, 530, 318) + put("lamp", 540, 520, 100, 160) +
             put("musicbox", 662, 552, 147, 101) + box_far(3, 838, 552, 127) + put("calendar", 905, 376, 100, 123) +
             put("pencup", 970, 547, 49, 84) + put("bin", 400, 880, 90, 112))
 
@@ -194,7 +194,7 @@ def south_wall_made():
 
 
 def west_wall():
-    return (put("bookshelf", 40, 240, 380, 688) + put("box", 220, 438, 95, 70, color=C["wood3"]) + put("globe", 83, 718, 86, 143) +
+    return (put("bookshelf", 40, 240, 380, 688) + put("box", 224, 519, 88, 65, color=C["wood3"]) + put("globe", 83, 718, 86, 143) +
             put("suitcase", 530, 120, 200, 60) + put("wardrobe", 450, 180, 360, 703) +
             put("painting", 830, 330, 200, 150) + put("cabinet_far", 830, 720, 220, 275))
 
@@ -221,7 +221,7 @@ view(2, "East wall: washstand, window and desk", "always; the curtain (Kesi2) an
      wall(east_wall_base),
      [hs("v002_washstand", 60, 170, 320, 830, stage(13), what="the washstand, its mirror and basket"),
       hs("v002_window", 550, 130, 300, 380, "Moves.Idou06lumo", what="the window"),
-      hs("v002_cord", 852, 140, 120, 230, "Moves.Idou08lumo", what="the curtain cord"),
+      hs("v002_cord", 852, 140, 120, 225, "Moves.Idou08lumo", what="the curtain cord"),
       hs("v002_calendar", 890, 370, 130, 140, stage(3), what="the calendar over the desk"),
       hs("v002_desk", 500, 515, 530, 455, stage(3), what="the desk"),
       hs("v002_bin", 380, 870, 120, 130, stage(84), what="the waste bin"),
@@ -252,17 +252,21 @@ view(6, "West wall: bookshelf, wardrobe, cabinet", "always",
 # ------------------------------------------------------------------ north: door, clock, fuse box, box 4
 
 def door_close(open_=False):
-    return close(lambda: put("door", 190, 80, 700, 1330, open_=open_), chevron, floor=C["floor"])
+    return close(lambda: put("door", *DOOR_CLOSE, open_=open_), chevron, floor=C["floor"])
+
+
+# The door seen close ends above the step-back strip, so that its draught strip can be tapped.
+DOOR_CLOSE = (190, 80, 700, 1150)
 
 
 view(50, "The door, close", "always; the red \"locked\" tab (Kesi3) lies over its lock's little window until the key has turned",
      door_close(),
-     [hs("v050_handle", 560, 640, 320, 160, "Moves.Idou15lumo", what="the door handle"),
-      hs("v050_lock", 700, 840, 160, 180, "Moves.Idou16lumo", what="the lock"),
+     [hs("v050_handle", 600, 615, 260, 130, "Moves.Idou15lumo", what="the door handle"),
+      hs("v050_lock", 700, 750, 160, 140, "Moves.Idou16lumo", what="the lock"),
       hs("v050_peephole", 440, 180, 200, 160, stage(21), what="the peephole"),
-      hs("v050_hinge", 190, 300, 120, 300, stage(22), what="a hinge"),
+      hs("v050_hinge", 170, 300, 130, 280, stage(22), what="a hinge"),
       hs("v050_nameplate", 340, 375, 300, 120, stage(98), what="the nameplate"),
-      hs("v050_corner", 200, 1160, 240, 130, stage(106), what="the bottom of the door"),
+      hs("v050_corner", 220, 1110, 640, 125, stage(106), what="the bottom of the door"),
       back(50, 1)],
      [Overlay("Kesi3", "kesi3_locked.svg", lambda: lock_indicator(C["red"]), "the lock's red \"locked\" tab, gone once the key has turned")])
 
@@ -270,17 +274,18 @@ view(50, "The door, close", "always; the red \"locked\" tab (Kesi3) lies over it
 def lock_indicator(color):
     # A little window over the lock: red while it is locked, green once the key
     # has turned. Too small to make out from across the room.
-    return rect(715, 790, 130, 60, C["dark"], rx=10) + rect(725, 800, 110, 40, color, rx=8)
+    return rect(715, 760, 130, 60, C["dark"], rx=10) + rect(725, 770, 110, 40, color, rx=8)
 
 
 def door_details():
-    return put("peephole", 490, 200, 100, 100) + put("nameplate", 365, 390, 250, 100) + lock_indicator(C["green"])
+    return (put("peephole", 490, 200, 100, 100) + put("nameplate", 365, 390, 250, 100) + lock_indicator(C["green"]) +
+            put("hinge", 165, 320, 120, 240))
 
 
-VIEWS[50].draw = close(lambda: put("door", 190, 80, 700, 1330), door_details, chevron, floor=C["floor"])
+VIEWS[50].draw = close(lambda: put("door", *DOOR_CLOSE), door_details, chevron, floor=C["floor"])
 
 view(51, "The door stands open", "after the key has turned (Idou15lumo)",
-     close(lambda: put("door", 190, 80, 700, 1330, open_=True), chevron, floor=C["floor"]),
+     close(lambda: put("door", *DOOR_CLOSE, open_=True), chevron, floor=C["floor"]),
      [hs("Exit", 360, 200, 500, 1000, "Moves.GameEnding1", what="the way out"), back(51, 50)])
 
 view(21, "Through the peephole", "always", close(lambda: put("peephole", 140, 320, 800, 800), chevron), [back(21, 50)])
@@ -326,7 +331,7 @@ view(39, "The fuse box, lid shut", "always",
 view(40, "The fuse box, lid open, fuse in, humming", "after the fuse is fitted (Item7use1lumo)",
      close(lambda: put("fusebox", 290, 180, 500, 640, open_=True, fuse=True) + put("cable", 510, 820, 60, 480), chevron), [back(40, 39)])
 view(16, "The cable from the fuse box runs down into box 4", "always",
-     close(lambda: put("cable", 480, 0, 120, 900) + put("box", 240, 850, 600, 440, color=BOX_COLORS[4], keypad=True), chevron),
+     close(lambda: put("cable", 480, 0, 120, 900) + put("box", 240, 850, 600, 440, color=BOX_COLORS[4], keypad=True, number=4), chevron),
      [back(16, 39)])
 
 for n, state, item, when in ((74, "closed", None, "before the screwdriver is taken (Idou22lumo)"),
@@ -340,8 +345,8 @@ for n, state, item, when in ((74, "closed", None, "before the screwdriver is tak
         view(n, "Box 4, open" + (", a screwdriver inside" if item else ", empty"), when, open_box_view(4, item, cable), spots + [back(n, 1)])
 
 view(79, "The coat rack: an old coat", "always", close(lambda: put("coatrack", 340, 100, 400, 1400), chevron),
-     [hs("v079_pocket", 250, 200, 250, 500, stage(99), what="the coat's pocket"),
-      hs("v079_hat", 460, 60, 180, 160, stage(80), what="the top of the rack"), back(79, 1)])
+     [hs("v079_pocket", 345, 680, 145, 135, stage(99), what="the coat's pocket"),
+      hs("v079_hat", 440, 140, 200, 170, stage(80), what="the top of the rack"), back(79, 1)])
 view(99, "In the coat's pocket: a ticket stub", "always", close(lambda: put("ticket", 240, 500, 600, 360), chevron), [back(99, 79)])
 view(80, "The top of the coat rack", "always", close(lambda: P.circle(540, 500, 140, C["brass"]) + rect(480, 640, 120, 800, C["wood2"]), chevron), [back(80, 79)])
 view(97, "The light switch (the bulb is dead)", "always", close(lambda: put("switch", 340, 320, 400, 640), chevron), [back(97, 1)])
@@ -360,18 +365,20 @@ view(41, "Under the doormat: only dust", "always", lambda: put("floorview", 0, 0
 def washstand_view():
     return (put("closeup", 0, 0, floor=C["floor"], horizon=1250) + put("mirror", 300, 60, 480, 628) +
             put("washstand", 120, 720, 840, 560) + box_far(1, 700, 560, 220) +
-            put("soap", 200, 640, 160, 88) + put("basket", 380, 1080, 320, 200) + chevron())
+            put("soap", 200, 640, 160, 88) + put("basket", 380, 1080, 320, 200) +
+            # A brass crest crowns the frame.
+            P.circle(540, 66, 30, C["brass"]) + P.circle(540, 66, 16, C["brass2"]) + chevron())
 
 
 view(13, "The washstand, its mirror, box 1 and a basket", "always; the mirror's fog (Kesi5) lies over it until it is wiped",
      washstand_view,
-     [hs("v013_mirror", 300, 120, 480, 490, "Moves.Idou20lumo", what="the mirror"),
+     [hs("v013_mirror", 300, 150, 480, 460, "Moves.Idou20lumo", what="the mirror"),
       hs("v013_basket", 380, 1060, 320, 220, "Moves.Idou05lumo", what="the basket"),
       hs("v013_box1", 700, 540, 220, 170, stage(34), what="box 1"),
       hs("v013_soap", 180, 610, 200, 120, stage(94), what="the soap dish"),
       hs("v013_tap", 420, 625, 200, 120, stage(95), what="the tap"),
-      hs("v013_cupboard", 200, 860, 160, 200, stage(81), what="the cupboard under the basin"),
-      hs("v013_frame", 300, 0, 480, 120, stage(118), what="the top of the mirror's frame"),
+      hs("v013_cupboard", 260, 846, 560, 205, stage(81), what="the cupboard under the basin"),
+      hs("v013_frame", 360, 20, 360, 130, stage(118), what="the top of the mirror's frame"),
       back(13, 2)],
      [Overlay("Kesi5", "kesi5_fog.svg", lambda: put("fog", 300, 60, 480, 628), "fog on the mirror, gone once it is wiped")])
 
@@ -442,7 +449,8 @@ view(104, "Outside: rooftops under the moon", "after the curtain is drawn (reach
 
 def desk_view():
     return (put("closeup", 0, 0) + rect(0, 760, W, 80, C["wood3"]) + rect(0, 840, W, 40, C["wood2"]) +
-            rect(120, 880, 560, 230, C["wood"], rx=10) + rect(340, 970, 120, 34, C["brass"], rx=17) +
+            rect(60, 880, 960, 360, C["dark"], op=0.6) + P.line(1020, 930, 940, 880, C["cream2"], 3) + P.line(1020, 960, 900, 880, C["cream2"], 3) +
+            P.line(1020, 900, 960, 940, C["cream2"], 3) + rect(120, 880, 560, 230, C["wood"], rx=10) + rect(340, 970, 120, 34, C["brass"], rx=17) +
             rect(0, 880, 60, 560, C["wood2"]) + rect(1020, 880, 60, 560, C["wood2"]) +
             put("lamp", 60, 360, 260, 416) + put("musicbox", 330, 560, 300, 206, open_=False) +
             box_far(3, 690, 560, 260) + put("calendar", 760, 200, 220, 270) + put("pencup", 960, 540, 100, 171) + chevron())
@@ -457,7 +465,7 @@ view(3, "The desk: drawer, music box, box 3, lamp, calendar", "always (" + VIEWS
       hs("v003_lamp", 60, 360, 260, 400, stage(87), what="the lamp"),
       hs("v003_calendar", 760, 200, 220, 270, stage(88), what="the calendar"),
       hs("v003_pens", 955, 520, 120, 200, stage(89), what="the pen cup"),
-      hs("v003_under", 700, 1130, 300, 160, stage(102), what="under the desk"),
+      hs("v003_under", 700, 890, 320, 345, stage(102), what="under the desk"),
       back(3, 2)])
 
 view(4, "The drawer pulled out: a battery", "before that battery is taken (Idou04lumo)",
@@ -485,8 +493,9 @@ for n, state, item, when in ((71, "closed", None, "before the fuse is taken (Ido
         spots = [hs("v072_fuse", 260, 400, 560, 300, "Moves.Item7get1lumo", what="the fuse (item 7)")] if item else []
         view(n, "Box 3, open" + (", a fuse inside" if item else ", empty"), when, open_box_view(3, item), spots + [back(n, 3)])
 
-view(87, "The desk lamp", "always", close(lambda: put("lamp", 290, 200, 500, 800), chevron),
-     [hs("v087_bulb", 340, 200, 400, 300, stage(64), what="under the shade"), back(87, 3)])
+view(87, "The desk lamp", "always",
+     close(lambda: put("lamp", 290, 200, 500, 800) + P.ellipse(540, 500, 250, 34, C["brass2"]) + P.circle(540, 520, 44, C["beam"]), chevron),
+     [hs("v087_bulb", 370, 430, 340, 150, stage(64), what="under the shade"), back(87, 3)])
 view(64, "Under the lamp's shade: a warm bulb", "always",
      close(lambda: P.circle(540, 600, 260, C["gold"], op=0.4) + P.circle(540, 600, 160, C["beam"]) + rect(480, 780, 120, 200, C["metal2"]), chevron),
      [back(64, 87)])
@@ -503,7 +512,7 @@ view(43, "The spider, close: it minds its own business", "always",
      close(lambda: put("spider", 140, 300, 800, 800), chevron), [back(43, 102)])
 
 view(84, "The waste bin: a crumpled note", "always", close(lambda: put("bin", 290, 300, 500, 625), chevron),
-     [hs("v084_note", 340, 280, 400, 200, stage(44), what="the crumpled note"), back(84, 2)])
+     [hs("v084_note", 440, 225, 220, 190, stage(44), what="the crumpled note"), back(84, 2)])
 
 
 def hint_note():
@@ -527,7 +536,9 @@ view(83, "The wall socket", "always", close(lambda: put("socketwall", 290, 420, 
 
 def bed_view(made, open_box, code=True):
     def draw():
-        body = put("closeup", 0, 0, floor=C["floor"], horizon=1000) + put("bed", 20, 380, 1040, 624, made=made)
+        # The dark gap between the bed's rail and the floor: what "under the bed" means.
+        body = put("closeup", 0, 0, floor=C["floor"], horizon=1000) + rect(109, 855, 862, 149, C["black"]) + \
+            put("bed", 20, 380, 1040, 624, made=made)
         if code and not made:
             body += digits(CODES[3], 300, 760, 40, C["cream"])
         body += put("box", 720, 1020, 300, 220, color=BOX_COLORS[2], open_=open_box)
@@ -536,7 +547,7 @@ def bed_view(made, open_box, code=True):
 
 
 view(7, "The bed, made; box 2 at its foot", "before box 2 opens (Idou09lumo)", bed_view(True, False),
-     [hs("v007_under", 120, 1010, 560, 200, "Moves.Idou17lumo", what="under the bed"),
+     [hs("v007_under", 110, 850, 860, 155, "Moves.Idou17lumo", what="under the bed"),
       hs("v007_box2", 720, 1020, 300, 220, stage(14), what="box 2"),
       hs("v007_pillow", 120, 560, 240, 160, stage(23), what="the pillow"),
       back(7, 8)])
@@ -603,7 +614,7 @@ view(86, "The poster: a sun over hills", "always", close(lambda: put("poster", 2
 view(111, "The poster's sun, close", "always", close(lambda: P.circle(540, 620, 420, C["gold"]) + P.circle(540, 620, 300, C["beam"], op=0.5), chevron),
      [back(111, 86)])
 view(85, "The rug", "always", lambda: put("floorview", 0, 0) + put("rug", 40, 400, 1000, 600) + chevron(),
-     [hs("v085_corner", 760, 760, 280, 240, stage(49), what="a lifted corner"), back(85, 8)])
+     [hs("v085_corner", 820, 600, 230, 400, stage(49), what="a lifted corner"), back(85, 8)])
 view(49, "Under the rug's corner: bare boards", "always", lambda: put("floorview", 0, 0) + put("dust", 300, 700, 480, 140) + chevron(), [back(49, 85)])
 view(116, "The ceiling above the bed: a fan", "always", lambda: put("ceiling", 0, 0, light=False) + put("fan", 140, 560, 800, 266) + chevron(),
      [back(116, 8)])
@@ -615,11 +626,11 @@ view(120, "The plant in the corner", "always", close(lambda: put("plant", 290, 1
 # ------------------------------------------------------------------ west: bookshelf, wardrobe, cabinet
 
 view(12, "The bookshelf: a thick book, a small box, a globe", "always",
-     close(lambda: put("bookshelf", 140, 40, 800, 1180) + put("box", 520, 380, 200, 147, color=C["wood3"]) + put("globe", 230, 860, 180, 245), chevron),
-     [hs("v012_book", 300, 500, 200, 210, "Moves.Idou12lumo", what="a thick book"),
-      hs("v012_box", 520, 360, 200, 170, "Moves.Idou10lumo", what="the small box"),
-      hs("v012_top", 160, 60, 760, 180, stage(91), what="the top shelf"),
-      hs("v012_bottom", 520, 900, 400, 240, stage(92), what="the bottom shelf"),
+     close(lambda: put("bookshelf", 140, 40, 800, 1180) + put("box", 526, 500, 180, 132, color=C["wood3"]) + put("globe", 230, 860, 180, 245), chevron),
+     [hs("v012_book", 290, 385, 165, 250, "Moves.Idou12lumo", what="a thick book"),
+      hs("v012_box", 515, 470, 200, 170, "Moves.Idou10lumo", what="the small box"),
+      hs("v012_top", 170, 95, 740, 250, stage(91), what="the top shelf"),
+      hs("v012_bottom", 440, 985, 470, 245, stage(92), what="the bottom shelf"),
       hs("v012_globe", 220, 850, 200, 260, stage(93), what="the globe"),
       back(12, 6)])
 
@@ -641,8 +652,22 @@ def shelfbox_view(battery):
 view(26, "The small box, lid up: a battery", "before that battery is taken (Idou10lumo)", shelfbox_view(True),
      [hs("v026_battery", 340, 440, 400, 380, "Moves.Item3get2lumo", what="a battery (item 3, second piece)"), back(26, 12)])
 view(27, "The small box, lid up: empty", "after that battery is taken (Idou10lumo, Item3get2lumo)", shelfbox_view(False), [back(27, 12)])
-view(91, "The top shelf: old books", "always", close(lambda: put("bookshelf", -200, -300, 1480, 2679), chevron),
-     [hs("v091_spines", 200, 300, 680, 500, stage(60), what="the spines"), back(91, 12)])
+def top_shelf():
+    # Only the top shelf, framed below the menu and magnifier buttons.
+    colors = [C["red"], C["blue"], C["green"], C["cream2"], C["purple"], C["teal"], C["brass2"]]
+    body = rect(100, 220, 880, 760, C["wood2"]) + rect(140, 260, 800, 640, C["dark"]) + rect(100, 900, 880, 80, C["wood"])
+    x, i = 170, 0
+    while x < 880:
+        w = 70 + (i * 17) % 40
+        h = 480 + (i * 37) % 130
+        body += rect(x, 900 - h, w, h, colors[i % len(colors)], rx=8)
+        x += w + 10
+        i += 1
+    return body
+
+
+view(91, "The top shelf: old books", "always", close(top_shelf, chevron),
+     [hs("v091_spines", 160, 290, 760, 610, stage(60), what="the spines"), back(91, 12)])
 view(60, "Book spines, close: blank and faded", "always",
      close(lambda: "".join(rect(60 + i * 140, 200, 120, 1000, [C["red2"], C["blue2"], C["green2"], C["purple"]][i % 4], rx=10) for i in range(7)), chevron),
      [back(60, 91)])
@@ -723,8 +748,10 @@ view(36, "The grille off: a folded note and a small switch box", "after the scre
       back(36, "Moves.Idou11lumo", "step back to the cabinet")])
 view(25, "The note: a sketch of the door's lock under a screwed cover, and a screwdriver", "always (reached from view 36 only)",
      close(lambda: put("note", 190, 100, 700, 910), chevron), [back(25, 36)])
-view(110, "The painting: a house by a lake", "always", close(lambda: put("painting", 90, 300, 900, 675), chevron),
-     [hs("v110_edge", 840, 300, 200, 675, stage(58), what="behind the frame"), back(110, 6)])
+# The frame stands off the wall on its right: a dark gap to look behind.
+view(110, "The painting: a house by a lake", "always",
+     close(lambda: rect(990, 330, 34, 640, C["black"], op=0.7) + put("painting", 90, 300, 900, 675), chevron),
+     [hs("v110_edge", 900, 300, 150, 675, stage(58), what="behind the frame"), back(110, 6)])
 view(58, "Behind the painting: a nail in a bare wall", "always",
      close(lambda: P.circle(540, 500, 20, C["metal"]) + P.line(540, 500, 300, 900, C["cream2"], 6) + P.line(540, 500, 780, 900, C["cream2"], 6), chevron),
      [back(58, 110)])
