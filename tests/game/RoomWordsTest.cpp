@@ -216,7 +216,7 @@ TEST(RoomWords, TheHintWindowRevealsItsLevelsAndStartsAgainOnTheNextStep) {
     auto shown = [&] { return room.Find("HintText").GetComponent<kh::Text>()->text; };
     auto counter = [&] { return room.Find("HintLevel").GetComponent<kh::Text>()->text; };
     room.Tap("MenuHint");
-    EXPECT_EQ(shown(), "Have a look around the washstand on the east wall.");
+    EXPECT_EQ(shown(), "Have a look around the washstand, the one with the mirror.");
     EXPECT_EQ(counter(), "1 / 3");
     room.Sounds();
     auto moreAlpha = [&] { return room.Find("HintMore").GetComponent<kh::Image>()->color.a; };
@@ -226,9 +226,9 @@ TEST(RoomWords, TheHintWindowRevealsItsLevelsAndStartsAgainOnTheNextStep) {
     EXPECT_EQ(counter(), "3 / 3");
     EXPECT_LT(moreAlpha(), 0.5f);
     EXPECT_EQ(shown(),
-              "Have a look around the washstand on the east wall.\n\n"
+              "Have a look around the washstand, the one with the mirror.\n\n"
               "Something soft lies in the basket under the basin.\n\n"
-              "Answer: the east wall (washstand, window, desk) → the washstand → the basket → the cloth.");
+              "Answer: the wall with the washstand, window and desk → the washstand → the basket → the cloth.");
     // Taking the cloth is progress: the next step, from its first level.
     room.Tap("v010_cloth");
     EXPECT_EQ(shown(), "The mirror over the washstand is fogged over.");
