@@ -72,6 +72,8 @@ TEST(RoomWords, RefusingSpotsSayWhyAndLeaveTheirHandlersAlone) {
         {"fogged mirror, nothing selected", {6, 84}, {"v065_glass"}, "The glass is fogged over: nothing shows in it."},
         {"under the bed, nothing selected", {}, {"v057_dark"}, "Too dark under the bed to see anything."},
         {"under the bed, the flashlight off", {10, 88, 20}, {"v057_dark"}, "The flashlight is off."},
+        {"the flashlight where there is nothing to light", {10, 88, 20}, {"v017_face"}, "Nothing here to light."},
+        {"the door key on the covered lock", {1, 78, 11}, {"v052_cover"}, "A screwed plate covers the lock."},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,6 +90,30 @@ TEST(RoomWords, RefusingSpotsSayWhyAndLeaveTheirHandlersAlone) {
         EXPECT_EQ(room.Sounds(), box ? std::vector<int>{5} : std::vector<int>{});
         EXPECT_EQ(room.Log(), std::vector<std::string>{});
     }
+}
+
+// A close-up with nothing to tap names what it shows the first time, then never again.
+TEST(RoomWords, ADeadEndCloseUpSaysWhatItShowsOnce) {
+    ShippedRoom room;
+    room.Tap("v050_hinge");
+    EXPECT_EQ(room.Shown(), "A plain door hinge.");
+    EXPECT_EQ(room.Sounds(), std::vector<int>{});
+    room.Wait(2);
+    room.Tap("v022_back");
+    room.Tap("v050_hinge");
+    EXPECT_EQ(room.Shown(), "");
+    // A spot that leads on to more says nothing.
+    room.Tap("v022_back");
+    room.Tap("v050_lock");
+    EXPECT_EQ(room.Shown(), "");
+}
+
+TEST(RoomWords, TheCordOfAnOpenCurtainSaysSo) {
+    ShippedRoom room({110});
+    const auto before = room.Flags();
+    room.Tap("v020_cord");
+    EXPECT_EQ(room.Shown(), "The curtain is already open.");
+    EXPECT_EQ(room.Flags(), before);
 }
 
 TEST(RoomWords, ASpotThatGivesWaySaysNothing) {
