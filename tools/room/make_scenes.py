@@ -153,6 +153,10 @@ def digit_objects(n):
         pos, size = to_canvas(box)
         out.append(obj(name, image("room/digits/digit0.svg"), button((f"{ROOM}/Box{n}", f"Lumobox{n}Answer.PushBotton{i + 1}")),
                        position=pos, size=size))
+    for i, (name, box) in enumerate(room.down_buttons(n)):
+        pos, size = to_canvas(box)
+        out.append(obj(name, image("room/ui/wheel_down.svg"), button((f"{ROOM}/Box{n}", f"Lumobox{n}Answer.PushDown{i + 1}")),
+                       position=pos, size=size))
     pos, size = to_canvas(abox)
     answer_bindings = [(f"{ROOM}/Box{n}", f"Lumobox{n}Answer.AnswerButton")]
     if n == 2:

@@ -173,14 +173,14 @@ def _digit(d=0, color=C["cream"]):
 
 @piece("unknown", 60, 100)
 def _unknown(color=C["cream"]):
-    # Top, upper right and a short middle bar, then a dot: a "?" in segment style.
-    return (rect(*SEGMENTS["a"], color, rx=5) + rect(*SEGMENTS["b"], color, rx=5) + rect(26, 46, 22, 12, color, rx=5) +
-            rect(26, 58, 12, 16, color, rx=5) + circle(32, 90, 8, color))
+    # A bold dash across the middle, as displays show a digit they do not know:
+    # lit as brightly as the digits, so it reads as a mark, never as a 1 or a blank.
+    return rect(4, 42, 52, 16, color, rx=6)
 
 
 def digits(text, x, y, h, color=C["cream"], gap=0.35):
     """A row of seven-segment digits; '-' is a digit not given here, drawn as a
-    question mark so that it reads neither as a 1 nor as an empty box. The
+    bold dash so that it reads neither as a 1 nor as an empty box. The
     digits are marked as a clue, so that the checks can find them and test their
     contrast (the rasteriser ignores the class)."""
     w = h * 0.6

@@ -131,7 +131,9 @@ def keypad_view(n, extra=""):
     """A box seen close, closed, with room for its four digit buttons."""
     def draw():
         return (put("closeup", 0, 0, floor=C["floor"], horizon=1150) + extra +
-                put("box", 90, 300, 900, 660, color=BOX_COLORS[n], number=n) +
+                put("box", 90, 300, 900, 660, color=BOX_COLORS[n]) +
+                # The keypad covers the front: the number rides on a tag on the lid.
+                rect(470, 320, 140, 170, C["cream"], rx=16) + put("digit", 505, 345, 70, 120, d=n, color=C["dark"]) +
                 rect(170, 560, 740, 300, C["dark"], rx=30) +
                 P.circle(540, 1040, 70, C["gold"]) + P.circle(540, 1040, 50, C["brass"]) + chevron())
     return draw
@@ -141,6 +143,12 @@ def digit_buttons(n):
     """Where the digit buttons and the answer button of a box sit on its keypad view."""
     xs = [200, 375, 550, 725]
     return [(f"Box{n}Digit{i + 1}", (xs[i], 590, 155, 240)) for i in range(4)], (f"Box{n}Answer", (470, 970, 140, 140))
+
+
+def down_buttons(n):
+    """Below each wheel, a fingertip-sized button that turns it back by one."""
+    xs = [205, 380, 555, 730]
+    return [(f"Box{n}Down{i + 1}", (xs[i], 842, 145, 120)) for i in range(4)]
 
 
 def open_box_view(n, item=None, extra=""):
