@@ -25,7 +25,10 @@ bool MovesTitle::SaveExists() {
     return false;
 }
 
-bool MovesTitle::GameInMemory() { return FlagManager::Instance().inPlay; }
+bool MovesTitle::GameInMemory() {
+    const auto* flags = kh::Scenes::FindComponent<FlagManager>();
+    return flags && flags->inPlay;
+}
 
 void MovesTitle::Update() { NetworkNotice::Follow(NetworkWindow); }
 

@@ -142,7 +142,9 @@ def hotspot_objects(screen):
 
 
 def overlay_objects(screen):
-    return [obj(o.name, image(pics.overlay_file(o.picture), raycast=False), position=[0, 0], size=[room.W, room.H])
+    # A state overlay starts hidden; StateOverlays shows it in the first frame if its condition holds.
+    return [obj(o.name, image(pics.overlay_file(o.picture), raycast=False), position=[0, 0], size=[room.W, room.H],
+                **({"active": False} if o.when else {}))
             for o in screen.overlays]
 
 
@@ -289,6 +291,12 @@ def stores():
             obj("Audio", audio_source(), {"type": "AudioManager", "AudioSource_SE": "Audio", "clip": SE_CLIPS})]
 
 
+def state_overlays():
+    """Overlays shown exactly while their condition holds: what a close-up changed."""
+    found = [(f"{PANEL_ROOMS}/V{n:03d}/{o.name}", o.when) for n, v in sorted(room.VIEWS.items()) for o in v.overlays if o.when]
+    return {"type": "StateOverlays", "overlays": [p for p, _ in found], "when": [w for _, w in found]}
+
+
 def room_scene():
     bed_view = f"{PANEL_ROOMS}/V056"
     controller = obj("Controller",
@@ -296,6 +304,7 @@ def room_scene():
                      {"type": "ItemWaku", "PanelItems": PANEL_ITEMS, **waku_paths()},
                      {"type": "IconShowDel", **{f"Item{n}": f"{BAR}/Slot{n}/Item{n}" for n in range(1, 11)}},
                      {"type": "ItemIcon", "Icon3_1": f"{BAR}/Slot3/Item3/Icon3_1", "Icon10_1": f"{BAR}/Slot10/Item10/Icon10_1"},
+                     state_overlays(),
                      {"type": "ImageDel", **{f"Kesi{k}": f"{PANEL_ROOMS}/V{v:03d}/Kesi{k}" for k, v in ((1, 8), (2, 2), (3, 50), (4, 2), (5, 13))}},
                      {"type": "MoveAboutItems", "PanelItems": PANEL_ITEMS},
                      {"type": "MovesWindow", "storywindow": f"{ROOM}/storywindow", "seikou": f"{ROOM}/Mneuwindow/seikou",

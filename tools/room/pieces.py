@@ -285,9 +285,6 @@ def _clock(hands=False, window=None, far=False):
     body += "".join(circle(x, y, r, C["dark"]) for x, y, r in dots)
     if window:
         body += rect(*display, C["dark"], rx=6) + digits(window, numbers[0], numbers[1], numbers[3], C["gold"])
-    if far:
-        # Across the room its hands cannot be made out, set or not.
-        return body + circle(120, 120, 40, C["cream2"]) + circle(120, 120, 10, C["brass"])
     body += line(120, 120, 120, 62, C["dark"], 10)  # hour hand, always there
     if hands:
         body += line(120, 120, 180, 120, C["dark"], 6)

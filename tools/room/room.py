@@ -24,6 +24,12 @@ SEEN_H = 1380
 # The smallest tap area, in picture (= canvas) units: about a fingertip on a phone.
 MIN_TAP = 120
 
+# What a close-up changes for good, as flags: boxes 3 and 4 stay open once their item
+# is taken (box 1's spring lid snaps shut, box 2 has its own overlay), the clock is
+# mended once its hand is fitted.
+FLAG_BOX_OPENED = {3: 85, 4: 79}
+FLAG_CLOCK_MENDED = 112
+
 # The four codes, and where the room shows them.
 CODES = {1: "8719", 2: "9658", 3: "7129", 4: "8342"}
 BOX_COLORS = {1: C["teal"], 2: C["blue"], 3: C["red"], 4: C["purple"]}
@@ -43,6 +49,9 @@ class Overlay:
     picture: str        # file under content/pictures/room/
     draw: object        # callable returning the overlay's shapes (transparent picture)
     what: str = ""
+    # Shown exactly while this flag condition holds (StateOverlays); empty for the
+    # overlays that go once for good (ImageDel, the bed's pieces).
+    when: str = ""
 
 
 @dataclass
@@ -223,7 +232,10 @@ view(1, "North wall: the door", "always",
       hs("v001_coatrack", 40, 440, 180, 520, stage(79), what="the coat rack"),
       hs("v001_switch", 222, 580, 120, 120, stage(97), what="the light switch"),
       hs("v001_cable", 830, 535, 120, 250, stage(16), what="the cable down to box 4"),
-      *turns(1, 6, 2), *updown(1, 82, 96)])
+      *turns(1, 6, 2), *updown(1, 82, 96)],
+     [Overlay("HandNorth", "hand_north.svg", lambda: put("clock", 80, 190, 200, 200, far=True, hands=True), "the clock's minute hand, once fitted",
+              when=f"f{FLAG_CLOCK_MENDED}"),
+      Overlay("Open4North", "open4_north.svg", lambda: box_far(4, 770, 790, 240, open_=True), "box 4 standing open", when=f"f{FLAG_BOX_OPENED[4]}")])
 
 view(2, "East wall: washstand, window and desk", "always; the curtain (Kesi2) and the mirror's fog (Kesi4) lie over it",
      wall(east_wall_base),
@@ -235,7 +247,8 @@ view(2, "East wall: washstand, window and desk", "always; the curtain (Kesi2) an
       hs("v002_bin", 380, 870, 120, 130, stage(84), what="the waste bin"),
       *turns(2, 1, 8), *updown(2, 115, 100)],
      [Overlay("Kesi2", "kesi2_curtain.svg", lambda: put("curtain", *EAST_WINDOW), "the drawn curtain, gone once the cord is pulled"),
-      Overlay("Kesi4", "kesi4_fog.svg", lambda: put("fog", 110, 170, 220, 288), "fog on the mirror, gone once it is wiped")])
+      Overlay("Kesi4", "kesi4_fog.svg", lambda: put("fog", 110, 170, 220, 288), "fog on the mirror, gone once it is wiped"),
+      Overlay("Open3East", "open3_east.svg", lambda: box_far(3, 838, 552, 127, open_=True), "box 3 standing open", when=f"f{FLAG_BOX_OPENED[3]}")])
 
 view(8, "South wall: the bed", "always; the made bed and closed box 2 (Kesi1) lie over it until box 2 opens",
      wall(south_wall_base),
@@ -388,7 +401,7 @@ view(13, "The washstand, its mirror, box 1 and a basket", "always; the mirror's 
       hs("v013_cupboard", 260, 846, 560, 205, stage(81), what="the cupboard under the basin"),
       hs("v013_frame", 360, 20, 360, 130, stage(118), what="the top of the mirror's frame"),
       back(13, 2)],
-     [Overlay("Kesi5", "kesi5_fog.svg", lambda: put("fog", 300, 60, 480, 628), "fog on the mirror, gone once it is wiped")])
+     [Overlay("Kesi5", "kesi5_fog.svg", lambda: put("fog", 300, 60, 480, 628), "fog on the mirror, gone once it is wiped"),])
 
 
 def mirror_view(fog=False, clean=False, code=None, cloth=False):
@@ -464,7 +477,7 @@ def desk_view():
             box_far(3, 690, 560, 260) + put("calendar", 760, 200, 220, 270) + put("pencup", 960, 540, 100, 171) + chevron())
 
 
-VIEWS_DESK_NOTE = "the music box and box 3 are shown shut: both close themselves when you step back"
+VIEWS_DESK_NOTE = "the music box is shown shut: it closes itself when you step back; box 3 shows open once its fuse is taken"
 
 view(3, "The desk: drawer, music box, box 3, lamp, calendar", "always (" + VIEWS_DESK_NOTE + ")", desk_view,
      [hs("v003_drawer", 120, 880, 560, 230, "Moves.Idou04lumo", what="the drawer"),
@@ -474,7 +487,8 @@ view(3, "The desk: drawer, music box, box 3, lamp, calendar", "always (" + VIEWS
       hs("v003_calendar", 760, 200, 220, 270, stage(88), what="the calendar"),
       hs("v003_pens", 955, 520, 120, 200, stage(89), what="the pen cup"),
       hs("v003_under", 700, 890, 320, 345, stage(102), what="under the desk"),
-      back(3, 2)])
+      back(3, 2)],
+     [Overlay("Open3Desk", "open3_desk.svg", lambda: box_far(3, 690, 560, 260, open_=True), "box 3 standing open", when=f"f{FLAG_BOX_OPENED[3]}")])
 
 view(4, "The drawer pulled out: a battery", "before that battery is taken (Idou04lumo)",
      close(lambda: put("drawer", 90, 500, 900, 450, content="battery"), chevron),
