@@ -587,11 +587,14 @@ def _lamp(on=True):
     return shade + rect(90, 120, 20, 160, C["metal2"]) + ellipse(100, 290, 80, 24, C["metal2"])
 
 
+CALENDAR_ROWS, CALENDAR_COLS = 5, 6
+
+
 @piece("calendar", 260, 320)
 def _calendar():
     body = rect(0, 0, 260, 320, C["cream"], rx=8) + rect(0, 0, 260, 70, C["red"], rx=8)
-    for r in range(5):
-        for c in range(6):
+    for r in range(CALENDAR_ROWS):
+        for c in range(CALENDAR_COLS):
             body += rect(20 + c * 38, 90 + r * 44, 28, 28, C["cream2"], rx=4)
     return body
 

@@ -29,6 +29,8 @@ MIN_TAP = 120
 # mended once its hand is fitted.
 FLAG_BOX_OPENED = {3: 85, 4: 79}
 FLAG_CLOCK_MENDED = 112
+# The spots that open those close-ups: a wider view with one of them shows the change.
+STATEFUL_SPOTS = {"Moves.Idou07lumo": FLAG_CLOCK_MENDED, "Moves.Idou21lumo": FLAG_BOX_OPENED[3], "Moves.Idou22lumo": FLAG_BOX_OPENED[4]}
 
 # The four codes, and where the room shows them.
 CODES = {1: "8719", 2: "9658", 3: "7129", 4: "8342"}
@@ -524,7 +526,9 @@ view(64, "Under the lamp's shade: a warm bulb", "always",
 view(88, "The desk calendar", "always", close(lambda: put("calendar", 190, 200, 700, 862), chevron),
      [hs("v088_page", 240, 460, 600, 560, stage(70), what="the calendar's dates"), back(88, 3)])
 view(70, "The calendar's dates, none marked", "always",
-     close(lambda: "".join(rect(100 + c * 130, 200 + r * 150, 110, 110, C["cream"], rx=10) for r in range(7) for c in range(7)), chevron),
+     # The calendar's own grid, five weeks of six days, as every other view draws it.
+     close(lambda: rect(60, 220, 960, 900, C["cream"], rx=20) +
+           "".join(rect(100 + c * 150, 270 + r * 165, 120, 120, C["cream2"], rx=12) for r in range(P.CALENDAR_ROWS) for c in range(P.CALENDAR_COLS)), chevron),
      [back(70, 88)])
 view(89, "The pen cup", "always", close(lambda: put("pencup", 340, 200, 400, 686), chevron), [back(89, 3)])
 view(102, "Under the desk: dust and a spider", "always",
