@@ -228,8 +228,9 @@ def check():
 # Where a close-up page shows its item's name (page coordinates): across the top,
 # between the menu button and the close control.
 PAGE_NAME_BOX = (150, 30, 780, 100)
-# The caption strip on the canvas: over the bottom of the room, above the item bar.
-CAPTION_Y = -430
+# The caption strip on the canvas: over the bottom of the room, just above the
+# step-back strip so that the way back stays visible and tappable.
+CAPTION_Y = -345
 CAPTION_SIZE = (1000, 150)
 
 

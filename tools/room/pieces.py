@@ -621,7 +621,7 @@ def _rug():
 @piece("poster", 260, 360)
 def _poster():
     return rect(0, 0, 260, 360, C["cream"], rx=4) + rect(20, 20, 220, 220, C["blue"]) + circle(130, 130, 60, C["gold"]) + \
-        poly([(20, 240), (90, 150), (160, 240)], C["green2"]) + rect(20, 270, 220, 20, C["dark"]) + rect(20, 305, 160, 14, C["dark"])
+        poly([(20, 240), (90, 150), (160, 240)], C["green2"]) + poly([(100, 240), (170, 175), (240, 240)], C["green"])
 
 
 @piece("painting", 320, 240)
@@ -652,7 +652,9 @@ def _plant():
 
 @piece("stool", 220, 260)
 def _stool():
-    return ellipse(110, 30, 110, 30, C["wood3"]) + rect(30, 40, 24, 220, C["wood2"]) + rect(166, 40, 24, 220, C["wood2"]) + rect(40, 160, 140, 16, C["wood2"])
+    # Legs first: the seat lies on top of them.
+    return rect(30, 40, 24, 220, C["wood2"]) + rect(166, 40, 24, 220, C["wood2"]) + rect(40, 160, 140, 16, C["wood2"]) + \
+        ellipse(110, 30, 110, 30, C["wood3"])
 
 
 @piece("globe", 220, 300)
@@ -699,7 +701,8 @@ def _records():
 
 @piece("ticket", 200, 120)
 def _ticket():
-    return rect(0, 0, 200, 120, C["gold"], rx=8) + "".join(circle(0, y, 10, C["wall2"]) for y in (30, 60, 90)) + rect(40, 30, 120, 14, C["red2"]) + rect(40, 60, 80, 14, C["red2"])
+    return rect(0, 0, 200, 120, C["gold"], rx=8) + "".join(circle(0, y, 10, C["wall2"]) for y in (30, 60, 90)) + \
+        circle(110, 60, 34, C["red2"]) + circle(110, 60, 22, C["gold"]) + circle(110, 60, 10, C["red2"])
 
 
 @piece("shoes", 300, 120)

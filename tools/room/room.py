@@ -100,7 +100,8 @@ def turns(n, left, right):
 
 
 def updown(n, up, down):
-    return [hs(f"v{n:03d}_up", 380, 40, 320, 120, stage(up), what="look up"),
+    # The up area hugs its arrow, so that it takes no taps meant for what stands tall.
+    return [hs(f"v{n:03d}_up", 470, 20, 140, 130, stage(up), what="look up"),
             hs(f"v{n:03d}_down", 380, 1250, 320, 125, stage(down), what="look down")]
 
 
@@ -214,7 +215,7 @@ def south_wall_made():
 
 def west_wall():
     return (put("bookshelf", 40, 240, 380, 688) + put("box", 224, 519, 88, 65, color=C["wood3"]) + put("globe", 83, 718, 86, 143) +
-            put("suitcase", 530, 120, 200, 60) + put("wardrobe", 450, 180, 360, 703) +
+            put("suitcase", 530, 150, 200, 60) + put("wardrobe", 450, 180, 360, 703) +
             put("painting", 830, 330, 200, 150) + put("cabinet_far", 830, 720, 220, 275))
 
 
@@ -267,7 +268,7 @@ view(6, "West wall: bookshelf, wardrobe, cabinet", "always",
      wall(west_wall),
      [hs("v006_bookshelf", 40, 240, 380, 690, stage(12), what="the bookshelf"),
       hs("v006_wardrobe", 450, 290, 360, 600, "Moves.Idou23lumo", what="the wardrobe"),
-      hs("v006_wardrobetop", 450, 100, 360, 180, stage(119), what="the top of the wardrobe"),
+      hs("v006_wardrobetop", 450, 150, 360, 140, stage(119), what="the top of the wardrobe"),
       hs("v006_painting", 830, 330, 200, 150, stage(110), what="the painting"),
       hs("v006_cabinet", 830, 720, 220, 275, "Moves.Idou11lumo", what="the low cabinet"),
       *turns(6, 8, 1), *updown(6, 117, 105)])
@@ -360,7 +361,8 @@ view(16, "The cable from the fuse box runs down into box 4", "always",
 for n, state, item, when in ((74, "closed", None, "before the screwdriver is taken (Idou22lumo)"),
                              (75, "open", 2, "box 4 has just opened (Lumobox4Answer)"),
                              (76, "open", None, "after the screwdriver is taken (Idou22lumo, Item2get1lumo)")):
-    cable = put("cable", 940, 0, 60, 700)
+    # The cable comes in below the magnifier button.
+    cable = put("cable", 940, 150, 60, 550)
     if state == "closed":
         view(n, "Box 4, shut, with its keypad", when, keypad_view(4, cable), [back(n, 1)], box=4)
     else:
@@ -456,11 +458,11 @@ def window_view(curtain):
 
 view(19, "The window behind its drawn curtain", "before the cord is pulled (Idou06lumo)", window_view(True),
      [hs("v019_cord", 930, 140, 120, 520, "Moves.Idou08lumo", "Moves.Idou06lumo", what="the curtain cord: draws the curtain"),
-      hs("v019_sill", 100, 1040, 880, 140, "Moves.STAGE103", what="the window sill"), back(19, 2)])
+      hs("v019_sill", 100, 920, 880, 240, "Moves.STAGE103", what="the window sill"), back(19, 2)])
 view(20, "The window, curtain open: night over the rooftops", "after the cord is pulled (Idou06lumo)", window_view(False),
-     [hs("v020_glass", 200, 200, 680, 820, stage(104), what="look outside"),
+     [hs("v020_glass", 200, 200, 680, 700, stage(104), what="look outside"),
       hs("v020_cord", 930, 140, 120, 520, "Moves.Idou08lumo", what="the curtain cord"),
-      hs("v020_sill", 100, 1040, 880, 140, stage(103), what="the window sill"), back(20, 2)])
+      hs("v020_sill", 100, 920, 880, 240, stage(103), what="the window sill"), back(20, 2)])
 view(103, "The window sill: a cactus", "always",
      close(lambda: rect(0, 900, W, 200, C["wood3"]) + put("cactus", 380, 380, 320, 520), chevron),
      [back(103, "Moves.Idou06lumo", "step back to the window")])
@@ -869,29 +871,30 @@ page(3, 3, "A battery's label: + and -", "one or both pieces held", card(lambda:
 
 # Item 10, the flashlight. Page 1 is its off form, page 2 its on form; pages 3 to 5
 # are reached only from page 1, so they are shown only while it is off.
-flash = lambda on: lambda: put("flashlight", 90, 560, 900, 338, on=on)
+# Drawn clear of the page-turn arrows at both edges.
+flash = lambda on: lambda: put("flashlight", 150, 590, 780, 293, on=on)
 page(10, 1, "The flashlight, off", "first form (pickup, OpenItem10, Idou03lumo)", card(flash(False), arrows=(False, True)),
-     extra=[hs("p10_1_switch", 410, 640, 160, 160, "Moves.Idou02lumo", what="the switch: on, once batteries are in"),
-            hs("p10_1_cover", 100, 600, 300, 260, "Moves.Idou01lumo", what="the battery cover")],
+     extra=[hs("p10_1_switch", 420, 650, 155, 155, "Moves.Idou02lumo", what="the switch: on, once batteries are in"),
+            hs("p10_1_cover", 140, 620, 260, 240, "Moves.Idou01lumo", what="the battery cover")],
      right="10_5")
 page(10, 2, "The flashlight, on", "second form (Idou02lumo, OpenItem10)",
-     card(flash(True), lambda: P.poly([(990, 650), (990, 810), (1080, 900), (1080, 560)], C["beam"], op=0.7), arrows=(False, True)),
-     extra=[hs("p10_2_switch", 410, 640, 160, 160, "Moves.Idou03lumo", what="the switch: off")],
+     card(flash(True), lambda: P.poly([(930, 660), (930, 800), (990, 860), (990, 600)], C["beam"], op=0.7), arrows=(False, True)),
+     extra=[hs("p10_2_switch", 420, 650, 155, 155, "Moves.Idou03lumo", what="the switch: off")],
      right=["Moves.Idou03lumo", "MoveAboutItems.ITEM10_5"])
 
 
 def compartment(batteries):
     def draw():
-        body = put("flashlight", 90, 560, 900, 338) + rect(150, 600, 520, 260, C["dark"], rx=30)
+        body = put("flashlight", 150, 590, 780, 293) + rect(202, 625, 451, 225, C["dark"], rx=26)
         if batteries:
-            body += put("battery", 240, 640, 100, 220, rot=90) + put("battery", 460, 640, 100, 220, rot=90)
+            body += put("battery", 280, 659, 87, 191, rot=90) + put("battery", 471, 659, 87, 191, rot=90)
         return body
     return draw
 
 
 page(10, 3, "The flashlight's battery cover open: empty inside", "first form, before the batteries are in (Idou01lumo)",
      card(compartment(False), arrows=(True, False)),
-     extra=[hs("p10_3_compartment", 150, 600, 520, 260, "Moves.Item3use1lumo", what="the empty compartment (item 3)")], left="10_1")
+     extra=[hs("p10_3_compartment", 202, 625, 451, 225, "Moves.Item3use1lumo", what="the empty compartment (item 3)")], left="10_1")
 page(10, 4, "The battery cover open: two batteries in place", "first form, after the batteries are in (Idou01lumo, Item3use1lumo)",
      card(compartment(True), arrows=(True, False)), left="10_1")
 page(10, 5, "The flashlight's tail: a loop of cord", "first form (from page 1, or from page 2, which switches it off)",
