@@ -266,3 +266,19 @@ TEST(RoomWords, TheHintWindowRevealsItsLevelsAndStartsAgainOnTheNextStep) {
     room.Tap("HintMore");
     EXPECT_NE(shown().find("set the wheels to 8719"), std::string::npos) << shown();
 }
+
+// What a close-up changed for good shows in the wider views, and the dead keypad
+// looks unlit until the fuse box has power.
+TEST(RoomViews, StateOverlaysFollowTheFlags) {
+    ShippedRoom room;
+    auto shown = [&](const char* name) { return !room.World().FindAllActive(name).empty(); };
+    EXPECT_TRUE(shown("Unlit4"));
+    EXPECT_FALSE(shown("HandNorth"));
+    EXPECT_FALSE(shown("Open3Desk"));
+    room.Set({115, 112, 85});
+    EXPECT_FALSE(shown("Unlit4"));
+    EXPECT_TRUE(shown("HandNorth"));
+    EXPECT_TRUE(shown("Open3Desk"));
+    EXPECT_TRUE(shown("Open3East"));
+    EXPECT_FALSE(shown("Open4North"));
+}

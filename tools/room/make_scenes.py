@@ -141,11 +141,11 @@ def hotspot_objects(screen):
     return out
 
 
-def overlay_objects(screen):
+def overlay_objects(overlays):
     # A state overlay starts hidden; StateOverlays shows it in the first frame if its condition holds.
     return [obj(o.name, image(pics.overlay_file(o.picture), raycast=False), position=[0, 0], size=[room.W, room.H],
                 **({"active": False} if o.when else {}))
-            for o in screen.overlays]
+            for o in overlays]
 
 
 def digit_objects(n):
@@ -174,7 +174,9 @@ def digit_objects(n):
 def view_objects():
     out = []
     for n, v in sorted(room.VIEWS.items()):
-        children = overlay_objects(v) + (digit_objects(v.box) if v.box else []) + hotspot_objects(v)
+        under = [o for o in v.overlays if not o.above]
+        over = [o for o in v.overlays if o.above]
+        children = overlay_objects(under) + (digit_objects(v.box) if v.box else []) + overlay_objects(over) + hotspot_objects(v)
         out.append(obj(v.key, image(pics.view_file(n)), position=[2500 * (n - 1), 0], size=[room.W, room.H], children=children))
     return out
 

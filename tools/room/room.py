@@ -29,6 +29,7 @@ MIN_TAP = 120
 # mended once its hand is fitted.
 FLAG_BOX_OPENED = {3: 85, 4: 79}
 FLAG_CLOCK_MENDED = 112
+FLAG_POWER = 115  # the fuse is in the fuse box
 # The spots that open those close-ups: a wider view with one of them shows the change.
 STATEFUL_SPOTS = {"Moves.Idou07lumo": FLAG_CLOCK_MENDED, "Moves.Idou21lumo": FLAG_BOX_OPENED[3], "Moves.Idou22lumo": FLAG_BOX_OPENED[4]}
 
@@ -54,6 +55,8 @@ class Overlay:
     # Shown exactly while this flag condition holds (StateOverlays); empty for the
     # overlays that go once for good (ImageDel, the bed's pieces).
     when: str = ""
+    # Drawn over the box's digit buttons (which never catch its taps) instead of under them.
+    above: bool = False
 
 
 @dataclass
@@ -149,6 +152,11 @@ def keypad_view(n, extra=""):
                 rect(170, 560, 740, 300, C["dark"], rx=30) +
                 P.circle(540, 1040, 70, C["gold"]) + P.circle(540, 1040, 50, C["brass"]) + chevron())
     return draw
+
+
+def unlit_keypad():
+    # Without power the wheels and their buttons look dead: a dark glass over them.
+    return rect(170, 560, 740, 405, C["black"], rx=30, op=0.78)
 
 
 def digit_buttons(n):
@@ -364,7 +372,9 @@ for n, state, item, when in ((74, "closed", None, "before the screwdriver is tak
     # The cable comes in below the magnifier button.
     cable = put("cable", 940, 150, 60, 550)
     if state == "closed":
-        view(n, "Box 4, shut, with its keypad", when, keypad_view(4, cable), [back(n, 1)], box=4)
+        view(n, "Box 4, shut, with its keypad", when, keypad_view(4, cable), [back(n, 1)],
+             [Overlay("Unlit4", "unlit4.svg", unlit_keypad, "the keypad dark until the fuse box has power", when=f"!f{FLAG_POWER}", above=True)],
+             box=4)
     else:
         spots = [hs("v075_screwdriver", 260, 400, 560, 300, "Moves.Item2get1lumo", what="the screwdriver (item 2)")] if item else []
         view(n, "Box 4, open" + (", a screwdriver inside" if item else ", empty"), when, open_box_view(4, item, cable), spots + [back(n, 1)])
