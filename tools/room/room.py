@@ -705,7 +705,7 @@ def top_shelf():
 
 
 view(91, "The top shelf: old books", "always", close(top_shelf, chevron),
-     [hs("v091_spines", 160, 290, 760, 610, stage(60), what="the spines"), back(91, 12)])
+     [hs("v091_spines", 160, 290, 780, 610, stage(60), what="the spines"), back(91, 12)])
 view(60, "Book spines, close: blank and faded", "always",
      close(lambda: "".join(rect(60 + i * 140, 200, 120, 1000, [C["red2"], C["blue2"], C["green2"], C["purple"]][i % 4], rx=10) for i in range(7)), chevron),
      [back(60, 91)])
