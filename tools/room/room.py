@@ -174,7 +174,7 @@ def down_buttons(n):
 def open_box_view(n, item=None, extra=""):
     def draw():
         body = put("closeup", 0, 0, floor=C["floor"], horizon=1150) + extra
-        body += put("box", 90, 160, 900, 800, color=BOX_COLORS[n], open_=True, number=n)
+        body += put("box", 90, 160, 900, 800, color=BOX_COLORS[n], open_=True)
         if item:
             body += item_in_box(item, 260, 400, 560, 300)
         return body + chevron()
