@@ -429,7 +429,7 @@ def mirror_view(fog=False, clean=False, code=None, cloth=False):
 
 view(65, "The mirror, fogged over", "before the cloth is used on it (Idou20lumo)", mirror_view(fog=True),
      [hs("v065_glass", 240, 180, 600, 800, "Moves.Item6use1lumo", what="the fogged glass (item 6)"), back(65, 13)])
-view(68, "The mirror, just wiped with the cloth", "right after the cloth is used (Item6use1lumo)", mirror_view(clean=True, cloth=True),
+view(68, "The mirror, just wiped with the cloth (the cloth stays in the bar, so it is not drawn here)", "right after the cloth is used (Item6use1lumo)", mirror_view(clean=True),
      [hs("v068_glass", 240, 180, 600, 800, "Moves.Idou18lumo", what="look closer at the glass"), back(68, 13)])
 view(69, "The mirror, clean", "after the cloth was used (Idou20lumo)", mirror_view(clean=True),
      [hs("v069_glass", 240, 180, 600, 800, "Moves.Idou18lumo", what="look closer at the glass"), back(69, 13)])
