@@ -481,6 +481,8 @@ def _cabinet(lock1=False, lock2=False, open_=False):
     body = rect(0, 0, 340, 360, C["wood2"]) + rect(0, 0, 340, 30, C["wood3"])
     if open_:
         body += rect(20, 40, 300, 300, C["dark"]) + rect(20, 180, 300, 16, C["wood"])
+        # A dim grille at the back of the lower shelf: the dark back is something to look at.
+        body += rect(70, 220, 200, 100, C["wall2"], rx=6) + "".join(rect(82, 232 + i * 18, 176, 7, C["dark"], rx=3) for i in range(5))
         body += poly([(20, 40), (-60, 70), (-60, 320), (20, 340)], C["wood"])
         return body
     body += rect(20, 40, 300, 300, C["wood"], rx=6)

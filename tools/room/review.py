@@ -8,10 +8,9 @@
       numbered, nothing else), then OUTDIR/index.txt and OUTDIR/READY.
 
   review.py table RESULTS_DIR [OUT.md]
-      Reads the reviewers' marks (RESULTS_DIR/*.json: a list of {"screen", "number",
-      "x", "y"} in the screenshot's pixels, or an object holding such a list under
-      "marks") and writes the review table (view, object, found where, inside its
-      area) to docs/room-review.md or OUT.md.
+      Reads the reviewers' marks (RESULTS_DIR/*.json, in the screenshots' pixels; see
+      read_results) and writes the review table (view, object, found where, inside
+      its area) and the decoration taken for objects to docs/room-review.md or OUT.md.
 
 A screen's NAME is its key (V012, ITEM10_1); the numbers follow room.py's order of
 its hotspots, leaving out the ways to move about (step back, turn, close, page).
@@ -89,49 +88,85 @@ def to_picture(x, y, size):
     return x * CANVAS_W / w, y * CANVAS_H / h - FRAME_TOP
 
 
-def read_marks(results):
-    marks = []
+def read_results(results):
+    """(file, screen, marks, decoys) per results file. A file is one screen's object
+    {"screen", "marks": [{"n", "x", "y", "sure", "note"}], "decoys": [{"x", "y", "note"}]},
+    or a list of marks each naming its screen ({"screen", "number", "x", "y"})."""
+    out = []
     for path in sorted(glob.glob(os.path.join(results, "*.json"))):
         with open(path, encoding="utf-8") as f:
             data = json.load(f)
-        for m in data.get("marks", []) if isinstance(data, dict) else data:
-            marks.append((os.path.basename(path), m))
-    return marks
+        name = os.path.basename(path)
+        if isinstance(data, dict):
+            out.append((name, data.get("screen", name[:-5]), data.get("marks", []), data.get("decoys", [])))
+        else:
+            for m in data:
+                out.append((name, m["screen"], [m], []))
+    return out
+
+
+def kit_words(kit_dir, key):
+    path = os.path.join(kit_dir, key + ".txt")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [line.split(". ", 1)[1].strip() for line in f if ". " in line]
+
+
+def key_of(screen):
+    return str(screen).removesuffix(".png").upper()
+
+
+def cell(text):
+    return str(text).replace("|", "/").replace("\n", " ")
 
 
 def table(results, out_path):
     by_key = dict(screens())
     kit_dir = os.path.dirname(os.path.normpath(results))
-    rows, inside_count, total = [], 0, 0
-    for source, m in read_marks(results):
-        key = str(m["screen"]).removesuffix(".png").upper()
+    rows, decoys, inside_count, total = [], [], 0, 0
+    for source, screen_name, marks, found_decoys in read_results(results):
+        key = key_of(screen_name)
         screen = by_key.get(key)
-        number = int(m["number"])
-        if screen is None or not 1 <= number <= len(objects(screen)):
-            rows.append((key, f"#{number} (not on the list)", "", "", source))
-            continue
-        spot = objects(screen)[number - 1]
         png = os.path.join(kit_dir, key + ".png")
         size = png_size(png) if os.path.exists(png) else (CANVAS_W // 2, CANVAS_H // 2)
-        if m.get("x") is None or m.get("y") is None:
-            rows.append((key, description(spot), "not found", "no", source))
+        for m in marks:
+            number = int(m.get("n", m.get("number", 0)))
+            note = cell(m.get("note", ""))
+            if screen is None or not 1 <= number <= len(objects(screen)):
+                rows.append((key, f"#{number} (not on the list)", "", "", note))
+                continue
+            spot = objects(screen)[number - 1]
+            # The words the reviewer read, from the kit, which may be older than room.py.
+            said = kit_words(kit_dir, key)
+            what = said[number - 1] if number <= len(said) else description(spot)
             total += 1
-            continue
-        px, py = to_picture(float(m["x"]), float(m["y"]), size)
-        x, y, w, h = spot.box
-        hit = x <= px <= x + w and y <= py <= y + h
-        inside_count += hit
-        total += 1
-        rows.append((key, description(spot), f"{px:.0f}, {py:.0f}", "yes" if hit else f"no (area {x}, {y}, {w} x {h})", source))
+            if m.get("x") is None or m.get("y") is None:
+                rows.append((key, what, "not found", "no", note))
+                continue
+            px, py = to_picture(float(m["x"]), float(m["y"]), size)
+            x, y, w, h = spot.box
+            hit = x <= px <= x + w and y <= py <= y + h
+            inside_count += hit
+            sure = "" if m.get("sure", "yes") == "yes" else f" ({m['sure']})"
+            rows.append((key, what, f"{px:.0f}, {py:.0f}{sure}", "yes" if hit else f"**no** (area {x}, {y}, {w} x {h})", note))
+        for d in found_decoys:
+            px, py = to_picture(float(d["x"]), float(d["y"]), size)
+            decoys.append((key, f"{px:.0f}, {py:.0f}", cell(d.get("note", ""))))
     with open(out_path, "w", encoding="utf-8") as f:
         f.write("# The room's pictures, reviewed by strangers\n\n"
-                "Each reviewer saw only a screenshot of a view or page and the list of what is on it, and marked where "
-                "each object is. A mark counts when it falls inside the object's tap area. Points are in the room "
-                "pictures' coordinates (1080 x 1440, from the top left). Written by `tools/room/review.py table`.\n\n")
+                "Each reviewer saw only a screenshot of a view or page as the player sees it and the list of what is "
+                "on it, and marked where each object is. A mark counts when it falls inside the object's tap area. "
+                "Points are in the room pictures' coordinates (1080 x 1440, from the top left). Written by "
+                "`tools/room/review.py table`; redo the review for every view that changes.\n\n")
         f.write(f"{inside_count} of {total} marks inside their areas.\n\n")
-        f.write("| View | Object | Found where | Inside its area | Reviewer |\n|---|---|---|---|---|\n")
+        f.write("| View | Object | Found where | Inside its area | Reviewer's note |\n|---|---|---|---|---|\n")
         for row in rows:
             f.write("| " + " | ".join(row) + " |\n")
+        if decoys:
+            f.write("\n## Decoration a reviewer took for an object\n\n| View | Where | Note |\n|---|---|---|\n")
+            for row in decoys:
+                f.write("| " + " | ".join(row) + " |\n")
     print(f"{inside_count} of {total} inside; wrote {out_path}")
 
 

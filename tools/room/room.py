@@ -761,10 +761,10 @@ view(29, "The cabinet: the small key turned, the socket still shut", "after the 
 view(30, "The cabinet open: a door key inside; its back lies in shadow", "after both locks, before the key is taken (Idou11lumo, Item5use1lumo)",
      cabinet_view(True, True, True, key=True),
      [hs("v030_key", 380, 500, 340, 170, "Moves.Item1get1lumo", what="the door key (item 1)"),
-      hs("v030_rear", 260, 700, 560, 200, "Moves.Idou24lumo", what="the cabinet's dark back"), back(30, 6)])
+      hs("v030_rear", 260, 700, 560, 200, "Moves.Idou24lumo", what="the back of the lower shelf"), back(30, 6)])
 view(31, "The cabinet open and empty; its back lies in shadow", "after the door key is taken (Idou11lumo, Item1get1lumo)",
      cabinet_view(True, True, True),
-     [hs("v031_rear", 260, 700, 560, 200, "Moves.Idou24lumo", what="the cabinet's dark back"), back(31, 6)])
+     [hs("v031_rear", 260, 700, 560, 200, "Moves.Idou24lumo", what="the back of the lower shelf"), back(31, 6)])
 
 
 def grille_view(open_):
