@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The strangers' review of the room's pictures.
 
-  review.py kit OUTDIR [path/to/keyhole]
+  review.py kit OUTDIR [path/to/keyhole] [--only V030,V031]
       For every view and close-up page with something to find, a screenshot as the
       player sees it (OUTDIR/NAME.png, taken with the headless driver) and the list
       of what is to be found on it (OUTDIR/NAME.txt, one description a line,
@@ -58,11 +58,12 @@ def show(key):
             f"call MoveAboutItems.ITEM{item}_{page}", "frames 1"]
 
 
-def kit(out, keyhole):
+def kit(out, keyhole, only=None):
     os.makedirs(out, exist_ok=True)
     lines = ["frames 2", "tap StoryClose", "tap HowtoClose", "wait 3.5"]
     index = []
-    for key, screen in screens():
+    chosen = [(k, s) for k, s in screens() if not only or k in only]
+    for key, screen in chosen:
         lines += show(key) + [f"screenshot {os.path.abspath(os.path.join(out, key + '.png'))}"]
         with open(os.path.join(out, key + ".txt"), "w", encoding="utf-8") as f:
             for n, spot in enumerate(objects(screen), 1):
@@ -73,7 +74,7 @@ def kit(out, keyhole):
     with open(os.path.join(out, "index.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(index) + "\n")
     open(os.path.join(out, "READY"), "w").close()
-    print(f"{len(index)} screens, {sum(len(objects(s)) for _, s in screens())} objects in {out}")
+    print(f"{len(index)} screens, {sum(len(objects(s)) for _, s in chosen)} objects in {out}")
 
 
 def png_size(path):
@@ -172,7 +173,11 @@ def table(results, out_path):
 
 def main(argv):
     if len(argv) >= 2 and argv[0] == "kit":
-        kit(argv[1], argv[2] if len(argv) > 2 else os.path.join(ROOT, "build", "release", "app", "keyhole"))
+        only = None
+        if "--only" in argv:
+            at = argv.index("--only")
+            only, argv = set(argv[at + 1].upper().split(",")), argv[:at]
+        kit(argv[1], argv[2] if len(argv) > 2 else os.path.join(ROOT, "build", "release", "app", "keyhole"), only)
     elif len(argv) >= 2 and argv[0] == "table":
         table(argv[1], argv[2] if len(argv) > 2 else os.path.join(ROOT, "docs", "room-review.md"))
     else:
