@@ -883,7 +883,12 @@ page(3, 3, "A battery's label: + and -", "one or both pieces held", card(lambda:
 # are reached only from page 1, so they are shown only while it is off.
 # Drawn clear of the page-turn arrows at both edges.
 flash = lambda on: lambda: put("flashlight", 150, 590, 780, 293, on=on)
-page(10, 1, "The flashlight, off", "first form (pickup, OpenItem10, Idou03lumo)", card(flash(False), arrows=(False, True)),
+def cover_seam():
+    # Where the battery cover meets the body: a seam and a thumb notch.
+    return P.line(405, 668, 405, 808, C["dark"], 6) + P.circle(405, 738, 12, C["dark"])
+
+
+page(10, 1, "The flashlight, off", "first form (pickup, OpenItem10, Idou03lumo)", card(flash(False), cover_seam, arrows=(False, True)),
      extra=[hs("p10_1_switch", 420, 650, 155, 155, "Moves.Idou02lumo", what="the switch: on, once batteries are in"),
             hs("p10_1_cover", 140, 620, 260, 240, "Moves.Idou01lumo", what="the battery cover")],
      right="10_5")
