@@ -557,10 +557,10 @@ def _washstand():
 
 @piece("basket", 220, 160)
 def _basket(content=None):
-    body = poly([(0, 20), (220, 20), (200, 160), (20, 160)], C["brass2"])
+    # What lies in the basket goes in first: the weave and the rim hide its lower part.
+    body = put(content, 40, -30, 140, 90) if content else ""
+    body += poly([(0, 20), (220, 20), (200, 160), (20, 160)], C["brass2"])
     body += "".join(rect(10 + i * 30, 30, 14, 120, C["brass"]) for i in range(7))
-    if content:
-        body += put(content, 40, -30, 140, 90)
     body += rect(0, 10, 220, 24, C["wood2"], rx=8)
     return body
 
