@@ -21,6 +21,7 @@
 #include "game/room/HintWindow.h"
 #include "game/room/IconShowDel.h"
 #include "game/room/ImageDel.h"
+#include "game/room/StateOverlays.h"
 #include "game/room/ItemIcon.h"
 #include "game/room/ItemWaku.h"
 #include "game/room/LumoAnime1.h"
@@ -95,7 +96,7 @@ void RegisterTypes(kh::Registry& r) {
     AdMaioMovie::Bind(r);
     // Room play and audio.
     for (auto bind :
-         {&ItemWaku::Bind, &IconShowDel::Bind, &ItemIcon::Bind, &ImageDel::Bind, &MoveAboutItems::Bind,
+         {&ItemWaku::Bind, &IconShowDel::Bind, &ItemIcon::Bind, &ImageDel::Bind, &StateOverlays::Bind, &MoveAboutItems::Bind,
           &Lumobox1Answer::Bind, &Lumobox2Answer::Bind, &Lumobox3Answer::Bind, &Lumobox4Answer::Bind, &LumoAnime1::Bind,
           &AudioManager::Bind, &BgmManager::Bind, &SEmizu::Bind, &Se_go::Bind, &Se_go2::Bind, &EndSystem::Bind})
         bind(r);

@@ -4,7 +4,9 @@
 #include "game/room/Caption.h"
 #include "game/scenes/RequiredRefs.h"
 #include "game/state/FlagManager.h"
+#include "platform/App.h"
 #include "platform/Ui.h"
+#include "platform/VideoAds.h"
 
 namespace {
 constexpr int kWindowSound = 8;
@@ -29,10 +31,37 @@ const std::string& HintWindow::Words(int step, int lvl) const {
     return Caption::InLanguage(english.at(at), japanese.at(at), korean.at(at));
 }
 
+// At the last level the button is dimmed and a tap on it does nothing.
 void HintWindow::More() {
+    if (level_ >= kLevels || step_ < 0) return;
     AudioManager::Instance().PlaySE(kWindowSound);
-    if (level_ < kLevels) ++level_;
+    ++level_;
     Refresh();
+}
+
+void HintWindow::WhyNoVideo() {
+    if (!note) return;
+    note->GetComponent<kh::Text>()->text =
+        kh::App().NetworkReachable() ? "" : Caption::InLanguage(offlineEnglish, offlineJapanese, offlineKorean);
+}
+
+void HintWindow::WhyNoAd() {
+    if (!note) return;
+    std::string& words = note->GetComponent<kh::Text>()->text;
+    if (!kh::App().NetworkReachable())
+        words = Caption::InLanguage(offlineEnglish, offlineJapanese, offlineKorean);
+    else if (!kh::VideoAds::IsReady())
+        words = Caption::InLanguage(notReadyEnglish, notReadyJapanese, notReadyKorean);
+    else
+        words.clear();
+}
+
+void HintWindow::ShowMore(bool enabled) {
+    if (!more) return;
+    const float alpha = enabled ? 1.0f : 0.35f;
+    if (auto* image = more->GetComponent<kh::Image>()) image->color.a = alpha;
+    for (const auto& child : more->Children())
+        if (auto* label = child->GetComponent<kh::Text>()) label->color.a = alpha;
 }
 
 // The step follows the flags every frame; the words are rebuilt only when the step
@@ -55,8 +84,10 @@ void HintWindow::Refresh() {
     if (step < 0) {
         words->text = Caption::InLanguage(fallbackEnglish, fallbackJapanese, fallbackKorean);
         counter->text.clear();
+        ShowMore(false);
         return;
     }
+    ShowMore(level_ < kLevels);
     std::string all;
     for (int l = 1; l <= level_; ++l) all += (l > 1 ? "\n\n" : "") + Words(step, l);
     words->text = std::move(all);
@@ -65,8 +96,8 @@ void HintWindow::Refresh() {
 
 kh::Status HintWindow::Validate() const {
     if (kh::Status refs = MissingRefs({{"text", &text}, {"level", &level}}); !refs) return refs;
-    if (!text->GetComponent<kh::Text>() || !level->GetComponent<kh::Text>())
-        return kh::Error{"", "text and level need a Text each"};
+    if (!text->GetComponent<kh::Text>() || !level->GetComponent<kh::Text>() || (note && !note->GetComponent<kh::Text>()))
+        return kh::Error{"", "text, level and note need a Text each"};
     if (plans.size() != when.size()) return kh::Error{"", "when and plans need the same number of entries"};
     const std::size_t words = when.size() * kLevels;
     if (english.size() != words || japanese.size() != words || korean.size() != words)
@@ -88,5 +119,15 @@ void HintWindow::Bind(kh::Registry& r) {
         .Field("fallbackEnglish", &HintWindow::fallbackEnglish)
         .Field("fallbackJapanese", &HintWindow::fallbackJapanese)
         .Field("fallbackKorean", &HintWindow::fallbackKorean)
-        .Handler("More", &HintWindow::More);
+        .Field("more", &HintWindow::more)
+        .Field("note", &HintWindow::note)
+        .Field("offlineEnglish", &HintWindow::offlineEnglish)
+        .Field("offlineJapanese", &HintWindow::offlineJapanese)
+        .Field("offlineKorean", &HintWindow::offlineKorean)
+        .Field("notReadyEnglish", &HintWindow::notReadyEnglish)
+        .Field("notReadyJapanese", &HintWindow::notReadyJapanese)
+        .Field("notReadyKorean", &HintWindow::notReadyKorean)
+        .Handler("More", &HintWindow::More)
+        .Handler("WhyNoVideo", &HintWindow::WhyNoVideo)
+        .Handler("WhyNoAd", &HintWindow::WhyNoAd);
 }

@@ -19,11 +19,22 @@ public:
 
     kh::Ref<kh::Object> text;   // the hint's words (a Text)
     kh::Ref<kh::Object> level;  // "1 / 3" (a Text)
+    // Optional: the "Next hint" button, dimmed at the last level, and a Text that
+    // says why a video did not play.
+    kh::Ref<kh::Object> more;
+    kh::Ref<kh::Object> note;
     // One condition and one plan per step; kLevels words per step in each language.
     std::vector<std::string> when, plans;
     std::vector<std::string> english, japanese, korean;
     // Shown where no step applies.
     std::string fallbackEnglish, fallbackJapanese, fallbackKorean;
+    // Why nothing plays: no network, or no ad loaded yet.
+    std::string offlineEnglish, offlineJapanese, offlineKorean;
+    std::string notReadyEnglish, notReadyJapanese, notReadyKorean;
+
+    // Bound before the video and the ad start: says why when nothing can play.
+    void WhyNoVideo();
+    void WhyNoAd();
 
     // Reveals the next level of the step shown.
     void More();
@@ -44,6 +55,7 @@ protected:
 
 private:
     void Refresh();
+    void ShowMore(bool enabled);
     std::vector<FlagCondition> conditions_;
     int step_ = -2;  // the step shown; -2 before the first frame
     int level_ = 1;

@@ -36,11 +36,17 @@ void LumoboxAnswer::PushBotton(int button) {
     ChangeButtonNumber(button - 1);
 }
 
-void LumoboxAnswer::ChangeButtonNumber(int buttonNo) {
+void LumoboxAnswer::PushDown(int button) {
+    AudioManager::Instance().PlaySE(kDigitSound);
+    TurnWheel(button - 1, -1);
+}
+
+void LumoboxAnswer::ChangeButtonNumber(int buttonNo) { TurnWheel(buttonNo, 1); }
+
+void LumoboxAnswer::TurnWheel(int buttonNo, int by) {
     auto i = static_cast<std::size_t>(buttonNo);
     int& digit = buttonNumber.at(i);
-    digit += 1;
-    if (digit >= 10) digit = 0;
+    digit = (digit + by + 10) % 10;
     auto* image = boxButton.at(i)->GetComponent<kh::Image>();
     if (!image) throw kh::NullReference("boxButton " + std::to_string(buttonNo + 1) + " has no Image");
     image->sprite = boxPicture.at(static_cast<std::size_t>(digit));

@@ -1,5 +1,6 @@
 #pragma once
-// A combination box: four digit buttons that turn 0..9 and an answer button that
+// A combination box: four digit buttons that turn 0..9 (a button below each turns it
+// back), and an answer button that
 // opens the box when the digits match and the box's condition holds. The four
 // boxes differ only in their data (LumoboxData); each is a thin class of its own.
 #include <array>
@@ -38,6 +39,8 @@ public:
     // PushBotton1 ... PushBotton4 (button 1..4).
     void PushBotton(int button);
     void ChangeButtonNumber(int buttonNo);
+    // PushDown1 ... PushDown4: the wheel of button 1..4 turns back by one.
+    void PushDown(int button);
     void AnswerButton();
 
     kh::Status Validate() const override;
@@ -55,13 +58,16 @@ protected:
             .Field("boxPicture", static_cast<std::vector<kh::Sprite> T::*>(&LumoboxAnswer::boxPicture))
             .Field("buttonNumber", static_cast<std::vector<int> T::*>(&LumoboxAnswer::buttonNumber))
             .Handler("AnswerButton", [](T& self) { self.AnswerButton(); });
-        for (int b = 1; b <= 4; ++b)
+        for (int b = 1; b <= 4; ++b) {
             type.Handler("PushBotton" + std::to_string(b), [b](T& self) { self.PushBotton(b); });
+            type.Handler("PushDown" + std::to_string(b), [b](T& self) { self.PushDown(b); });
+        }
         Panels::RegisterViews(type, static_cast<kh::Ref<kh::Object> T::*>(&LumoboxAnswer::PanelRooms), data.view,
                               data.view);
     }
 
 private:
+    void TurnWheel(int buttonNo, int by);
     const LumoboxData& data_;
 };
 

@@ -124,6 +124,12 @@ void Moves::ShowView(int view) {
 void Moves::ShowPage(int item, int page) {
     Panels::ShowPage(PanelItems, item, page);
 }
+// From here on the flags in memory are a game the title can go back to.
+void Moves::Start() {
+    // A scene without the store (a test's) has no game to keep.
+    if (auto* flags = kh::Scenes::FindComponent<FlagManager>()) flags->inPlay = true;
+}
+
 void Moves::Save() {
     FlagManager::Instance().SaveFlags();
 }

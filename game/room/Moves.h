@@ -28,4 +28,7 @@ public:
     void Run(const room::Script& script);
 
     static void Bind(kh::Registry& r);
+
+protected:
+    void Start() override;
 };

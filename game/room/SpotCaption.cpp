@@ -28,7 +28,13 @@ void SpotCaption::After() {
     if (!armed_) return;
     armed_ = false;
     Caption& caption = TheCaption();
-    if (!caption.Unchanged(before_)) return;
+    if (!caption.Unchanged(before_)) {
+        if (!firstEnglish.empty() && !saidFirst_) {
+            saidFirst_ = true;
+            caption.Show(Caption::InLanguage(firstEnglish, firstJapanese, firstKorean));
+        }
+        return;
+    }
     for (std::size_t i = 0; i < rules_.size(); ++i)
         if (rules_[i].Holds(before_.flags)) {
             caption.Show(Caption::InLanguage(english[i], japanese[i], korean[i]));
@@ -52,6 +58,9 @@ void SpotCaption::Bind(kh::Registry& r) {
         .Field("japanese", &SpotCaption::japanese)
         .Field("korean", &SpotCaption::korean)
         .Field("misfit", &SpotCaption::misfit)
+        .Field("firstEnglish", &SpotCaption::firstEnglish)
+        .Field("firstJapanese", &SpotCaption::firstJapanese)
+        .Field("firstKorean", &SpotCaption::firstKorean)
         .Handler("Before", &SpotCaption::Before)
         .Handler("After", &SpotCaption::After);
 }

@@ -2,7 +2,8 @@
 // The words of one refusing spot: bound before and after the spot's own handlers on
 // the same tap, it says why when the tap changed nothing. Its rules are tried in
 // order on the flags as they were before the tap (see FlagCondition); a spot that
-// takes an item says once that the selected item does not fit, when no rule did.
+// takes an item says once that the selected item does not fit, when no rule did. A
+// tap that did change something may say its first-time line.
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ public:
     std::vector<std::string> when;
     std::vector<std::string> english, japanese, korean;
     bool misfit = false;
+    // Said once, the first time a tap on the spot changes something: what a close-up
+    // with nothing to tap in it shows, so that the player can cross it off.
+    std::string firstEnglish, firstJapanese, firstKorean;
 
     void Before();
     void After();
@@ -30,4 +34,5 @@ private:
     std::vector<FlagCondition> rules_;
     Caption::Snapshot before_;
     bool armed_ = false;
+    bool saidFirst_ = false;
 };

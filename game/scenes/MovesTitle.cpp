@@ -6,10 +6,29 @@
 #include "game/scenes/NetworkNotice.h"
 #include "game/scenes/RequiredRefs.h"
 #include "game/state/FlagManager.h"
+#include "game/state/FlagStore.h"
+#include "platform/PrefStore.h"
 #include "platform/App.h"
 #include "platform/Runtime.h"
 
-void MovesTitle::Start() { NetworkWindow->SetActive(false); }
+void MovesTitle::Start() {
+    NetworkWindow->SetActive(false);
+    ContinueButton->SetActive(SaveExists());
+    ResumeButton->SetActive(GameInMemory());
+}
+
+// A save writes every flag's key; any one of them stored means there is a game to load.
+bool MovesTitle::SaveExists() {
+    const kh::PrefStore& prefs = kh::Prefs();
+    for (int i = 0; i < flag::kCount; ++i)
+        if (prefs.HasKey(FlagStore::Key(FlagManager::kKeyPrefix, i))) return true;
+    return false;
+}
+
+bool MovesTitle::GameInMemory() {
+    const auto* flags = kh::Scenes::FindComponent<FlagManager>();
+    return flags && flags->inPlay;
+}
 
 void MovesTitle::Update() { NetworkNotice::Follow(NetworkWindow); }
 
@@ -24,6 +43,7 @@ void MovesTitle::NewScene() {
 }
 
 void MovesTitle::LoadScene() {
+    if (!SaveExists()) return;
     FadeManager::Instance().LoadLevel("room1", 2);
     FlagManager::Instance().ResetFlags();
     AudioManager::Instance().PlaySE(2);
@@ -32,6 +52,7 @@ void MovesTitle::LoadScene() {
 }
 
 void MovesTitle::StartScene() {
+    if (!GameInMemory()) return;
     FadeManager::Instance().LoadLevel("room1", 1.5f);
     kh::Destroy(*this);
 }
@@ -46,6 +67,8 @@ void MovesTitle::Load() { FlagManager::Instance().LoadFlags(); }
 void MovesTitle::Bind(kh::Registry& r) {
     r.Type<MovesTitle>("MovesTitle")
         .Field("NetworkWindow", &MovesTitle::NetworkWindow)
+        .Field("ContinueButton", &MovesTitle::ContinueButton)
+        .Field("ResumeButton", &MovesTitle::ResumeButton)
         .Handler("NewScene", &MovesTitle::NewScene)
         .Handler("LoadScene", &MovesTitle::LoadScene)
         .Handler("StartScene", &MovesTitle::StartScene)
@@ -53,5 +76,5 @@ void MovesTitle::Bind(kh::Registry& r) {
 }
 
 kh::Status MovesTitle::Validate() const {
-    return MissingRefs({{"NetworkWindow", &NetworkWindow}});
+    return MissingRefs({{"NetworkWindow", &NetworkWindow}, {"ContinueButton", &ContinueButton}, {"ResumeButton", &ResumeButton}});
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The title screen: new game, continue, back into the room with the flags held in
-// memory, the privacy policy, and the network notice.
+// The title screen: new game, continue (when a save exists), back into the room
+// (when a game is in memory), the privacy policy, and the network notice.
 #include <string>
 
 #include "platform/Component.h"
@@ -11,6 +11,11 @@
 class MovesTitle : public kh::Component {
 public:
     kh::Ref<kh::Object> NetworkWindow;
+    // Offered only when they lead somewhere: Continue when a save exists, Resume
+    // when a game is in memory. Going back to an empty room and saving there would
+    // overwrite the real save.
+    kh::Ref<kh::Object> ContinueButton;
+    kh::Ref<kh::Object> ResumeButton;
 
     void NewScene();
     void LoadScene();
@@ -27,4 +32,6 @@ protected:
 
 private:
     void Load();
+    static bool SaveExists();
+    static bool GameInMemory();
 };

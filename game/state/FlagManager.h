@@ -6,5 +6,8 @@
 class FlagManager : public FlagStoreComponent<FlagManager, flag::kCount> {
 public:
     static constexpr const char* kKeyPrefix = "flag";
+    // True once the room has run in this process: only then do the flags in memory
+    // belong to a game the title may go back to. Never saved.
+    bool inPlay = false;
     static void Bind(kh::Registry& r) { r.Type<FlagManager>("FlagManager").Field("flags", &FlagManager::flags); }
 };

@@ -52,6 +52,10 @@ bool Dark(int r, int g, int b) {
 bool Light(int r, int g, int b) {
     return r > 190 && g > 180 && b > 160;
 }
+// The half-seen cream of the step-back chevron over wood.
+bool Pale(int r, int g, int b) {
+    return r > 170 && g > 150 && b > 120;
+}
 
 }  // namespace
 
@@ -59,14 +63,18 @@ TEST(RoomWordsOnScreen, ACaptionLiesOverTheRoomAboveTheBar) {
     Screen s;
     s.Call("Moves.STAGE050");
     // The caption's band, and the item bar below it.
-    auto band = [&](auto test, const char* png = "") { return s.Share(-480, -490, 960, 120, test, png); };
-    const double darkBefore = band(Dark);
+    auto band = [&](auto test, const char* png = "") { return s.Share(-480, -400, 960, 110, test, png); };
+    // The step-back chevron below the strip.
+    auto chevron = [&] { return s.Share(-100, -545, 200, 90, Pale); };
+    const double darkBefore = band(Dark), chevronBefore = chevron();
     s.Tap("v050_handle", kCall);
     EXPECT_GT(band(Dark, "keyhole_words_caption.png"), 0.6) << "the strip";
     EXPECT_GT(band(Light), 0.01) << "its words";
     EXPECT_LT(darkBefore, 0.3);
     const double barLight = s.Share(-540, -810, 1080, 180, Light);
     EXPECT_LT(barLight, 0.01) << "the bar stays clear";
+    EXPECT_GT(chevronBefore, 0.02);
+    EXPECT_NEAR(chevron(), chevronBefore, 0.005) << "the way back stays in sight";
     s.Wait(2);
     EXPECT_NEAR(band(Dark), darkBefore, 0.02) << "gone after its time";
 }

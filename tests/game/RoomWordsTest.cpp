@@ -72,6 +72,8 @@ TEST(RoomWords, RefusingSpotsSayWhyAndLeaveTheirHandlersAlone) {
         {"fogged mirror, nothing selected", {6, 84}, {"v065_glass"}, "The glass is fogged over: nothing shows in it."},
         {"under the bed, nothing selected", {}, {"v057_dark"}, "Too dark under the bed to see anything."},
         {"under the bed, the flashlight off", {10, 88, 20}, {"v057_dark"}, "The flashlight is off."},
+        {"the flashlight where there is nothing to light", {10, 88, 20}, {"v017_face"}, "Nothing here to light."},
+        {"the door key on the covered lock", {1, 78, 11}, {"v052_cover"}, "A screwed plate covers the lock."},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,6 +90,30 @@ TEST(RoomWords, RefusingSpotsSayWhyAndLeaveTheirHandlersAlone) {
         EXPECT_EQ(room.Sounds(), box ? std::vector<int>{5} : std::vector<int>{});
         EXPECT_EQ(room.Log(), std::vector<std::string>{});
     }
+}
+
+// A close-up with nothing to tap names what it shows the first time, then never again.
+TEST(RoomWords, ADeadEndCloseUpSaysWhatItShowsOnce) {
+    ShippedRoom room;
+    room.Tap("v050_hinge");
+    EXPECT_EQ(room.Shown(), "A plain door hinge.");
+    EXPECT_EQ(room.Sounds(), std::vector<int>{});
+    room.Wait(2);
+    room.Tap("v022_back");
+    room.Tap("v050_hinge");
+    EXPECT_EQ(room.Shown(), "");
+    // A spot that leads on to more says nothing.
+    room.Tap("v022_back");
+    room.Tap("v050_lock");
+    EXPECT_EQ(room.Shown(), "");
+}
+
+TEST(RoomWords, TheCordOfAnOpenCurtainSaysSo) {
+    ShippedRoom room({110});
+    const auto before = room.Flags();
+    room.Tap("v020_cord");
+    EXPECT_EQ(room.Shown(), "The curtain is already open.");
+    EXPECT_EQ(room.Flags(), before);
 }
 
 TEST(RoomWords, ASpotThatGivesWaySaysNothing) {
@@ -194,28 +220,65 @@ TEST(RoomWords, FlagConditionsReadAsTheRoomsWordsAreWritten) {
     }
 }
 
+TEST(RoomWords, TheHintWindowSaysWhyNoVideoPlays) {
+    ShippedRoom room;
+    auto note = [&] { return room.Find("HintNote").GetComponent<kh::Text>()->text; };
+    room.Tap("MenuHint");
+    // As the room starts no ad has loaded yet.
+    room.Tap("HintAd");
+    EXPECT_EQ(note(), "No video is ready: try again in a moment");
+    room.Engine().Host().SetNetworkOverride(false);
+    room.Tap("HintAd");
+    EXPECT_EQ(note(), "You are offline");
+    room.Tap("HintVideo");
+    EXPECT_EQ(note(), "You are offline");
+    room.Engine().Host().SetNetworkOverride(true);
+    room.Tap("HintVideo");
+    EXPECT_EQ(note(), "");
+}
+
 TEST(RoomWords, TheHintWindowRevealsItsLevelsAndStartsAgainOnTheNextStep) {
     ShippedRoom room;
     auto shown = [&] { return room.Find("HintText").GetComponent<kh::Text>()->text; };
     auto counter = [&] { return room.Find("HintLevel").GetComponent<kh::Text>()->text; };
     room.Tap("MenuHint");
-    EXPECT_EQ(shown(), "Have a look around the washstand on the east wall.");
+    EXPECT_EQ(shown(), "Have a look around the washstand, the one with the mirror.");
     EXPECT_EQ(counter(), "1 / 3");
     room.Sounds();
-    for (int i = 0; i < 3; ++i) room.Tap("HintMore");  // a third tap stays on the answer
-    EXPECT_EQ(room.Sounds(), (std::vector<int>{8, 8, 8}));
+    auto moreAlpha = [&] { return room.Find("HintMore").GetComponent<kh::Image>()->color.a; };
+    EXPECT_EQ(moreAlpha(), 1.0f);
+    for (int i = 0; i < 3; ++i) room.Tap("HintMore");  // a third tap stays on the answer, silent
+    EXPECT_EQ(room.Sounds(), (std::vector<int>{8, 8}));
     EXPECT_EQ(counter(), "3 / 3");
+    EXPECT_LT(moreAlpha(), 0.5f);
     EXPECT_EQ(shown(),
-              "Have a look around the washstand on the east wall.\n\n"
+              "Have a look around the washstand, the one with the mirror.\n\n"
               "Something soft lies in the basket under the basin.\n\n"
-              "Answer: the east wall (washstand, window, desk) → the washstand → the basket → the cloth.");
+              "Answer: the wall with the washstand, window and desk → the washstand → the basket → the cloth.");
     // Taking the cloth is progress: the next step, from its first level.
     room.Tap("v010_cloth");
     EXPECT_EQ(shown(), "The mirror over the washstand is fogged over.");
     EXPECT_EQ(counter(), "1 / 3");
+    EXPECT_EQ(moreAlpha(), 1.0f);
     // The answer of a box's step carries its code.
     room.Set({120, 122});
     room.Tap("HintMore");
     room.Tap("HintMore");
     EXPECT_NE(shown().find("set the wheels to 8719"), std::string::npos) << shown();
+}
+
+// What a close-up changed for good shows in the wider views, and the dead keypad
+// looks unlit until the fuse box has power.
+TEST(RoomViews, StateOverlaysFollowTheFlags) {
+    ShippedRoom room;
+    auto shown = [&](const char* name) { return !room.World().FindAllActive(name).empty(); };
+    EXPECT_TRUE(shown("Unlit4"));
+    EXPECT_FALSE(shown("HandNorth"));
+    EXPECT_FALSE(shown("Open3Desk"));
+    room.Set({115, 112, 85});
+    EXPECT_FALSE(shown("Unlit4"));
+    EXPECT_TRUE(shown("HandNorth"));
+    EXPECT_TRUE(shown("Open3Desk"));
+    EXPECT_TRUE(shown("Open3East"));
+    EXPECT_FALSE(shown("Open4North"));
 }

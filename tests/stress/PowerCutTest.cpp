@@ -180,7 +180,8 @@ int NextStart(const std::string& path, const Start& s) {
     flags[0] = expected[0];  // the title rewrites it from the network every frame
     EXPECT_EQ(flags, std::vector<bool>(expected.begin(), expected.end()));
     engine.Frames(150);  // the fade into the room
-    EXPECT_EQ(engine->CurrentScene(), "room1");
+    // With no save at all Continue is not offered and leads nowhere.
+    EXPECT_EQ(engine->CurrentScene(), held > 0 ? "room1" : "title");
     // Random progress states are not all states play reaches, so the room may say
     // so; but nothing of the store may.
     for (const auto& line : engine.Log()) EXPECT_EQ(line.find("prefs:"), std::string::npos) << line;

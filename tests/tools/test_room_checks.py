@@ -56,6 +56,16 @@ class RoomGeometryTest(unittest.TestCase):
         nightstand.draw = lambda: draw() + put("cup", 100, 100, 100, 100)
         self.assertIn("V009 shows cup, which V008 does not draw", checks.closeups_drawn_wide())
 
+    def test_a_wide_view_that_hides_a_lasting_change_is_found(self):
+        north = room.VIEWS[1]
+        saved = north.overlays
+        north.overlays = [o for o in saved if o.name != "HandNorth"]
+        try:
+            self.assertEqual(checks.changes_shown_wide(),
+                             ["V001: v001_clock opens a close-up that changes with flag 112, but no overlay shows it"])
+        finally:
+            north.overlays = saved
+
     def test_a_hotspot_under_the_item_bar_is_found(self):
         room.VIEWS[1].hotspots.append(room.hs("v001_low", 0, 1300, 200, 120, "Moves.STAGE001"))
         self.assertEqual(len(checks.hotspots_seen()), 1)

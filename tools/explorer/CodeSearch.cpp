@@ -42,13 +42,20 @@ std::optional<Action> CodeSearch::Dial(const OnScreen& answer, const std::vector
     Action dial;
     dial.text = type + " " + std::to_string(code->second[0]) + std::to_string(code->second[1]) +
                 std::to_string(code->second[2]) + std::to_string(code->second[3]) + " then " + answer.name;
-    for (std::size_t wheel = 0; wheel < 4; ++wheel) {
-        const std::string push = type + ".PushBotton" + std::to_string(wheel + 1);
-        auto digit = std::find_if(onScreen.begin(), onScreen.end(), [&](const OnScreen& d) {
-            return std::find(d.handlers.begin(), d.handlers.end(), push) != d.handlers.end();
+    auto find = [&](const std::string& handler) {
+        return std::find_if(onScreen.begin(), onScreen.end(), [&](const OnScreen& d) {
+            return std::find(d.handlers.begin(), d.handlers.end(), handler) != d.handlers.end();
         });
+    };
+    for (std::size_t wheel = 0; wheel < 4; ++wheel) {
+        auto digit = find(type + ".PushBotton" + std::to_string(wheel + 1));
         if (digit == onScreen.end()) return std::nullopt;
-        for (int n = 0; n < code->second[wheel]; ++n) dial.taps.push_back(Tap::At(digit->at.x, digit->at.y));
+        // From 0 the shorter way round: up on the wheel, or down on the button below it.
+        const int up = code->second[wheel], down = (10 - up) % 10;
+        auto below = find(type + ".PushDown" + std::to_string(wheel + 1));
+        const bool back = below != onScreen.end() && down < up;
+        const OnScreen& button = back ? *below : *digit;
+        for (int n = 0; n < (back ? down : up); ++n) dial.taps.push_back(Tap::At(button.at.x, button.at.y));
     }
     dial.taps.push_back(Tap::At(answer.at.x, answer.at.y));
     return dial;

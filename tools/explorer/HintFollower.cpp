@@ -213,7 +213,13 @@ void Follower::Dial(int box, const std::string& code) {
         if (at == std::string::npos || at + 5 >= picture.size()) throw Stuck(name + " shows no digit");
         const int shows = picture[at + 5] - '0';
         const int want = code.at(static_cast<std::size_t>(wheel - 1)) - '0';
-        for (int n = 0; n < (want - shows + 10) % 10; ++n) Tap(name);
+        // The shorter way round: up on the wheel itself, down on the button below it.
+        const int up = (want - shows + 10) % 10, down = (shows - want + 10) % 10;
+        const std::string downName = "Box" + std::to_string(box) + "Down" + std::to_string(wheel);
+        if (down < up && Reachable(downName))
+            for (int n = 0; n < down; ++n) Tap(downName);
+        else
+            for (int n = 0; n < up; ++n) Tap(name);
     }
     Tap("Box" + std::to_string(box) + "Answer");
 }

@@ -86,7 +86,11 @@ REFUSALS = {
                              "나사 홈이 넓다. 동전이라면 돌릴 수 있을 것 같다."))],
     "v039_lid": [("!sel", ("The fuse box has no fuse in it.", "ヒューズボックスにヒューズが入っていない。", "두꺼비집에 퓨즈가 없다."))],
     "v035_screws": [("!sel", ("Four screws hold the grille.", "格子は4本のねじで留められている。", "격자는 나사 네 개로 고정되어 있다."))],
-    "v052_cover": [("!sel", ("The lock lies under a screwed cover.", "錠はねじ留めのカバーの下にある。", "자물쇠는 나사로 고정된 덮개 아래에 있다."))],
+    "v052_cover": [("sel1", ("A screwed plate covers the lock.", "錠はねじ留めの板でふさがれている。", "나사로 고정된 판이 자물쇠를 덮고 있다.")),
+                   ("!sel", ("The lock lies under a screwed cover.", "錠はねじ留めのカバーの下にある。", "자물쇠는 나사로 고정된 덮개 아래에 있다."))],
+    "v020_cord": [("", ("The curtain is already open.", "カーテンはもう開いている。", "커튼은 이미 열려 있다."))],
+    "v068_glass": [("", ("Nothing more shows in the glass.", "鏡にはもう何も映らない。", "거울에는 더 이상 아무것도 보이지 않는다."))],
+    "v069_glass": [("", ("Nothing more shows in the glass.", "鏡にはもう何も映らない。", "거울에는 더 이상 아무것도 보이지 않는다."))],
     "v053_keyhole": [("!sel", ("The keyhole wants its key.", "鍵穴に合う鍵が必要だ。", "열쇠 구멍에 맞는 열쇠가 필요하다."))],
     "p10_3_compartment": [("sel3 !f80", ("One battery is not enough: it takes two.", "電池1本では足りない。2本必要だ。",
                                          "건전지 하나로는 부족하다. 두 개가 필요하다.")),
@@ -96,6 +100,61 @@ REFUSALS = {
     "p10_1_switch": [("!f104", ("Click. Nothing: there are no batteries in it.", "カチッ。何も起きない。電池が入っていない。",
                                 "딸깍. 아무 일도 없다. 건전지가 없다."))],
 }
+
+# What a close-up with nothing to tap in it shows, said the first time a spot opens
+# it, so that the player can cross it off. Keyed by the close-up's view.
+LOOKS = {
+    16: ("The cable runs from the fuse box down into box 4.", "ケーブルはヒューズボックスから箱4へ下りている。", "케이블이 두꺼비집에서 상자 4로 내려간다."),
+    21: ("Through the peephole: a dark landing, nobody there.", "のぞき穴の向こうは暗い踊り場。誰もいない。", "구멍 너머는 어두운 층계참. 아무도 없다."),
+    22: ("A plain door hinge.", "ただの扉の蝶番だ。", "평범한 문 경첩이다."),
+    23: ("Just a pillow.", "ただの枕だ。", "그냥 베개다."),
+    24: ("Box 2 is empty now.", "箱2はもう空だ。", "상자 2는 이제 비었다."),
+    25: ("A sketch: the door's lock under a screwed cover, and a screwdriver.", "扉の錠とねじ留めのカバー、ドライバーの絵だ。",
+         "나사로 고정된 덮개 아래 문 자물쇠와 드라이버 그림이다."),
+    41: ("Only dust under the doormat.", "玄関マットの下はほこりだけ。", "현관 매트 밑에는 먼지뿐이다."),
+    43: ("A spider minding its own business.", "クモが知らん顔をしている。", "거미가 제 할 일을 하고 있다."),
+    44: ("A sketch: a cloth on a mirror, and box 1.", "鏡と布、そして箱1の絵だ。", "거울과 천, 그리고 상자 1 그림이다."),
+    49: ("Bare boards under the rug.", "じゅうたんの下はただの床板。", "러그 밑은 그냥 마룻바닥이다."),
+    55: ("Four digits are painted across the slats.", "すのこに4桁の数字が書かれている。", "널빤지에 네 자리 숫자가 칠해져 있다."),
+    58: ("A nail in the bare wall behind the painting.", "絵の裏の壁には釘が一本。", "그림 뒤 벽에는 못 하나뿐이다."),
+    59: ("A globe: seas and two green lands.", "地球儀。海と二つの緑の陸地。", "지구본. 바다와 초록 땅 두 개."),
+    60: ("The spines are blank and faded.", "背表紙は色あせて何も書かれていない。", "책등은 바래서 아무것도 적혀 있지 않다."),
+    61: ("A record sleeve.", "レコードのジャケットだ。", "레코드 재킷이다."),
+    62: ("The radiator is cold.", "暖房器は冷たい。", "라디에이터는 차갑다."),
+    64: ("A warm bulb under the shade.", "かさの下には温かい電球。", "갓 아래에 따뜻한 전구가 있다."),
+    70: ("No date is marked.", "どの日付にも印はない。", "표시된 날짜는 없다."),
+    80: ("Just the top of the coat rack.", "ただのコート掛けのてっぺんだ。", "그냥 옷걸이 꼭대기다."),
+    81: ("Only pipes in the cupboard.", "戸棚の中は配管だけ。", "수납장 안에는 배관뿐이다."),
+    83: ("A wall socket: nothing to plug in.", "コンセントだ。差すものはない。", "벽 콘센트다. 꽂을 것이 없다."),
+    89: ("Just pens.", "ただのペンだ。", "그냥 펜이다."),
+    90: ("A sleep mask in the drawer.", "引き出しにはアイマスク。", "서랍에는 수면 안대가 있다."),
+    94: ("A bar of soap in its dish.", "石けん皿に石けんがある。", "비누 받침에 비누가 있다."),
+    95: ("The tap is dry.", "蛇口から水は出ない。", "수도꼭지는 말라 있다."),
+    97: ("The switch clicks, but the bulb is dead.", "スイッチは入るが、電球が切れている。", "스위치는 딸깍하지만 전구가 나갔다."),
+    98: ("A nameplate with five empty tiles.", "空欄が五つの表札。", "빈칸 다섯 개인 문패다."),
+    99: ("A ticket stub in the pocket.", "ポケットに切符の半券がある。", "주머니에 표 조각이 있다."),
+    103: ("A cactus on the window sill.", "窓辺にサボテン。", "창턱에 선인장이 있다."),
+    104: ("Rooftops under the moon.", "月の下に屋根が並ぶ。", "달 아래 지붕들이 보인다."),
+    106: ("Only a draught strip at the bottom of the door.", "扉の下にはすきま風よけがあるだけ。", "문 아래에는 틈막이뿐이다."),
+    107: ("A pair of slippers.", "スリッパが一足。", "슬리퍼 한 켤레다."),
+    108: ("The alarm clock stopped at twelve.", "目覚まし時計は12時で止まっている。", "자명종은 열두 시에 멈춰 있다."),
+    109: ("Just a stool.", "ただのスツールだ。", "그냥 의자다."),
+    111: ("Just the poster's painted sun.", "ポスターに描かれた太陽だ。", "포스터에 그려진 해다."),
+    112: ("Only clothes.", "服があるだけ。", "옷뿐이다."),
+    113: ("A pair of shoes.", "靴が一足。", "신발 한 켤레다."),
+    114: ("The ceiling light's bulb is burnt out.", "天井の電球は切れている。", "천장 전구가 나갔다."),
+    115: ("Only the bare ceiling above the window.", "窓の上はただの天井だ。", "창문 위는 그냥 천장이다."),
+    116: ("A ceiling fan, standing still.", "天井の扇風機は止まっている。", "천장 선풍기가 멈춰 있다."),
+    117: ("A spider in the corner of the ceiling.", "天井の隅にクモがいる。", "천장 구석에 거미가 있다."),
+    118: ("Just the brass crest of the frame.", "枠の真ちゅうの飾りだ。", "액자 틀의 놋쇠 장식이다."),
+    119: ("Only a dusty old suitcase up here.", "ここにはほこりをかぶった古いスーツケースだけ。", "여기에는 먼지 쌓인 낡은 여행 가방뿐이다."),
+    120: ("Just a potted plant.", "ただの鉢植えだ。", "그냥 화분이다."),
+}
+# Said once when a spot's tap works: what the player got.
+FIRST = {
+    "v057_dark": ("The beam lights up digits scratched on the floor.", "光の中に、床に刻まれた数字が浮かぶ。", "불빛 속에 바닥에 새겨진 숫자가 보인다."),
+}
+NOTHING_TO_LIGHT = ("Nothing here to light.", "ここには照らすものがない。", "여기에는 비출 것이 없다.")
 
 FLAG_COUNT = 256
 
@@ -128,20 +187,38 @@ def spots():
     return out
 
 
+def first_look(name, spot):
+    """The line a spot says the first time its tap works, or None."""
+    if name in FIRST:
+        return FIRST[name]
+    if spot is None or len(spot.handlers) != 1 or not spot.handlers[0].startswith("Moves.STAGE"):
+        return None
+    return LOOKS.get(int(spot.handlers[0][-3:]))
+
+
 def spot_caption(name, spot):
     """The SpotCaption of one spot, or None when it has nothing to say."""
-    rules = REFUSALS.get(name, [])
+    rules = list(REFUSALS.get(name, []))
     misfit = spot is not None and is_use_spot(spot)
-    if not rules and not misfit:
+    if misfit and name != "v057_dark":
+        # The flashlight is the one item a player tries on everything.
+        rules.append(("sel10", NOTHING_TO_LIGHT))
+    first = first_look(name, spot)
+    if not rules and not misfit and not first:
         return None
     for when, _ in rules:
         check_conditions(when, name)
-    return {"type": "SpotCaption", "when": [w for w, _ in rules], "english": [t[0] for _, t in rules],
-            "japanese": [t[1] for _, t in rules], "korean": [t[2] for _, t in rules], "misfit": misfit}
+    c = {"type": "SpotCaption", "when": [w for w, _ in rules], "english": [t[0] for _, t in rules],
+         "japanese": [t[1] for _, t in rules], "korean": [t[2] for _, t in rules], "misfit": misfit}
+    if first:
+        c.update({"firstEnglish": first[0], "firstJapanese": first[1], "firstKorean": first[2]})
+    return c
 
 
 def check():
     known = spots()
+    for n in LOOKS:
+        assert n in room.VIEWS, n
     for name in REFUSALS:
         if name not in known:
             raise SystemExit(f"captions: {name} is no spot of the room")
@@ -154,8 +231,9 @@ def check():
 # Where a close-up page shows its item's name (page coordinates): across the top,
 # between the menu button and the close control.
 PAGE_NAME_BOX = (150, 30, 780, 100)
-# The caption strip on the canvas: over the bottom of the room, above the item bar.
-CAPTION_Y = -430
+# The caption strip on the canvas: over the bottom of the room, just above the
+# step-back strip so that the way back stays visible and tappable.
+CAPTION_Y = -345
 CAPTION_SIZE = (1000, 150)
 
 

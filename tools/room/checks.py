@@ -143,5 +143,21 @@ def clue_contrast(pictures):
     return problems
 
 
+def changes_shown_wide():
+    """A spot whose close-up changes for good (the clock mended, a box left open)
+    lies under an overlay that shows the change, in every view that has the spot."""
+    problems = []
+    for v in room.VIEWS.values():
+        for s in v.hotspots:
+            for h in s.handlers:
+                flag = room.STATEFUL_SPOTS.get(h)
+                if flag is None:
+                    continue
+                if not any(f"f{flag}" in o.when.split() for o in v.overlays):
+                    problems.append(f"{v.key}: {s.name} opens a close-up that changes with flag {flag}, but no overlay shows it")
+    return problems
+
+
 def room_checks():
-    return hotspots_seen() + turn_arrows_clear() + drawn_is_tappable() + closeups_drawn_wide() + clock_display()
+    return (hotspots_seen() + turn_arrows_clear() + drawn_is_tappable() + closeups_drawn_wide() + clock_display() +
+            changes_shown_wide())

@@ -22,10 +22,11 @@ import room
 import words
 
 WALLS = {
-    1: ("the north wall (the door)", "北の壁（扉）", "북쪽 벽(문)"),
-    2: ("the east wall (washstand, window, desk)", "東の壁（洗面台・窓・机）", "동쪽 벽(세면대·창문·책상)"),
-    6: ("the west wall (bookshelf, wardrobe, cabinet)", "西の壁（本棚・洋服だんす・キャビネット）", "서쪽 벽(책장·옷장·수납장)"),
-    8: ("the south wall (the bed)", "南の壁（ベッド）", "남쪽 벽(침대)"),
+    # Named by what stands on them: the game never shows a compass.
+    1: ("the wall with the door", "扉のある壁", "문이 있는 벽"),
+    2: ("the wall with the washstand, window and desk", "洗面台と窓と机のある壁", "세면대·창문·책상이 있는 벽"),
+    6: ("the wall with the bookshelf and wardrobe", "本棚と洋服だんすのある壁", "책장과 옷장이 있는 벽"),
+    8: ("the wall with the bed", "ベッドのある壁", "침대가 있는 벽"),
 }
 
 # What a plan's taps are called in the answers.
@@ -42,7 +43,7 @@ SPOTS = {
     "v003_drawer": ("the drawer", "引き出し", "서랍"),
     "v004_battery": ("the battery", "電池", "건전지"),
     "v006_bookshelf": ("the bookshelf", "本棚", "책장"),
-    "v012_book": ("the thick book", "厚い本", "두꺼운 책"),
+    "v012_book": ("the thick green book", "緑の厚い本", "초록색 두꺼운 책"),
     "v037_coin": ("the coin", "コイン", "동전"),
     "v012_box": ("the small box", "小箱", "작은 상자"),
     "v026_battery": ("the battery", "電池", "건전지"),
@@ -98,7 +99,7 @@ class Step:
 
 STEPS = [
     Step("cloth", "wall 2; tap v002_washstand; tap v013_basket; tap v010_cloth",
-         ("Have a look around the washstand on the east wall.", "東の壁の洗面台のまわりを調べてみよう。", "동쪽 벽의 세면대 주변을 살펴보자."),
+         ("Have a look around the washstand, the one with the mirror.", "鏡のある洗面台のまわりを調べてみよう。", "거울이 있는 세면대 주변을 살펴보자."),
          ("Something soft lies in the basket under the basin.", "洗面台の下のかごに、やわらかいものがある。", "세면대 아래 바구니에 부드러운 것이 있다."),
          done=[84]),
     Step("mirror", "wall 2; tap v002_washstand; tap v013_mirror; select 6; tap v065_glass",
@@ -115,19 +116,19 @@ STEPS = [
          ("Its code is the four digits scratched into the mirror.", "番号は鏡に刻まれた4桁の数字。", "번호는 거울에 새겨진 네 자리 숫자다."),
          needs=[122], done=[83]),
     Step("battery_drawer", "wall 2; tap v002_desk; tap v003_drawer; tap v004_battery",
-         ("The desk on the east wall has a drawer.", "東の壁の机には引き出しがある。", "동쪽 벽 책상에는 서랍이 있다."),
+         ("The desk by the window has a drawer.", "窓のそばの机には引き出しがある。", "창가 책상에는 서랍이 있다."),
          ("Open the drawer: a battery lies in it.", "引き出しを開けよう。電池が入っている。", "서랍을 열자. 건전지가 들어 있다."),
          done=[80]),
     Step("coin", "wall 6; tap v006_bookshelf; tap v012_book; tap v037_coin",
-         ("Look through the bookshelf on the west wall.", "西の壁の本棚を調べてみよう。", "서쪽 벽 책장을 살펴보자."),
-         ("One thick book is hollow inside.", "厚い本の中がくりぬかれている。", "두꺼운 책 속이 비어 있다."),
+         ("Look through the bookshelf beside the wardrobe.", "洋服だんすの横の本棚を調べてみよう。", "옷장 옆 책장을 살펴보자."),
+         ("One book is thicker than the rest, green with gold bands: it is hollow inside.", "ほかより厚い、金の帯の緑の本。中がくりぬかれている。", "다른 책보다 두꺼운 금색 띠의 초록 책. 속이 비어 있다."),
          done=[86]),
     Step("battery_box", "wall 6; tap v006_bookshelf; tap v012_box; tap v026_battery",
          ("The bookshelf holds a small box.", "本棚に小箱がある。", "책장에 작은 상자가 있다."),
          ("Open the small box on the shelf: another battery.", "棚の小箱を開けよう。もう1本の電池がある。", "선반의 작은 상자를 열자. 건전지가 하나 더 있다."),
          done=[81]),
     Step("flashlight", "wall 6; tap v006_wardrobe; tap v077_flashlight",
-         ("The wardrobe on the west wall opens.", "西の壁の洋服だんすは開く。", "서쪽 벽 옷장은 열린다."),
+         ("The tall wardrobe beside the bookshelf opens.", "本棚の横の背の高い洋服だんすは開く。", "책장 옆 키 큰 옷장은 열린다."),
          ("A flashlight lies on the wardrobe's floor.", "洋服だんすの床に懐中電灯がある。", "옷장 바닥에 손전등이 있다."),
          done=[88]),
     Step("batteries_in", "close; select 10; look; tap p10_1_cover; select 3; tap p10_3_compartment",
@@ -156,7 +157,7 @@ STEPS = [
           "손전등을 켜서 고르고 침대 밑 어둠을 탭. 그 숫자로 상자 2가 열린다."),
          done=[107]),
     Step("cabinet_key", "wall 6; tap v006_cabinet; select 4; tap v028_keylock",
-         ("The low cabinet on the west wall is locked twice.", "西の壁の低いキャビネットには鍵が二つある。", "서쪽 벽 낮은 수납장에는 잠금장치가 두 개 있다."),
+         ("The low cabinet beside the wardrobe is locked twice.", "洋服だんすの横の低いキャビネットには鍵が二つある。", "옷장 옆 낮은 수납장에는 잠금장치가 두 개 있다."),
          ("The small key from the vase fits its key lock.", "花瓶の小さな鍵がその鍵穴に合う。", "꽃병의 작은 열쇠가 그 열쇠 구멍에 맞는다."),
          needs=[82], done=[111]),
     Step("cabinet_socket", "wall 6; tap v006_cabinet; select 5; tap v029_socket",
@@ -264,7 +265,13 @@ def check():
         raise SystemExit("hints: the last step (the way out) is never done in the room")
 
 
-def hint_component(text_path, level_path):
+# Why the video or the ad did not start, shown in the window under its buttons.
+OFFLINE = ("You are offline", "オフラインです", "오프라인 상태입니다")
+NOT_READY = ("No video is ready: try again in a moment", "再生できる動画がまだありません。少し待ってからもう一度どうぞ",
+             "재생할 영상이 아직 없습니다. 잠시 후 다시 시도하세요")
+
+
+def hint_component(text_path, level_path, more_path, note_path):
     """The HintWindow's fields: the words, three levels per step, and the plans."""
     texts = [[], [], []]
     for step in STEPS:
@@ -274,7 +281,10 @@ def hint_component(text_path, level_path):
     return {"type": "HintWindow", "text": text_path, "level": level_path,
             "when": [s.when() for s in STEPS], "plans": [s.plan for s in STEPS],
             "english": texts[0], "japanese": texts[1], "korean": texts[2],
-            "fallbackEnglish": words.HINT, "fallbackJapanese": words.HINT_JA, "fallbackKorean": words.HINT_KO}
+            "fallbackEnglish": words.HINT, "fallbackJapanese": words.HINT_JA, "fallbackKorean": words.HINT_KO,
+            "more": more_path, "note": note_path,
+            "offlineEnglish": OFFLINE[0], "offlineJapanese": OFFLINE[1], "offlineKorean": OFFLINE[2],
+            "notReadyEnglish": NOT_READY[0], "notReadyJapanese": NOT_READY[1], "notReadyKorean": NOT_READY[2]}
 
 
 # Labels of the hint window, in words.LABELS form.
@@ -289,12 +299,15 @@ def hint_window(window, title_bar, text_obj, wbutton, obj, room_path):
     base = f"{room_path}/HINTwindow"
     level = obj("HintLevel", {"type": "Text", "text": "", "fontSize": 40, "color": "#f2c14e", "align": "right"},
                 position=[340, 620], size=[160, 80])
+    note = obj("HintNote", {"type": "Text", "text": "", "fontSize": 32, "color": "#9e3a35", "align": "center"},
+               position=[0, -480], size=[880, 70])
     text = obj("HintText", {"type": "Text", "text": "", "fontSize": 36, "color": "#1a1622", "align": "left"},
                position=[0, 270], size=[880, 560])
     w = window("HINTwindow", -9000, [title_bar("HintTitle", "hint_title"), level, text,
                                      wbutton("HintMore", "hint_more", [0, -90], "HintWindow.More"),
-                                     wbutton("HintVideo", "hint_video", [0, -240], "MovesWindow.HintYoutube", gold=True),
-                                     wbutton("HintAd", "support_video", [0, -390], "AdMovie.MoviePlay"),
-                                     wbutton("HintClose", "close", [0, -560], "MovesWindow.HINTClose")])
-    w["components"].append(hint_component(f"{base}/HintText", f"{base}/HintLevel"))
+                                     wbutton("HintVideo", "hint_video", [0, -240], "HintWindow.WhyNoVideo", "MovesWindow.HintYoutube", gold=True),
+                                     wbutton("HintAd", "support_video", [0, -390], "HintWindow.WhyNoAd", "AdMovie.MoviePlay"),
+                                     note,
+                                     wbutton("HintClose", "close", [0, -590], "MovesWindow.HINTClose")])
+    w["components"].append(hint_component(f"{base}/HintText", f"{base}/HintLevel", f"{base}/HintMore", f"{base}/HintNote"))
     return w

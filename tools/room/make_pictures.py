@@ -58,6 +58,9 @@ def ui_pictures():
     pics["room/ui/bar.svg"] = svg(1080, 240, rect(0, 0, 1080, 240, C["night"]) + rect(0, 0, 1080, 6, C["gold"], op=0.6))
     for d in range(10):
         pics[f"room/digits/digit{d}.svg"] = svg(155, 240, rect(0, 0, 155, 240, C["black"], rx=18) + put("digit", 32, 40, 90, 160, d=d, color=C["gold"]))
+    # Below each wheel: turns it back by one.
+    pics["room/ui/wheel_down.svg"] = svg(145, 120, rect(0, 0, 145, 120, C["dark"], rx=20, op=0.85) +
+                                         P.poly([(37, 40), (108, 40), (72, 88)], C["gold"]))
     pics["room/ui/answer.svg"] = svg(140, 140, P.circle(70, 70, 66, C["red2"]) + P.circle(70, 70, 52, C["red"]))
     pics["room/ui/menu_button.svg"] = svg(120, 120, rect(0, 0, 120, 120, C["dark"], rx=24, op=0.8) +
                                           "".join(rect(25, y, 70, 12, C["cream"], rx=6) for y in (34, 54, 74)))

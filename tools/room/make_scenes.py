@@ -141,9 +141,11 @@ def hotspot_objects(screen):
     return out
 
 
-def overlay_objects(screen):
-    return [obj(o.name, image(pics.overlay_file(o.picture), raycast=False), position=[0, 0], size=[room.W, room.H])
-            for o in screen.overlays]
+def overlay_objects(overlays):
+    # A state overlay starts hidden; StateOverlays shows it in the first frame if its condition holds.
+    return [obj(o.name, image(pics.overlay_file(o.picture), raycast=False), position=[0, 0], size=[room.W, room.H],
+                **({"active": False} if o.when else {}))
+            for o in overlays]
 
 
 def digit_objects(n):
@@ -152,6 +154,10 @@ def digit_objects(n):
     for i, (name, box) in enumerate(digits):
         pos, size = to_canvas(box)
         out.append(obj(name, image("room/digits/digit0.svg"), button((f"{ROOM}/Box{n}", f"Lumobox{n}Answer.PushBotton{i + 1}")),
+                       position=pos, size=size))
+    for i, (name, box) in enumerate(room.down_buttons(n)):
+        pos, size = to_canvas(box)
+        out.append(obj(name, image("room/ui/wheel_down.svg"), button((f"{ROOM}/Box{n}", f"Lumobox{n}Answer.PushDown{i + 1}")),
                        position=pos, size=size))
     pos, size = to_canvas(abox)
     answer_bindings = [(f"{ROOM}/Box{n}", f"Lumobox{n}Answer.AnswerButton")]
@@ -168,7 +174,9 @@ def digit_objects(n):
 def view_objects():
     out = []
     for n, v in sorted(room.VIEWS.items()):
-        children = overlay_objects(v) + (digit_objects(v.box) if v.box else []) + hotspot_objects(v)
+        under = [o for o in v.overlays if not o.above]
+        over = [o for o in v.overlays if o.above]
+        children = overlay_objects(under) + (digit_objects(v.box) if v.box else []) + overlay_objects(over) + hotspot_objects(v)
         out.append(obj(v.key, image(pics.view_file(n)), position=[2500 * (n - 1), 0], size=[room.W, room.H], children=children))
     return out
 
@@ -285,6 +293,12 @@ def stores():
             obj("Audio", audio_source(), {"type": "AudioManager", "AudioSource_SE": "Audio", "clip": SE_CLIPS})]
 
 
+def state_overlays():
+    """Overlays shown exactly while their condition holds: what a close-up changed."""
+    found = [(f"{PANEL_ROOMS}/V{n:03d}/{o.name}", o.when) for n, v in sorted(room.VIEWS.items()) for o in v.overlays if o.when]
+    return {"type": "StateOverlays", "overlays": [p for p, _ in found], "when": [w for _, w in found]}
+
+
 def room_scene():
     bed_view = f"{PANEL_ROOMS}/V056"
     controller = obj("Controller",
@@ -292,6 +306,7 @@ def room_scene():
                      {"type": "ItemWaku", "PanelItems": PANEL_ITEMS, **waku_paths()},
                      {"type": "IconShowDel", **{f"Item{n}": f"{BAR}/Slot{n}/Item{n}" for n in range(1, 11)}},
                      {"type": "ItemIcon", "Icon3_1": f"{BAR}/Slot3/Item3/Icon3_1", "Icon10_1": f"{BAR}/Slot10/Item10/Icon10_1"},
+                     state_overlays(),
                      {"type": "ImageDel", **{f"Kesi{k}": f"{PANEL_ROOMS}/V{v:03d}/Kesi{k}" for k, v in ((1, 8), (2, 2), (3, 50), (4, 2), (5, 13))}},
                      {"type": "MoveAboutItems", "PanelItems": PANEL_ITEMS},
                      {"type": "MovesWindow", "storywindow": f"{ROOM}/storywindow", "seikou": f"{ROOM}/Mneuwindow/seikou",
@@ -348,7 +363,8 @@ def title_scene():
                    children=[text_obj(f"{name}Label", key, [0, 0], [width - 40, 120], font=46, color="#1a1622" if gold else "#f1e9d8")])
 
     title = obj("Title", image("screens/title.svg"), size=[1080, 1920], children=[
-        obj("TitleController", {"type": "MovesTitle", "NetworkWindow": "Title/NetworkWindow"}, {"type": "NowNetwork"},
+        obj("TitleController", {"type": "MovesTitle", "NetworkWindow": "Title/NetworkWindow",
+                                             "ContinueButton": "Title/Continue", "ResumeButton": "Title/Resume"}, {"type": "NowNetwork"},
             {"type": "nowload", "Del_time": 1.0}),
         obj("TitleLogo", image("screens/title_logo.svg", raycast=False), position=[0, 520], size=[900, 260], children=[
             text_obj("TitleText", "game_name", [80, 20], [600, 140], font=96, color="#f2c14e")]),

@@ -171,8 +171,16 @@ def _digit(d=0, color=C["cream"]):
     return "".join(rect(*SEGMENTS[s], color, rx=5) for s in DIGIT_SEGMENTS[d])
 
 
+@piece("unknown", 60, 100)
+def _unknown(color=C["cream"]):
+    # A bold dash across the middle, as displays show a digit they do not know:
+    # lit as brightly as the digits, so it reads as a mark, never as a 1 or a blank.
+    return rect(4, 42, 52, 16, color, rx=6)
+
+
 def digits(text, x, y, h, color=C["cream"], gap=0.35):
-    """A row of seven-segment digits; '-' leaves a blank square, '.' a dot. The
+    """A row of seven-segment digits; '-' is a digit not given here, drawn as a
+    bold dash so that it reads neither as a 1 nor as an empty box. The
     digits are marked as a clue, so that the checks can find them and test their
     contrast (the rasteriser ignores the class)."""
     w = h * 0.6
@@ -182,7 +190,7 @@ def digits(text, x, y, h, color=C["cream"], gap=0.35):
         if ch.isdigit():
             out.append(put("digit", cx, y, w, h, d=int(ch), color=color))
         elif ch == "-":
-            out.append(rect(cx, y, w, h, color, rx=6, op=0.25))
+            out.append(put("unknown", cx, y, w, h, color=color))
     return '<g class="clue">' + "".join(out) + "</g>"
 
 
@@ -246,9 +254,10 @@ def _door(open_=False):
         return frame + light + leaf + circle(90, 400, 10, C["brass"])
     leaf = rect(20, 20, 360, 740, C["wood"])
     panels = rect(60, 70, 280, 260, C["wood2"], rx=8) + rect(60, 400, 280, 300, C["wood2"], rx=8)
+    strip = rect(20, 718, 360, 42, C["dark"]) + "".join(rect(x, 748, 6, 12, C["metal2"]) for x in range(30, 376, 16))
     handle = circle(330, 400, 18, C["brass"]) + rect(250, 388, 80, 24, C["brass"], rx=10)
     lock = rect(300, 440, 60, 80, C["metal2"], rx=6)
-    return frame + leaf + panels + handle + lock
+    return frame + leaf + panels + strip + handle + lock
 
 
 def digits_width(n, h, gap=0.35):
@@ -276,9 +285,6 @@ def _clock(hands=False, window=None, far=False):
     body += "".join(circle(x, y, r, C["dark"]) for x, y, r in dots)
     if window:
         body += rect(*display, C["dark"], rx=6) + digits(window, numbers[0], numbers[1], numbers[3], C["gold"])
-    if far:
-        # Across the room its hands cannot be made out, set or not.
-        return body + circle(120, 120, 40, C["cream2"]) + circle(120, 120, 10, C["brass"])
     body += line(120, 120, 120, 62, C["dark"], 10)  # hour hand, always there
     if hands:
         body += line(120, 120, 180, 120, C["dark"], 6)
@@ -308,7 +314,7 @@ def _cable():
 
 
 @piece("box", 300, 220)
-def _box(color=C["teal"], open_=False, keypad=False, lid_only=False):
+def _box(color=C["teal"], open_=False, keypad=False, lid_only=False, number=None):
     dark = {C["teal"]: C["teal2"], C["red"]: C["red2"], C["blue"]: C["blue2"], C["purple"]: C["dark"]}.get(color, C["wood2"])
     if lid_only:
         return rect(0, 40, 300, 180, color, rx=14) + rect(0, 40, 300, 40, dark, rx=14)
@@ -320,6 +326,9 @@ def _box(color=C["teal"], open_=False, keypad=False, lid_only=False):
         if keypad:
             body += rect(90, 110, 120, 60, C["dark"], rx=8) + \
                 "".join(rect(100 + i * 27, 125, 20, 30, C["cream2"], rx=4) for i in range(4))
+    if number is not None:
+        # The box's number, large on the front, so that no two boxes look alike.
+        body += rect(222, 98, 62, 92, C["cream"], rx=10) + put("digit", 235, 108, 36, 72, d=number, color=C["dark"])
     return body
 
 
@@ -420,9 +429,11 @@ def _vase():
 
 
 @piece("bookshelf", 420, 760)
-def _bookshelf():
+def _bookshelf(thick=True):
     body = rect(0, 0, 420, 760, C["wood2"]) + rect(20, 20, 380, 720, C["dark"])
     colors = [C["red"], C["blue"], C["green"], C["cream2"], C["purple"], C["teal"], C["brass2"]]
+    # On the second shelf, room for the thick book and, right of it, the small box.
+    gaps = {1: [BOOKSHELF_THICK, BOOKSHELF_BOX]} if thick else {}
     for row, y in enumerate((40, 230, 420, 610)):
         body += rect(20, y + 150, 380, 20, C["wood"])
         x = 30 + row * 10
@@ -430,10 +441,24 @@ def _bookshelf():
         while x < 360:
             w = 24 + (i * 7) % 20
             h = 100 + (i * 13) % 45
+            gap = next((g for g in gaps.get(row, ()) if x + w > g[0] - 6 and x < g[1] + 6), None)
+            if gap:
+                x = gap[1] + 8
+                continue
             body += rect(x, y + 150 - h, w, h, colors[i % len(colors)], rx=3)
             x += w + 4
             i += 1
+    if thick:
+        x0, x1 = BOOKSHELF_THICK
+        # Twice as wide as any other, taller, leather with gold bands and a label.
+        body += rect(x0, 222, x1 - x0, 158, C["green2"], rx=5) + rect(x0, 240, x1 - x0, 10, C["gold"]) + \
+            rect(x0, 352, x1 - x0, 10, C["gold"]) + rect(x0 + 16, 272, x1 - x0 - 32, 52, C["cream"], rx=4)
     return body
+
+
+# Where the thick book and the small box stand on the bookshelf, in its own units.
+BOOKSHELF_THICK = (84, 162)
+BOOKSHELF_BOX = (200, 300)
 
 
 @piece("wardrobe", 420, 820)
@@ -456,6 +481,8 @@ def _cabinet(lock1=False, lock2=False, open_=False):
     body = rect(0, 0, 340, 360, C["wood2"]) + rect(0, 0, 340, 30, C["wood3"])
     if open_:
         body += rect(20, 40, 300, 300, C["dark"]) + rect(20, 180, 300, 16, C["wood"])
+        # A dim grille at the back of the lower shelf: the dark back is something to look at.
+        body += rect(70, 220, 200, 100, C["wall2"], rx=6) + "".join(rect(82, 232 + i * 18, 176, 7, C["dark"], rx=3) for i in range(5))
         body += poly([(20, 40), (-60, 70), (-60, 320), (20, 340)], C["wood"])
         return body
     body += rect(20, 40, 300, 300, C["wood"], rx=6)
@@ -524,23 +551,26 @@ def _fog():
 def _washstand():
     return rect(0, 0, 360, 60, C["cream"], rx=20) + ellipse(180, 30, 120, 18, C["cream2"]) + \
         rect(160, -40, 20, 50, C["metal"]) + rect(150, -50, 60, 16, C["metal"], rx=8) + \
-        rect(40, 60, 280, 260, C["wood"]) + rect(60, 90, 240, 200, C["wood2"], rx=6) + \
+        rect(40, 60, 280, 260, C["wood"]) + rect(60, 90, 240, 200, C["wood2"], rx=6) + circle(270, 190, 9, C["brass"]) + \
         rect(40, 320, 30, 80, C["wood2"]) + rect(290, 320, 30, 80, C["wood2"])
 
 
 @piece("basket", 220, 160)
 def _basket(content=None):
-    body = poly([(0, 20), (220, 20), (200, 160), (20, 160)], C["brass2"])
+    # What lies in the basket goes in first: the weave and the rim hide its lower part.
+    body = put(content, 40, -30, 140, 90) if content else ""
+    body += poly([(0, 20), (220, 20), (200, 160), (20, 160)], C["brass2"])
     body += "".join(rect(10 + i * 30, 30, 14, 120, C["brass"]) for i in range(7))
-    if content:
-        body += put(content, 40, -30, 140, 90)
     body += rect(0, 10, 220, 24, C["wood2"], rx=8)
     return body
 
 
 @piece("musicbox", 320, 220)
 def _musicbox(open_=False, code=None):
-    body = rect(0, 80, 320, 140, C["purple"], rx=10) + rect(0, 200, 320, 20, C["dark"], rx=6)
+    feet = rect(20, 208, 40, 12, C["brass2"], rx=4) + rect(260, 208, 40, 12, C["brass2"], rx=4)
+    note = ellipse(62, 176, 16, 12, C["gold"]) + rect(72, 118, 7, 58, C["gold"]) + poly([(79, 118), (104, 132), (79, 140)], C["gold"])
+    band = rect(0, 108, 320, 8, C["gold"])
+    body = rect(0, 80, 320, 130, C["purple"], rx=10) + band + feet + note
     if open_:
         body += poly([(10, 80), (310, 80), (280, 0), (40, 0)], C["dark"]) + rect(20, 90, 280, 70, C["cream2"], rx=6)
         body += circle(160, 125, 24, C["brass"]) + rect(156, 60, 8, 50, C["brass"])
@@ -548,6 +578,8 @@ def _musicbox(open_=False, code=None):
             body += rect(40, 10, 240, 60, C["cream"], rx=6) + digits(code, 60, 18, 44, C["dark"])
     else:
         body += rect(0, 60, 320, 40, C["dark"], rx=10) + circle(160, 160, 22, C["brass"]) + line(146, 160, 174, 160, C["dark"], 6)
+        # The winding key on the lid.
+        body += rect(152, 36, 16, 26, C["brass"]) + ellipse(138, 30, 20, 12, C["brass"]) + ellipse(182, 30, 20, 12, C["brass"])
     return body
 
 
@@ -557,11 +589,14 @@ def _lamp(on=True):
     return shade + rect(90, 120, 20, 160, C["metal2"]) + ellipse(100, 290, 80, 24, C["metal2"])
 
 
+CALENDAR_ROWS, CALENDAR_COLS = 5, 6
+
+
 @piece("calendar", 260, 320)
 def _calendar():
     body = rect(0, 0, 260, 320, C["cream"], rx=8) + rect(0, 0, 260, 70, C["red"], rx=8)
-    for r in range(5):
-        for c in range(6):
+    for r in range(CALENDAR_ROWS):
+        for c in range(CALENDAR_COLS):
             body += rect(20 + c * 38, 90 + r * 44, 28, 28, C["cream2"], rx=4)
     return body
 
@@ -574,23 +609,27 @@ def _radiator():
 @piece("bin", 160, 200)
 def _bin():
     return poly([(0, 0), (160, 0), (140, 200), (20, 200)], C["metal2"]) + "".join(rect(x, 20, 8, 160, C["metal"]) for x in (40, 76, 112)) + \
-        circle(60, 10, 20, C["cream"]) + circle(100, 6, 16, C["cream2"])
+        poly([(56, 8), (66, -14), (84, -10), (104, -18), (110, 4), (102, 24), (80, 30), (60, 24)], C["cream"]) + \
+        line(68, -6, 86, 10, C["cream2"], 3) + line(86, 10, 100, -4, C["cream2"], 3) + line(80, 12, 76, 26, C["cream2"], 3)
 
 
 @piece("rug", 700, 200)
 def _rug():
-    return ellipse(350, 100, 350, 100, C["red2"]) + ellipse(350, 100, 290, 75, C["red"]) + ellipse(350, 100, 160, 40, C["gold"], op=0.6)
+    body = rect(0, 0, 700, 200, C["red2"], rx=10) + rect(22, 18, 656, 164, C["red"], rx=6) + ellipse(350, 100, 160, 50, C["gold"], op=0.6)
+    # The lifted corner, bottom right: bare floor under it, the pale underside turned up.
+    return body + poly([(560, 200), (700, 200), (700, 96)], C["floor2"]) + poly([(560, 200), (700, 96), (590, 70)], C["cream2"])
 
 
 @piece("poster", 260, 360)
 def _poster():
     return rect(0, 0, 260, 360, C["cream"], rx=4) + rect(20, 20, 220, 220, C["blue"]) + circle(130, 130, 60, C["gold"]) + \
-        poly([(20, 240), (90, 150), (160, 240)], C["green2"]) + rect(20, 270, 220, 20, C["dark"]) + rect(20, 305, 160, 14, C["dark"])
+        poly([(20, 240), (90, 150), (160, 240)], C["green2"]) + poly([(100, 240), (170, 175), (240, 240)], C["green"])
 
 
 @piece("painting", 320, 240)
 def _painting():
-    return rect(0, 0, 320, 240, C["brass2"]) + rect(16, 16, 288, 208, C["teal2"]) + ellipse(160, 200, 150, 40, C["green2"]) + \
+    return rect(0, 0, 320, 240, C["brass2"]) + rect(16, 16, 288, 208, C["teal2"]) + \
+        poly([(16, 224), (16, 180), (80, 166), (160, 160), (240, 166), (304, 180), (304, 224)], C["green2"]) + \
         rect(200, 90, 40, 80, C["cream"]) + poly([(190, 90), (220, 50), (250, 90)], C["red"]) + circle(70, 60, 26, C["cream"])
 
 
@@ -598,7 +637,8 @@ def _painting():
 def _coatrack():
     return rect(90, 60, 20, 600, C["wood2"]) + ellipse(100, 680, 90, 20, C["wood2"]) + \
         line(100, 90, 20, 40, C["wood2"], 14) + line(100, 90, 180, 40, C["wood2"], 14) + \
-        poly([(20, 60), (-10, 120), (0, 420), (80, 420), (90, 120)], C["green2"]) + circle(100, 60, 18, C["brass"])
+        poly([(20, 60), (-10, 120), (0, 420), (80, 420), (90, 120)], C["green2"]) + circle(100, 60, 18, C["brass"]) + \
+        rect(10, 300, 56, 50, C["green"], rx=4) + rect(8, 296, 60, 16, C["dark"], rx=4) + circle(38, 304, 4, C["brass"])
 
 
 @piece("switch", 100, 160)
@@ -614,7 +654,9 @@ def _plant():
 
 @piece("stool", 220, 260)
 def _stool():
-    return ellipse(110, 30, 110, 30, C["wood3"]) + rect(30, 40, 24, 220, C["wood2"]) + rect(166, 40, 24, 220, C["wood2"]) + rect(40, 160, 140, 16, C["wood2"])
+    # Legs first: the seat lies on top of them.
+    return rect(30, 40, 24, 220, C["wood2"]) + rect(166, 40, 24, 220, C["wood2"]) + rect(40, 160, 140, 16, C["wood2"]) + \
+        ellipse(110, 30, 110, 30, C["wood3"])
 
 
 @piece("globe", 220, 300)
@@ -661,7 +703,8 @@ def _records():
 
 @piece("ticket", 200, 120)
 def _ticket():
-    return rect(0, 0, 200, 120, C["gold"], rx=8) + "".join(circle(0, y, 10, C["wall2"]) for y in (30, 60, 90)) + rect(40, 30, 120, 14, C["red2"]) + rect(40, 60, 80, 14, C["red2"])
+    return rect(0, 0, 200, 120, C["gold"], rx=8) + "".join(circle(0, y, 10, C["wall2"]) for y in (30, 60, 90)) + \
+        circle(110, 60, 34, C["red2"]) + circle(110, 60, 22, C["gold"]) + circle(110, 60, 10, C["red2"])
 
 
 @piece("shoes", 300, 120)

@@ -24,6 +24,15 @@ SEEN_H = 1380
 # The smallest tap area, in picture (= canvas) units: about a fingertip on a phone.
 MIN_TAP = 120
 
+# What a close-up changes for good, as flags: boxes 3 and 4 stay open once their item
+# is taken (box 1's spring lid snaps shut, box 2 has its own overlay), the clock is
+# mended once its hand is fitted.
+FLAG_BOX_OPENED = {3: 85, 4: 79}
+FLAG_CLOCK_MENDED = 112
+FLAG_POWER = 115  # the fuse is in the fuse box
+# The spots that open those close-ups: a wider view with one of them shows the change.
+STATEFUL_SPOTS = {"Moves.Idou07lumo": FLAG_CLOCK_MENDED, "Moves.Idou21lumo": FLAG_BOX_OPENED[3], "Moves.Idou22lumo": FLAG_BOX_OPENED[4]}
+
 # The four codes, and where the room shows them.
 CODES = {1: "8719", 2: "9658", 3: "7129", 4: "8342"}
 BOX_COLORS = {1: C["teal"], 2: C["blue"], 3: C["red"], 4: C["purple"]}
@@ -43,6 +52,11 @@ class Overlay:
     picture: str        # file under content/pictures/room/
     draw: object        # callable returning the overlay's shapes (transparent picture)
     what: str = ""
+    # Shown exactly while this flag condition holds (StateOverlays); empty for the
+    # overlays that go once for good (ImageDel, the bed's pieces).
+    when: str = ""
+    # Drawn over the box's digit buttons (which never catch its taps) instead of under them.
+    above: bool = False
 
 
 @dataclass
@@ -89,7 +103,8 @@ def turns(n, left, right):
 
 
 def updown(n, up, down):
-    return [hs(f"v{n:03d}_up", 380, 40, 320, 120, stage(up), what="look up"),
+    # The up area hugs its arrow, so that it takes no taps meant for what stands tall.
+    return [hs(f"v{n:03d}_up", 470, 20, 140, 130, stage(up), what="look up"),
             hs(f"v{n:03d}_down", 380, 1250, 320, 125, stage(down), what="look down")]
 
 
@@ -124,7 +139,7 @@ def floor_patch(x, y, w, h, horizon=1000):
 
 
 def box_far(n, x, y, w, open_=False):
-    return put("box", x, y, w, color=BOX_COLORS[n], open_=open_)
+    return put("box", x, y, w, color=BOX_COLORS[n], open_=open_, number=n)
 
 
 def keypad_view(n, extra=""):
@@ -132,15 +147,28 @@ def keypad_view(n, extra=""):
     def draw():
         return (put("closeup", 0, 0, floor=C["floor"], horizon=1150) + extra +
                 put("box", 90, 300, 900, 660, color=BOX_COLORS[n]) +
+                # The keypad covers the front: the number rides on a tag on the lid.
+                rect(470, 320, 140, 170, C["cream"], rx=16) + put("digit", 505, 345, 70, 120, d=n, color=C["dark"]) +
                 rect(170, 560, 740, 300, C["dark"], rx=30) +
                 P.circle(540, 1040, 70, C["gold"]) + P.circle(540, 1040, 50, C["brass"]) + chevron())
     return draw
+
+
+def unlit_keypad():
+    # Without power the wheels and their buttons look dead: a dark glass over them.
+    return rect(170, 560, 740, 405, C["black"], rx=30, op=0.78)
 
 
 def digit_buttons(n):
     """Where the digit buttons and the answer button of a box sit on its keypad view."""
     xs = [200, 375, 550, 725]
     return [(f"Box{n}Digit{i + 1}", (xs[i], 590, 155, 240)) for i in range(4)], (f"Box{n}Answer", (470, 970, 140, 140))
+
+
+def down_buttons(n):
+    """Below each wheel, a fingertip-sized button that turns it back by one."""
+    xs = [205, 380, 555, 730]
+    return [(f"Box{n}Down{i + 1}", (xs[i], 842, 145, 120)) for i in range(4)]
 
 
 def open_box_view(n, item=None, extra=""):
@@ -156,7 +184,7 @@ def open_box_view(n, item=None, extra=""):
 # ------------------------------------------------------------------ the four walls
 
 def north_wall():
-    return (put("door", 340, 240, 400, 760) + put("peephole", 511, 309, 57, 57) + put("nameplate", 440, 417, 143, 57) +
+    return (put("door", 340, 240, 400, 760) + put("hinge", 362, 330, 30, 60) + put("peephole", 511, 309, 57, 57) + put("nameplate", 440, 417, 143, 57) +
             put("clock", 80, 190, 200, 200, far=True) + put("coatrack", 60, 440, 150, 525) +
             put("switch", 257, 600, 50, 80) + put("fusebox", 800, 300, 180, 230) + put("cable", 875, 530, 30, 260) +
             box_far(4, 770, 790, 240) + put("keyhook", 780, 160, 200, 100))
@@ -170,7 +198,7 @@ def east_wall_base():
     return (put("mirror", 110, 170, 220, 288) + put("washstand", 60, 640, 320, 356) + put("basket", 130, 900, 180, 100) +
             box_far(1, 281, 578, 84) + put("soap", 90, 612, 61, 34) +
             put("window", *EAST_WINDOW) + put("curtain_open", *EAST_WINDOW) +
-            put("cord", 880, 150, 24, 260) + put("desk", 500, 650, 530, 318) + put("lamp", 540, 520, 100, 160) +
+            put("cord", 880, 150, 24, 200) + put("desk", 500, 650, 530, 318) + put("lamp", 540, 520, 100, 160) +
             put("musicbox", 662, 552, 147, 101) + box_far(3, 838, 552, 127) + put("calendar", 905, 376, 100, 123) +
             put("pencup", 970, 547, 49, 84) + put("bin", 400, 880, 90, 112))
 
@@ -194,8 +222,8 @@ def south_wall_made():
 
 
 def west_wall():
-    return (put("bookshelf", 40, 240, 380, 688) + put("box", 220, 438, 95, 70, color=C["wood3"]) + put("globe", 83, 718, 86, 143) +
-            put("suitcase", 530, 120, 200, 60) + put("wardrobe", 450, 180, 360, 703) +
+    return (put("bookshelf", 40, 240, 380, 688) + put("box", 224, 519, 88, 65, color=C["wood3"]) + put("globe", 83, 718, 86, 143) +
+            put("suitcase", 530, 150, 200, 60) + put("wardrobe", 450, 180, 360, 703) +
             put("painting", 830, 330, 200, 150) + put("cabinet_far", 830, 720, 220, 275))
 
 
@@ -215,19 +243,23 @@ view(1, "North wall: the door", "always",
       hs("v001_coatrack", 40, 440, 180, 520, stage(79), what="the coat rack"),
       hs("v001_switch", 222, 580, 120, 120, stage(97), what="the light switch"),
       hs("v001_cable", 830, 535, 120, 250, stage(16), what="the cable down to box 4"),
-      *turns(1, 6, 2), *updown(1, 82, 96)])
+      *turns(1, 6, 2), *updown(1, 82, 96)],
+     [Overlay("HandNorth", "hand_north.svg", lambda: put("clock", 80, 190, 200, 200, far=True, hands=True), "the clock's minute hand, once fitted",
+              when=f"f{FLAG_CLOCK_MENDED}"),
+      Overlay("Open4North", "open4_north.svg", lambda: box_far(4, 770, 790, 240, open_=True), "box 4 standing open", when=f"f{FLAG_BOX_OPENED[4]}")])
 
 view(2, "East wall: washstand, window and desk", "always; the curtain (Kesi2) and the mirror's fog (Kesi4) lie over it",
      wall(east_wall_base),
      [hs("v002_washstand", 60, 170, 320, 830, stage(13), what="the washstand, its mirror and basket"),
       hs("v002_window", 550, 130, 300, 380, "Moves.Idou06lumo", what="the window"),
-      hs("v002_cord", 852, 140, 120, 230, "Moves.Idou08lumo", what="the curtain cord"),
+      hs("v002_cord", 852, 140, 120, 225, "Moves.Idou08lumo", what="the curtain cord"),
       hs("v002_calendar", 890, 370, 130, 140, stage(3), what="the calendar over the desk"),
       hs("v002_desk", 500, 515, 530, 455, stage(3), what="the desk"),
       hs("v002_bin", 380, 870, 120, 130, stage(84), what="the waste bin"),
       *turns(2, 1, 8), *updown(2, 115, 100)],
      [Overlay("Kesi2", "kesi2_curtain.svg", lambda: put("curtain", *EAST_WINDOW), "the drawn curtain, gone once the cord is pulled"),
-      Overlay("Kesi4", "kesi4_fog.svg", lambda: put("fog", 110, 170, 220, 288), "fog on the mirror, gone once it is wiped")])
+      Overlay("Kesi4", "kesi4_fog.svg", lambda: put("fog", 110, 170, 220, 288), "fog on the mirror, gone once it is wiped"),
+      Overlay("Open3East", "open3_east.svg", lambda: box_far(3, 838, 552, 127, open_=True), "box 3 standing open", when=f"f{FLAG_BOX_OPENED[3]}")])
 
 view(8, "South wall: the bed", "always; the made bed and closed box 2 (Kesi1) lie over it until box 2 opens",
      wall(south_wall_base),
@@ -244,7 +276,7 @@ view(6, "West wall: bookshelf, wardrobe, cabinet", "always",
      wall(west_wall),
      [hs("v006_bookshelf", 40, 240, 380, 690, stage(12), what="the bookshelf"),
       hs("v006_wardrobe", 450, 290, 360, 600, "Moves.Idou23lumo", what="the wardrobe"),
-      hs("v006_wardrobetop", 450, 100, 360, 180, stage(119), what="the top of the wardrobe"),
+      hs("v006_wardrobetop", 450, 150, 360, 140, stage(119), what="the top of the wardrobe"),
       hs("v006_painting", 830, 330, 200, 150, stage(110), what="the painting"),
       hs("v006_cabinet", 830, 720, 220, 275, "Moves.Idou11lumo", what="the low cabinet"),
       *turns(6, 8, 1), *updown(6, 117, 105)])
@@ -252,17 +284,21 @@ view(6, "West wall: bookshelf, wardrobe, cabinet", "always",
 # ------------------------------------------------------------------ north: door, clock, fuse box, box 4
 
 def door_close(open_=False):
-    return close(lambda: put("door", 190, 80, 700, 1330, open_=open_), chevron, floor=C["floor"])
+    return close(lambda: put("door", *DOOR_CLOSE, open_=open_), chevron, floor=C["floor"])
+
+
+# The door seen close ends above the step-back strip, so that its draught strip can be tapped.
+DOOR_CLOSE = (190, 80, 700, 1150)
 
 
 view(50, "The door, close", "always; the red \"locked\" tab (Kesi3) lies over its lock's little window until the key has turned",
      door_close(),
-     [hs("v050_handle", 560, 640, 320, 160, "Moves.Idou15lumo", what="the door handle"),
-      hs("v050_lock", 700, 840, 160, 180, "Moves.Idou16lumo", what="the lock"),
+     [hs("v050_handle", 600, 615, 260, 130, "Moves.Idou15lumo", what="the door handle"),
+      hs("v050_lock", 700, 750, 160, 140, "Moves.Idou16lumo", what="the lock"),
       hs("v050_peephole", 440, 180, 200, 160, stage(21), what="the peephole"),
-      hs("v050_hinge", 190, 300, 120, 300, stage(22), what="a hinge"),
+      hs("v050_hinge", 170, 300, 130, 280, stage(22), what="a hinge"),
       hs("v050_nameplate", 340, 375, 300, 120, stage(98), what="the nameplate"),
-      hs("v050_corner", 200, 1160, 240, 130, stage(106), what="the bottom of the door"),
+      hs("v050_corner", 220, 1110, 640, 125, stage(106), what="the bottom of the door"),
       back(50, 1)],
      [Overlay("Kesi3", "kesi3_locked.svg", lambda: lock_indicator(C["red"]), "the lock's red \"locked\" tab, gone once the key has turned")])
 
@@ -270,17 +306,18 @@ view(50, "The door, close", "always; the red \"locked\" tab (Kesi3) lies over it
 def lock_indicator(color):
     # A little window over the lock: red while it is locked, green once the key
     # has turned. Too small to make out from across the room.
-    return rect(715, 790, 130, 60, C["dark"], rx=10) + rect(725, 800, 110, 40, color, rx=8)
+    return rect(715, 760, 130, 60, C["dark"], rx=10) + rect(725, 770, 110, 40, color, rx=8)
 
 
 def door_details():
-    return put("peephole", 490, 200, 100, 100) + put("nameplate", 365, 390, 250, 100) + lock_indicator(C["green"])
+    return (put("peephole", 490, 200, 100, 100) + put("nameplate", 365, 390, 250, 100) + lock_indicator(C["green"]) +
+            put("hinge", 165, 320, 120, 240))
 
 
-VIEWS[50].draw = close(lambda: put("door", 190, 80, 700, 1330), door_details, chevron, floor=C["floor"])
+VIEWS[50].draw = close(lambda: put("door", *DOOR_CLOSE), door_details, chevron, floor=C["floor"])
 
 view(51, "The door stands open", "after the key has turned (Idou15lumo)",
-     close(lambda: put("door", 190, 80, 700, 1330, open_=True), chevron, floor=C["floor"]),
+     close(lambda: put("door", *DOOR_CLOSE, open_=True), chevron, floor=C["floor"]),
      [hs("Exit", 360, 200, 500, 1000, "Moves.GameEnding1", what="the way out"), back(51, 50)])
 
 view(21, "Through the peephole", "always", close(lambda: put("peephole", 140, 320, 800, 800), chevron), [back(21, 50)])
@@ -326,22 +363,25 @@ view(39, "The fuse box, lid shut", "always",
 view(40, "The fuse box, lid open, fuse in, humming", "after the fuse is fitted (Item7use1lumo)",
      close(lambda: put("fusebox", 290, 180, 500, 640, open_=True, fuse=True) + put("cable", 510, 820, 60, 480), chevron), [back(40, 39)])
 view(16, "The cable from the fuse box runs down into box 4", "always",
-     close(lambda: put("cable", 480, 0, 120, 900) + put("box", 240, 850, 600, 440, color=BOX_COLORS[4], keypad=True), chevron),
+     close(lambda: put("cable", 480, 0, 120, 900) + put("box", 240, 850, 600, 440, color=BOX_COLORS[4], keypad=True, number=4), chevron),
      [back(16, 39)])
 
 for n, state, item, when in ((74, "closed", None, "before the screwdriver is taken (Idou22lumo)"),
                              (75, "open", 2, "box 4 has just opened (Lumobox4Answer)"),
                              (76, "open", None, "after the screwdriver is taken (Idou22lumo, Item2get1lumo)")):
-    cable = put("cable", 940, 0, 60, 700)
+    # The cable comes in below the magnifier button.
+    cable = put("cable", 940, 150, 60, 550)
     if state == "closed":
-        view(n, "Box 4, shut, with its keypad", when, keypad_view(4, cable), [back(n, 1)], box=4)
+        view(n, "Box 4, shut, with its keypad", when, keypad_view(4, cable), [back(n, 1)],
+             [Overlay("Unlit4", "unlit4.svg", unlit_keypad, "the keypad dark until the fuse box has power", when=f"!f{FLAG_POWER}", above=True)],
+             box=4)
     else:
         spots = [hs("v075_screwdriver", 260, 400, 560, 300, "Moves.Item2get1lumo", what="the screwdriver (item 2)")] if item else []
         view(n, "Box 4, open" + (", a screwdriver inside" if item else ", empty"), when, open_box_view(4, item, cable), spots + [back(n, 1)])
 
 view(79, "The coat rack: an old coat", "always", close(lambda: put("coatrack", 340, 100, 400, 1400), chevron),
-     [hs("v079_pocket", 250, 200, 250, 500, stage(99), what="the coat's pocket"),
-      hs("v079_hat", 460, 60, 180, 160, stage(80), what="the top of the rack"), back(79, 1)])
+     [hs("v079_pocket", 345, 680, 145, 135, stage(99), what="the coat's pocket"),
+      hs("v079_hat", 440, 140, 200, 170, stage(80), what="the top of the rack"), back(79, 1)])
 view(99, "In the coat's pocket: a ticket stub", "always", close(lambda: put("ticket", 240, 500, 600, 360), chevron), [back(99, 79)])
 view(80, "The top of the coat rack", "always", close(lambda: P.circle(540, 500, 140, C["brass"]) + rect(480, 640, 120, 800, C["wood2"]), chevron), [back(80, 79)])
 view(97, "The light switch (the bulb is dead)", "always", close(lambda: put("switch", 340, 320, 400, 640), chevron), [back(97, 1)])
@@ -360,20 +400,22 @@ view(41, "Under the doormat: only dust", "always", lambda: put("floorview", 0, 0
 def washstand_view():
     return (put("closeup", 0, 0, floor=C["floor"], horizon=1250) + put("mirror", 300, 60, 480, 628) +
             put("washstand", 120, 720, 840, 560) + box_far(1, 700, 560, 220) +
-            put("soap", 200, 640, 160, 88) + put("basket", 380, 1080, 320, 200) + chevron())
+            put("soap", 200, 640, 160, 88) + put("basket", 380, 1080, 320, 200) +
+            # A brass crest crowns the frame.
+            P.circle(540, 66, 30, C["brass"]) + P.circle(540, 66, 16, C["brass2"]) + chevron())
 
 
 view(13, "The washstand, its mirror, box 1 and a basket", "always; the mirror's fog (Kesi5) lies over it until it is wiped",
      washstand_view,
-     [hs("v013_mirror", 300, 120, 480, 490, "Moves.Idou20lumo", what="the mirror"),
+     [hs("v013_mirror", 300, 150, 480, 460, "Moves.Idou20lumo", what="the mirror"),
       hs("v013_basket", 380, 1060, 320, 220, "Moves.Idou05lumo", what="the basket"),
       hs("v013_box1", 700, 540, 220, 170, stage(34), what="box 1"),
       hs("v013_soap", 180, 610, 200, 120, stage(94), what="the soap dish"),
       hs("v013_tap", 420, 625, 200, 120, stage(95), what="the tap"),
-      hs("v013_cupboard", 200, 860, 160, 200, stage(81), what="the cupboard under the basin"),
-      hs("v013_frame", 300, 0, 480, 120, stage(118), what="the top of the mirror's frame"),
+      hs("v013_cupboard", 260, 846, 560, 205, stage(81), what="the cupboard under the basin"),
+      hs("v013_frame", 360, 20, 360, 130, stage(118), what="the top of the mirror's frame"),
       back(13, 2)],
-     [Overlay("Kesi5", "kesi5_fog.svg", lambda: put("fog", 300, 60, 480, 628), "fog on the mirror, gone once it is wiped")])
+     [Overlay("Kesi5", "kesi5_fog.svg", lambda: put("fog", 300, 60, 480, 628), "fog on the mirror, gone once it is wiped"),])
 
 
 def mirror_view(fog=False, clean=False, code=None, cloth=False):
@@ -387,7 +429,7 @@ def mirror_view(fog=False, clean=False, code=None, cloth=False):
 
 view(65, "The mirror, fogged over", "before the cloth is used on it (Idou20lumo)", mirror_view(fog=True),
      [hs("v065_glass", 240, 180, 600, 800, "Moves.Item6use1lumo", what="the fogged glass (item 6)"), back(65, 13)])
-view(68, "The mirror, just wiped with the cloth", "right after the cloth is used (Item6use1lumo)", mirror_view(clean=True, cloth=True),
+view(68, "The mirror, just wiped with the cloth (the cloth stays in the bar, so it is not drawn here)", "right after the cloth is used (Item6use1lumo)", mirror_view(clean=True),
      [hs("v068_glass", 240, 180, 600, 800, "Moves.Idou18lumo", what="look closer at the glass"), back(68, 13)])
 view(69, "The mirror, clean", "after the cloth was used (Idou20lumo)", mirror_view(clean=True),
      [hs("v069_glass", 240, 180, 600, 800, "Moves.Idou18lumo", what="look closer at the glass"), back(69, 13)])
@@ -426,11 +468,11 @@ def window_view(curtain):
 
 view(19, "The window behind its drawn curtain", "before the cord is pulled (Idou06lumo)", window_view(True),
      [hs("v019_cord", 930, 140, 120, 520, "Moves.Idou08lumo", "Moves.Idou06lumo", what="the curtain cord: draws the curtain"),
-      hs("v019_sill", 100, 1040, 880, 140, "Moves.STAGE103", what="the window sill"), back(19, 2)])
+      hs("v019_sill", 100, 920, 880, 240, "Moves.STAGE103", what="the window sill"), back(19, 2)])
 view(20, "The window, curtain open: night over the rooftops", "after the cord is pulled (Idou06lumo)", window_view(False),
-     [hs("v020_glass", 200, 200, 680, 820, stage(104), what="look outside"),
+     [hs("v020_glass", 200, 200, 680, 700, stage(104), what="look outside"),
       hs("v020_cord", 930, 140, 120, 520, "Moves.Idou08lumo", what="the curtain cord"),
-      hs("v020_sill", 100, 1040, 880, 140, stage(103), what="the window sill"), back(20, 2)])
+      hs("v020_sill", 100, 920, 880, 240, stage(103), what="the window sill"), back(20, 2)])
 view(103, "The window sill: a cactus", "always",
      close(lambda: rect(0, 900, W, 200, C["wood3"]) + put("cactus", 380, 380, 320, 520), chevron),
      [back(103, "Moves.Idou06lumo", "step back to the window")])
@@ -442,13 +484,14 @@ view(104, "Outside: rooftops under the moon", "after the curtain is drawn (reach
 
 def desk_view():
     return (put("closeup", 0, 0) + rect(0, 760, W, 80, C["wood3"]) + rect(0, 840, W, 40, C["wood2"]) +
-            rect(120, 880, 560, 230, C["wood"], rx=10) + rect(340, 970, 120, 34, C["brass"], rx=17) +
+            rect(60, 880, 960, 360, C["dark"], op=0.6) + P.line(1020, 930, 940, 880, C["cream2"], 3) + P.line(1020, 960, 900, 880, C["cream2"], 3) +
+            P.line(1020, 900, 960, 940, C["cream2"], 3) + rect(120, 880, 560, 230, C["wood"], rx=10) + rect(340, 970, 120, 34, C["brass"], rx=17) +
             rect(0, 880, 60, 560, C["wood2"]) + rect(1020, 880, 60, 560, C["wood2"]) +
             put("lamp", 60, 360, 260, 416) + put("musicbox", 330, 560, 300, 206, open_=False) +
             box_far(3, 690, 560, 260) + put("calendar", 760, 200, 220, 270) + put("pencup", 960, 540, 100, 171) + chevron())
 
 
-VIEWS_DESK_NOTE = "the music box and box 3 are shown shut: both close themselves when you step back"
+VIEWS_DESK_NOTE = "the music box is shown shut: it closes itself when you step back; box 3 shows open once its fuse is taken"
 
 view(3, "The desk: drawer, music box, box 3, lamp, calendar", "always (" + VIEWS_DESK_NOTE + ")", desk_view,
      [hs("v003_drawer", 120, 880, 560, 230, "Moves.Idou04lumo", what="the drawer"),
@@ -457,8 +500,9 @@ view(3, "The desk: drawer, music box, box 3, lamp, calendar", "always (" + VIEWS
       hs("v003_lamp", 60, 360, 260, 400, stage(87), what="the lamp"),
       hs("v003_calendar", 760, 200, 220, 270, stage(88), what="the calendar"),
       hs("v003_pens", 955, 520, 120, 200, stage(89), what="the pen cup"),
-      hs("v003_under", 700, 1130, 300, 160, stage(102), what="under the desk"),
-      back(3, 2)])
+      hs("v003_under", 700, 890, 320, 345, stage(102), what="under the desk"),
+      back(3, 2)],
+     [Overlay("Open3Desk", "open3_desk.svg", lambda: box_far(3, 690, 560, 260, open_=True), "box 3 standing open", when=f"f{FLAG_BOX_OPENED[3]}")])
 
 view(4, "The drawer pulled out: a battery", "before that battery is taken (Idou04lumo)",
      close(lambda: put("drawer", 90, 500, 900, 450, content="battery"), chevron),
@@ -485,15 +529,18 @@ for n, state, item, when in ((71, "closed", None, "before the fuse is taken (Ido
         spots = [hs("v072_fuse", 260, 400, 560, 300, "Moves.Item7get1lumo", what="the fuse (item 7)")] if item else []
         view(n, "Box 3, open" + (", a fuse inside" if item else ", empty"), when, open_box_view(3, item), spots + [back(n, 3)])
 
-view(87, "The desk lamp", "always", close(lambda: put("lamp", 290, 200, 500, 800), chevron),
-     [hs("v087_bulb", 340, 200, 400, 300, stage(64), what="under the shade"), back(87, 3)])
+view(87, "The desk lamp", "always",
+     close(lambda: put("lamp", 290, 200, 500, 800) + P.ellipse(540, 500, 250, 34, C["brass2"]) + P.circle(540, 520, 44, C["beam"]), chevron),
+     [hs("v087_bulb", 370, 430, 340, 150, stage(64), what="under the shade"), back(87, 3)])
 view(64, "Under the lamp's shade: a warm bulb", "always",
      close(lambda: P.circle(540, 600, 260, C["gold"], op=0.4) + P.circle(540, 600, 160, C["beam"]) + rect(480, 780, 120, 200, C["metal2"]), chevron),
      [back(64, 87)])
 view(88, "The desk calendar", "always", close(lambda: put("calendar", 190, 200, 700, 862), chevron),
      [hs("v088_page", 240, 460, 600, 560, stage(70), what="the calendar's dates"), back(88, 3)])
 view(70, "The calendar's dates, none marked", "always",
-     close(lambda: "".join(rect(100 + c * 130, 200 + r * 150, 110, 110, C["cream"], rx=10) for r in range(7) for c in range(7)), chevron),
+     # The calendar's own grid, five weeks of six days, as every other view draws it.
+     close(lambda: rect(60, 220, 960, 900, C["cream"], rx=20) +
+           "".join(rect(100 + c * 150, 270 + r * 165, 120, 120, C["cream2"], rx=12) for r in range(P.CALENDAR_ROWS) for c in range(P.CALENDAR_COLS)), chevron),
      [back(70, 88)])
 view(89, "The pen cup", "always", close(lambda: put("pencup", 340, 200, 400, 686), chevron), [back(89, 3)])
 view(102, "Under the desk: dust and a spider", "always",
@@ -503,7 +550,7 @@ view(43, "The spider, close: it minds its own business", "always",
      close(lambda: put("spider", 140, 300, 800, 800), chevron), [back(43, 102)])
 
 view(84, "The waste bin: a crumpled note", "always", close(lambda: put("bin", 290, 300, 500, 625), chevron),
-     [hs("v084_note", 340, 280, 400, 200, stage(44), what="the crumpled note"), back(84, 2)])
+     [hs("v084_note", 440, 225, 220, 190, stage(44), what="the crumpled note"), back(84, 2)])
 
 
 def hint_note():
@@ -527,7 +574,9 @@ view(83, "The wall socket", "always", close(lambda: put("socketwall", 290, 420, 
 
 def bed_view(made, open_box, code=True):
     def draw():
-        body = put("closeup", 0, 0, floor=C["floor"], horizon=1000) + put("bed", 20, 380, 1040, 624, made=made)
+        # The dark gap between the bed's rail and the floor: what "under the bed" means.
+        body = put("closeup", 0, 0, floor=C["floor"], horizon=1000) + rect(109, 855, 862, 149, C["black"]) + \
+            put("bed", 20, 380, 1040, 624, made=made)
         if code and not made:
             body += digits(CODES[3], 300, 760, 40, C["cream"])
         body += put("box", 720, 1020, 300, 220, color=BOX_COLORS[2], open_=open_box)
@@ -536,7 +585,7 @@ def bed_view(made, open_box, code=True):
 
 
 view(7, "The bed, made; box 2 at its foot", "before box 2 opens (Idou09lumo)", bed_view(True, False),
-     [hs("v007_under", 120, 1010, 560, 200, "Moves.Idou17lumo", what="under the bed"),
+     [hs("v007_under", 110, 850, 860, 155, "Moves.Idou17lumo", what="under the bed"),
       hs("v007_box2", 720, 1020, 300, 220, stage(14), what="box 2"),
       hs("v007_pillow", 120, 560, 240, 160, stage(23), what="the pillow"),
       back(7, 8)])
@@ -603,7 +652,7 @@ view(86, "The poster: a sun over hills", "always", close(lambda: put("poster", 2
 view(111, "The poster's sun, close", "always", close(lambda: P.circle(540, 620, 420, C["gold"]) + P.circle(540, 620, 300, C["beam"], op=0.5), chevron),
      [back(111, 86)])
 view(85, "The rug", "always", lambda: put("floorview", 0, 0) + put("rug", 40, 400, 1000, 600) + chevron(),
-     [hs("v085_corner", 760, 760, 280, 240, stage(49), what="a lifted corner"), back(85, 8)])
+     [hs("v085_corner", 820, 600, 230, 400, stage(49), what="a lifted corner"), back(85, 8)])
 view(49, "Under the rug's corner: bare boards", "always", lambda: put("floorview", 0, 0) + put("dust", 300, 700, 480, 140) + chevron(), [back(49, 85)])
 view(116, "The ceiling above the bed: a fan", "always", lambda: put("ceiling", 0, 0, light=False) + put("fan", 140, 560, 800, 266) + chevron(),
      [back(116, 8)])
@@ -615,11 +664,11 @@ view(120, "The plant in the corner", "always", close(lambda: put("plant", 290, 1
 # ------------------------------------------------------------------ west: bookshelf, wardrobe, cabinet
 
 view(12, "The bookshelf: a thick book, a small box, a globe", "always",
-     close(lambda: put("bookshelf", 140, 40, 800, 1180) + put("box", 520, 380, 200, 147, color=C["wood3"]) + put("globe", 230, 860, 180, 245), chevron),
-     [hs("v012_book", 300, 500, 200, 210, "Moves.Idou12lumo", what="a thick book"),
-      hs("v012_box", 520, 360, 200, 170, "Moves.Idou10lumo", what="the small box"),
-      hs("v012_top", 160, 60, 760, 180, stage(91), what="the top shelf"),
-      hs("v012_bottom", 520, 900, 400, 240, stage(92), what="the bottom shelf"),
+     close(lambda: put("bookshelf", 140, 40, 800, 1180) + put("box", 526, 500, 180, 132, color=C["wood3"]) + put("globe", 230, 860, 180, 245), chevron),
+     [hs("v012_book", 290, 385, 165, 250, "Moves.Idou12lumo", what="a thick book"),
+      hs("v012_box", 515, 470, 200, 170, "Moves.Idou10lumo", what="the small box"),
+      hs("v012_top", 170, 95, 740, 250, stage(91), what="the top shelf"),
+      hs("v012_bottom", 440, 985, 470, 245, stage(92), what="the bottom shelf"),
       hs("v012_globe", 220, 850, 200, 260, stage(93), what="the globe"),
       back(12, 6)])
 
@@ -641,8 +690,22 @@ def shelfbox_view(battery):
 view(26, "The small box, lid up: a battery", "before that battery is taken (Idou10lumo)", shelfbox_view(True),
      [hs("v026_battery", 340, 440, 400, 380, "Moves.Item3get2lumo", what="a battery (item 3, second piece)"), back(26, 12)])
 view(27, "The small box, lid up: empty", "after that battery is taken (Idou10lumo, Item3get2lumo)", shelfbox_view(False), [back(27, 12)])
-view(91, "The top shelf: old books", "always", close(lambda: put("bookshelf", -200, -300, 1480, 2679), chevron),
-     [hs("v091_spines", 200, 300, 680, 500, stage(60), what="the spines"), back(91, 12)])
+def top_shelf():
+    # Only the top shelf, framed below the menu and magnifier buttons.
+    colors = [C["red"], C["blue"], C["green"], C["cream2"], C["purple"], C["teal"], C["brass2"]]
+    body = rect(100, 220, 880, 760, C["wood2"]) + rect(140, 260, 800, 640, C["dark"]) + rect(100, 900, 880, 80, C["wood"])
+    x, i = 170, 0
+    while x < 880:
+        w = 70 + (i * 17) % 40
+        h = 480 + (i * 37) % 130
+        body += rect(x, 900 - h, w, h, colors[i % len(colors)], rx=8)
+        x += w + 10
+        i += 1
+    return body
+
+
+view(91, "The top shelf: old books", "always", close(top_shelf, chevron),
+     [hs("v091_spines", 160, 290, 780, 610, stage(60), what="the spines"), back(91, 12)])
 view(60, "Book spines, close: blank and faded", "always",
      close(lambda: "".join(rect(60 + i * 140, 200, 120, 1000, [C["red2"], C["blue2"], C["green2"], C["purple"]][i % 4], rx=10) for i in range(7)), chevron),
      [back(60, 91)])
@@ -698,10 +761,10 @@ view(29, "The cabinet: the small key turned, the socket still shut", "after the 
 view(30, "The cabinet open: a door key inside; its back lies in shadow", "after both locks, before the key is taken (Idou11lumo, Item5use1lumo)",
      cabinet_view(True, True, True, key=True),
      [hs("v030_key", 380, 500, 340, 170, "Moves.Item1get1lumo", what="the door key (item 1)"),
-      hs("v030_rear", 260, 700, 560, 200, "Moves.Idou24lumo", what="the cabinet's dark back"), back(30, 6)])
+      hs("v030_rear", 260, 700, 560, 200, "Moves.Idou24lumo", what="the back of the lower shelf"), back(30, 6)])
 view(31, "The cabinet open and empty; its back lies in shadow", "after the door key is taken (Idou11lumo, Item1get1lumo)",
      cabinet_view(True, True, True),
-     [hs("v031_rear", 260, 700, 560, 200, "Moves.Idou24lumo", what="the cabinet's dark back"), back(31, 6)])
+     [hs("v031_rear", 260, 700, 560, 200, "Moves.Idou24lumo", what="the back of the lower shelf"), back(31, 6)])
 
 
 def grille_view(open_):
@@ -723,8 +786,10 @@ view(36, "The grille off: a folded note and a small switch box", "after the scre
       back(36, "Moves.Idou11lumo", "step back to the cabinet")])
 view(25, "The note: a sketch of the door's lock under a screwed cover, and a screwdriver", "always (reached from view 36 only)",
      close(lambda: put("note", 190, 100, 700, 910), chevron), [back(25, 36)])
-view(110, "The painting: a house by a lake", "always", close(lambda: put("painting", 90, 300, 900, 675), chevron),
-     [hs("v110_edge", 840, 300, 200, 675, stage(58), what="behind the frame"), back(110, 6)])
+# The frame stands off the wall on its right: a dark gap to look behind.
+view(110, "The painting: a house by a lake", "always",
+     close(lambda: rect(990, 330, 34, 640, C["black"], op=0.7) + put("painting", 90, 300, 900, 675), chevron),
+     [hs("v110_edge", 900, 300, 150, 675, stage(58), what="behind the frame"), back(110, 6)])
 view(58, "Behind the painting: a nail in a bare wall", "always",
      close(lambda: P.circle(540, 500, 20, C["metal"]) + P.line(540, 500, 300, 900, C["cream2"], 6) + P.line(540, 500, 780, 900, C["cream2"], 6), chevron),
      [back(58, 110)])
@@ -816,29 +881,35 @@ page(3, 3, "A battery's label: + and -", "one or both pieces held", card(lambda:
 
 # Item 10, the flashlight. Page 1 is its off form, page 2 its on form; pages 3 to 5
 # are reached only from page 1, so they are shown only while it is off.
-flash = lambda on: lambda: put("flashlight", 90, 560, 900, 338, on=on)
-page(10, 1, "The flashlight, off", "first form (pickup, OpenItem10, Idou03lumo)", card(flash(False), arrows=(False, True)),
-     extra=[hs("p10_1_switch", 410, 640, 160, 160, "Moves.Idou02lumo", what="the switch: on, once batteries are in"),
-            hs("p10_1_cover", 100, 600, 300, 260, "Moves.Idou01lumo", what="the battery cover")],
+# Drawn clear of the page-turn arrows at both edges.
+flash = lambda on: lambda: put("flashlight", 150, 590, 780, 293, on=on)
+def cover_seam():
+    # Where the battery cover meets the body: a seam and a thumb notch.
+    return P.line(405, 668, 405, 808, C["dark"], 6) + P.circle(405, 738, 12, C["dark"])
+
+
+page(10, 1, "The flashlight, off", "first form (pickup, OpenItem10, Idou03lumo)", card(flash(False), cover_seam, arrows=(False, True)),
+     extra=[hs("p10_1_switch", 420, 650, 155, 155, "Moves.Idou02lumo", what="the switch: on, once batteries are in"),
+            hs("p10_1_cover", 140, 620, 260, 240, "Moves.Idou01lumo", what="the battery cover")],
      right="10_5")
 page(10, 2, "The flashlight, on", "second form (Idou02lumo, OpenItem10)",
-     card(flash(True), lambda: P.poly([(990, 650), (990, 810), (1080, 900), (1080, 560)], C["beam"], op=0.7), arrows=(False, True)),
-     extra=[hs("p10_2_switch", 410, 640, 160, 160, "Moves.Idou03lumo", what="the switch: off")],
+     card(flash(True), lambda: P.poly([(930, 660), (930, 800), (990, 860), (990, 600)], C["beam"], op=0.7), arrows=(False, True)),
+     extra=[hs("p10_2_switch", 420, 650, 155, 155, "Moves.Idou03lumo", what="the switch: off")],
      right=["Moves.Idou03lumo", "MoveAboutItems.ITEM10_5"])
 
 
 def compartment(batteries):
     def draw():
-        body = put("flashlight", 90, 560, 900, 338) + rect(150, 600, 520, 260, C["dark"], rx=30)
+        body = put("flashlight", 150, 590, 780, 293) + rect(202, 625, 451, 225, C["dark"], rx=26)
         if batteries:
-            body += put("battery", 240, 640, 100, 220, rot=90) + put("battery", 460, 640, 100, 220, rot=90)
+            body += put("battery", 280, 659, 87, 191, rot=90) + put("battery", 471, 659, 87, 191, rot=90)
         return body
     return draw
 
 
 page(10, 3, "The flashlight's battery cover open: empty inside", "first form, before the batteries are in (Idou01lumo)",
      card(compartment(False), arrows=(True, False)),
-     extra=[hs("p10_3_compartment", 150, 600, 520, 260, "Moves.Item3use1lumo", what="the empty compartment (item 3)")], left="10_1")
+     extra=[hs("p10_3_compartment", 202, 625, 451, 225, "Moves.Item3use1lumo", what="the empty compartment (item 3)")], left="10_1")
 page(10, 4, "The battery cover open: two batteries in place", "first form, after the batteries are in (Idou01lumo, Item3use1lumo)",
      card(compartment(True), arrows=(True, False)), left="10_1")
 page(10, 5, "The flashlight's tail: a loop of cord", "first form (from page 1, or from page 2, which switches it off)",

@@ -194,6 +194,26 @@ TEST(Boxes, DigitsTurnAndShowTheirPicture) {
     EXPECT_EQ(room.Obj("Room/Box3/Digit2").GetComponent<kh::Image>()->sprite.path, "d0.svg");
 }
 
+// The button below a wheel turns it back, wrapping 0 to 9; the wheel still turns up.
+TEST(Boxes, AWheelTurnsBackFromTheButtonBelowIt) {
+    Room room;
+    auto shows = [&] { return room.Obj("Room/Box3/Digit1").GetComponent<kh::Image>()->sprite.path; };
+    room.Call("Lumobox3Answer.PushDown1");
+    EXPECT_EQ(shows(), "d9.svg");
+    room.Call("Lumobox3Answer.PushDown1");
+    room.Call("Lumobox3Answer.PushBotton1");
+    room.Call("Lumobox3Answer.PushBotton1");
+    EXPECT_EQ(shows(), "d0.svg");
+    EXPECT_EQ(room.Sounds(), std::vector<int>(4, 3));
+    // 7129 the short way: three down, one up, two up, one down.
+    for (const char* h : {"PushDown1", "PushDown1", "PushDown1", "PushBotton2", "PushBotton3", "PushBotton3", "PushDown4"})
+        room.Call(std::string("Lumobox3Answer.") + h);
+    room.Sounds();
+    room.Call("Lumobox3Answer.AnswerButton");
+    EXPECT_EQ(room.Sounds(), std::vector<int>{4});
+    EXPECT_EQ(room.RoomX(), ViewX(72));
+}
+
 TEST(Boxes, OpenOnTheirCombinationAndCondition) {
     struct Row {
         int box;

@@ -19,6 +19,7 @@
 #include "game/scenes/MoveEnd.h"
 #include "game/scenes/MovesTitle.h"
 #include "game/state/FlagManager.h"
+#include "game/state/FlagStore.h"
 #include "platform/PrefStore.h"
 #include "platform/Registry.h"
 #include "platform/Ui.h"
@@ -52,6 +53,40 @@ TEST(Title, FirstSceneChangeRemovesTheController) {
     EXPECT_TRUE(g.Sounds().empty());
     EXPECT_FALSE(FlagManager::Instance().flags[5]);
     EXPECT_EQ(g.Engine().GetWorld().RoutineCount(), 1u);
+}
+
+// Continue only with a save on disk, Resume only with a game in memory: a first
+// start offers no way into an empty room whose save would overwrite the real one.
+TEST(Title, OffersOnlyTheWaysInThatLeadSomewhere) {
+    struct Case {
+        bool saved, inPlay;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "saved " << c.saved << ", in play " << c.inPlay);
+        test::Game g("screens", "title", kDt, test::BeforeLoad([&](kh::Engine& e) {
+                         if (c.saved) e.Prefs().SetInt("flag000", 0);
+                     }));
+        FlagManager::Instance().inPlay = c.inPlay;
+        g.Frame();
+        EXPECT_EQ(g.Obj("Continue").ActiveSelf(), c.saved);
+        EXPECT_EQ(g.Obj("Resume").ActiveSelf(), c.inPlay);
+    }
+}
+
+TEST(Title, AFirstStartCannotReachAnEmptyRoomOverTheSave) {
+    test::Game g("screens", "title", kDt, test::BeforeLoad([](kh::Engine& e) {
+                     for (int i = 0; i < 256; ++i) e.Prefs().SetInt(FlagStore::Key("flag", i), i == 5 ? 1 : 0);
+                 }));
+    g.Frame();
+    // Even called straight, as a stale tap would, the way back does nothing.
+    g.Call([&] { kh::RunBindings(g.Obj("Resume").GetComponent<kh::Button>()->onClick); });
+    EXPECT_NE(kh::Scenes::FindComponent<MovesTitle>(), nullptr);
+    EXPECT_LT(g.SecondsUntilScene("room1", 3), 0);
+    EXPECT_EQ(g.Engine().Prefs().GetInt("flag005", 0), 1);
+    // Continue still brings the saved game back.
+    g.Call([&] { kh::RunBindings(g.Obj("Continue").GetComponent<kh::Button>()->onClick); });
+    EXPECT_EQ(g.Sounds(), Sounds{2});
+    EXPECT_TRUE(FlagManager::Instance().flags[5]);
 }
 
 TEST(Title, BlinkerAndLoadingImage) {
