@@ -157,8 +157,10 @@ int RunWindow(Session& s) {
     } unhook{engine};
 
     kh::WindowOptions w;
-    w.width = o.width;
-    w.height = o.height;
+    if (o.sizeGiven) {
+        w.width = o.width;
+        w.height = o.height;
+    }
     w.frames = o.frames;
     w.renderer.contentDir = engine.Options().contentDir;
     std::ofstream recording;

@@ -32,7 +32,8 @@ picture=$here/content/pictures/room/views/v001.svg
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefs=$work/prefs.sqlite3
-room=(--scene room1 --prefs "$prefs")
+# The floor's window size, not the one fitted to the display.
+room=(--scene room1 --prefs "$prefs" --size 540x960)
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # Wall milliseconds of one run of the command.
