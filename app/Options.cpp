@@ -34,7 +34,8 @@ const char* Usage() {
            "  --lang CODE             system language (ja, ko, en, ...) instead of the locale\n"
            "  --platform android|desktop\n"
            "  --content DIR           the scenes, pictures and sounds\n"
-           "  --size WxH              window or screenshot size in pixels (default 540x960)\n"
+           "  --size WxH              window or screenshot size in pixels (default: the window fits\n"
+           "                          the display, screenshots 540x960)\n"
            "  --frames N              window only: quit after N frames\n"
            "  --record FILE           window only: write what you do as a driver script\n"
            "  --dt SECONDS            driver only: fixed frame time (default 1/60)\n"
@@ -76,6 +77,7 @@ kh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 o.platform = *v;
             } else if (a == "--size") {
                 if (!ParseSize(*v, o.width, o.height)) return kh::Error{"", "--size is WxH, e.g. 540x960"};
+                o.sizeGiven = true;
             } else if (a == "--dt") {
                 char* end = nullptr;
                 o.dt = std::strtof(v->c_str(), &end);

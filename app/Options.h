@@ -15,6 +15,7 @@ struct Options {
     std::string platform = "android";
     std::optional<std::string> content;
     int width = 540, height = 960;
+    bool sizeGiven = false;  // without --size the window fits the display
     float dt = 1.0f / 60.0f;
     long long frames = -1;
     std::optional<std::string> record;  // window only: write the session as a driver script

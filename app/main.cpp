@@ -158,8 +158,10 @@ int RunWindow(Session& s) {
     } unhook{engine};
 
     kh::WindowOptions w;
-    w.width = o.width;
-    w.height = o.height;
+    if (o.sizeGiven) {
+        w.width = o.width;
+        w.height = o.height;
+    }
     w.frames = o.frames;
     w.renderer.contentDir = engine.Options().contentDir;
     std::unique_ptr<std::ostream> recording;

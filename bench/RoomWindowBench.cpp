@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         Walker::Bind(engine.Types());
         std::string error;
         auto window = kh::SdlWindow::Open(
-            engine, kh::WindowOptions{.frames = frames, .renderer = {.contentDir = content}}, error);
+            engine, kh::WindowOptions{.width = 540, .height = 960, .frames = frames, .renderer = {.contentDir = content}}, error);
         const kh::Status loaded = window ? engine.LoadScene("room") : kh::Status(kh::Error{"", error});
         if (!loaded) {
             std::fprintf(stderr, "room bench: %s\n", loaded.Message().c_str());

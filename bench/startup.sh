@@ -14,6 +14,7 @@
 #   peak memory      maximum resident set of 600 room frames against the floor's
 #   headless         room frames a second of the driver's `frames 1000000`, less
 #                    its start-up (`frames 0`)
+#   tap to sound     bench/TapLatency.cpp: a one-shot from its call to the device
 # Usage: bench/startup.sh [BUILD_DIR]   (RUNS=5, STILL_SECONDS=5 by default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +33,8 @@ picture=$here/content/pictures/room/views/v001.svg
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefs=$work/prefs.sqlite3
-room=(--scene room1 --prefs "$prefs")
+# The floor's window size, not the one fitted to the display.
+room=(--scene room1 --prefs "$prefs" --size 540x960)
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # Wall milliseconds of one run of the command.
@@ -109,3 +111,9 @@ echo "| still screen, CPU per second, the floor polling 60 a second | $floor_sti
 echo "| animating frame, CPU per frame | $floor_frame ms | $game_frame ms | $(ratio "$game_frame" "$floor_frame") × |"
 echo "| peak memory, 600 room frames | $floor_peak MiB | $game_peak MiB | +$(awk -v a="$game_peak" -v b="$floor_peak" 'BEGIN { printf "%.1f", a - b }') MiB |"
 echo "| headless room frames a second | | $headless | |"
+# The price of the sound's buffer: a tap's one-shot, from the call to the device.
+latency=${TAP_LATENCY:-$build/bench/tap_latency}
+if [[ -x "$latency" ]]; then
+    echo
+    echo "tap-to-sound latency (bench/TapLatency.cpp): $("$latency" 40)"
+fi

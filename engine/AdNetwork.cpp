@@ -37,8 +37,10 @@ struct AdNetwork::State {
     int nextId = 1;
     int videosShown = 0;
     std::vector<AdEvent> events;
-    // Ads are the game's to own; the network only looks at them while they live.
-    std::vector<std::weak_ptr<SimBanner>> banners;
+    // A banner stays until it is destroyed, as a phone's SDK keeps its view on screen
+    // when the game lets go of its handle; interstitials are the game's to own, and
+    // the network only looks at them while they live.
+    std::vector<std::shared_ptr<SimBanner>> banners;
     std::vector<std::weak_ptr<SimInterstitial>> interstitials;
     // What covers the screen, bottom to top; a shown interstitial stays alive here
     // until it is closed, even if the game lets go of it.
@@ -155,6 +157,7 @@ public:
     }
     AdScreen::Banner Shown() const { return {id_, position_, loaded_, loaded_ && !hidden_}; }
     bool Destroyed() const { return destroyed_; }
+    bool Hidden() const { return hidden_; }
 
     AdEvent Event(const char* op, std::optional<Extras> extras = std::nullopt) const {
         return AdEvent{op, "banner", id_, unit_, PositionName(position_), std::move(extras)};
@@ -309,10 +312,10 @@ bool AdNetwork::CloseShown() {
 void AdNetwork::Pump(double now) {
     State& s = *state_;
     s.now = now;
-    std::erase_if(s.banners, [](const auto& w) { return w.expired(); });
+    // A hidden banner nobody holds can never be shown again: it goes too.
+    std::erase_if(s.banners, [](const auto& b) { return b->Destroyed() || (b->Hidden() && b.use_count() == 1); });
     std::erase_if(s.interstitials, [](const auto& w) { return w.expired(); });
-    for (auto& w : s.banners)
-        if (auto b = w.lock()) b->Fill(s);
+    for (auto& b : s.banners) b->Fill(s);
     for (auto& w : s.interstitials)
         if (auto i = w.lock()) i->Fill(s);
     {
@@ -338,8 +341,7 @@ double AdNetwork::NextDue() const {
     auto consider = [&](double due) {
         if (due >= 0) next = std::min(next, due);
     };
-    for (auto& w : s.banners)
-        if (auto b = w.lock()) consider(b->Due());
+    for (auto& b : s.banners) consider(b->Due());
     for (auto& w : s.interstitials)
         if (auto i = w.lock()) consider(i->Due());
     if (!s.videoReady && s.videoReadyAt > s.now) consider(s.videoReadyAt);
@@ -352,8 +354,8 @@ void AdNetwork::Post(std::function<void()> event) {
 
 AdScreen AdNetwork::Screen() const {
     AdScreen screen;
-    for (auto& w : state_->banners)
-        if (auto b = w.lock(); b && !b->Destroyed()) screen.banners.push_back(b->Shown());
+    for (auto& b : state_->banners)
+        if (!b->Destroyed()) screen.banners.push_back(b->Shown());
     if (!state_->covers.empty()) screen.cover = std::make_pair(state_->covers.back().kind, state_->covers.back().id);
     return screen;
 }

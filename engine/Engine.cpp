@@ -98,6 +98,9 @@ void Engine::Frame(float dt) {
         std::string name = std::move(*requestedLoad_);
         requestedLoad_.reset();
         (void)LoadScene(name);  // a refusal is in the log
+        // A scene loaded here is drawn below: give it its whole set-up (Start too),
+        // or its first frame shows what only Start fills in (a caption, a flag).
+        world_.RunSetups();
     }
     // What this frame switched on is drawn after its early set-up, never before.
     world_.RunPendingAwake();

@@ -120,6 +120,34 @@ std::string FileUri(const std::string& path) {
     return uri;
 }
 
+// What SQLite counts up whenever another connection commits to the file; -1 if unknown.
+std::int64_t DataVersion(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+// The rows as they are on disk. A value that is not a whole number is left out, so
+// that a save writes its own value over it.
+template <typename Map>
+int ReadInts(sqlite3* db, Map& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (!key || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) continue;
+        out.insert_or_assign(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0))),
+                             sqlite3_column_int64(stmt, 1));
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
 // Steps a statement that returns no rows and makes it reusable.
 int Run(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
@@ -426,11 +454,12 @@ void SqlitePrefStore::Close() {
     commit_.reset();
     rollback_.reset();
     db_.reset();
+    dataVersion_ = -1;  // counted per connection
 }
 
 Status SqlitePrefStore::Commit() {
     if (!db_) return Error{"", unavailable_};
-    if (pending_.empty()) return {};
+    if (pending_.empty() && restated_.empty()) return {};
 
     sqlite3* db = db_.get();
     // SQLite answers some lock conflicts at once, without its busy wait (one to avoid
@@ -442,8 +471,29 @@ Status SqlitePrefStore::Commit() {
         ::usleep(1000);
         rc = Run(begin_.get());
     }
-    auto it = pending_.begin();
-    std::size_t left = pending_.size();
+    // Another instance may have saved since this one last looked, which makes the cache
+    // stale: a key skipped as unchanged may hold the other save's value on disk. Inside
+    // the transaction the disk cannot move, so read it again and write every key this
+    // save set that it does not already hold.
+    Values fresh, merged;
+    bool reread = false;
+    std::int64_t version = -1;
+    const Values* toWrite = &pending_;
+    if (rc == SQLITE_DONE) {
+        version = DataVersion(db);
+        if (version < 0 || version != dataVersion_) {
+            if ((rc = ReadInts(db, fresh)) == SQLITE_DONE) {
+                reread = true;
+                merged = pending_;
+                for (const auto& [key, value] : restated_) {
+                    if (auto d = fresh.find(key); d == fresh.end() || d->second != value) merged.emplace(key, value);
+                }
+                toWrite = &merged;
+            }
+        }
+    }
+    auto it = toWrite->begin();
+    std::size_t left = toWrite->size();
     while (rc == SQLITE_DONE && left > 0) {
         const int rows = left >= kBatchRows ? kBatchRows : 1;
         sqlite3_stmt* upsert = rows == 1 ? upsertOne_.get() : upsertMany_.get();
@@ -465,10 +515,15 @@ Status SqlitePrefStore::Commit() {
     }
     sqlite3_reset(commit_.get());
 
+    if (reread) {
+        committed_ = std::move(fresh);
+        dataVersion_ = version;
+    }
     // Both maps are sorted, so each key usually lands right at the hint.
     auto hint = committed_.begin();
-    for (const auto& [key, value] : pending_) hint = std::next(committed_.insert_or_assign(hint, key, value));
+    for (const auto& [key, value] : *toWrite) hint = std::next(committed_.insert_or_assign(hint, key, value));
     pending_.clear();
+    restated_.clear();
     return {};
 }
 
@@ -476,7 +531,12 @@ void SqlitePrefStore::CommitPending() {
     // A store locked at start is asked for again now and then, without waiting: the
     // frame must not stall for another program.
     if (waitingForLock_ && std::chrono::steady_clock::now() >= nextRetry_) OpenNow(0);
-    if (pending_.empty()) return;
+    // A frame that only set values back to what they were has nothing to write: only a
+    // save looks at the disk for them, so a still frame costs no disk access.
+    if (pending_.empty()) {
+        restated_.clear();
+        return;
+    }
     // Once failing, retries do not wait either; the first try waits as a save does.
     SetWait(failing_ ? 0 : kBusyMillis, failing_ ? 0 : kBusyMillis);
     const Status committed = Commit();
@@ -518,10 +578,14 @@ bool SqlitePrefStore::HasKey(std::string_view key) const {
 void SqlitePrefStore::SetInt(std::string_view key, std::int64_t value) {
     // Writing back what is already stored is no change: skip it so a frame that sets an
     // unchanged value every tick does not pay for a commit.
+    // It is still remembered: the cache may be stale, and a save checks it on disk.
     if (auto it = committed_.find(key); it != committed_.end() && it->second == value) {
         if (auto p = pending_.find(key); p != pending_.end()) pending_.erase(p);
+        if (auto r = restated_.lower_bound(key); r == restated_.end() || r->first != key)
+            restated_.emplace_hint(r, std::string(key), value);
         return;
     }
+    if (auto r = restated_.find(key); r != restated_.end()) restated_.erase(r);
     if (auto it = pending_.lower_bound(key); it != pending_.end() && it->first == key) {
         it->second = value;
     } else {

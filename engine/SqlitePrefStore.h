@@ -97,6 +97,10 @@ private:
 
     Values committed_;  // what the database holds
     Values pending_;    // written since the last successful commit
+    // Set since the last commit to the value the cache holds, so skipped; a save
+    // writes those the disk no longer holds, after another instance saved.
+    Values restated_;
+    std::int64_t dataVersion_ = -1;  // the connection's PRAGMA data_version when the cache matched the disk
 };
 
 }  // namespace kh

@@ -24,9 +24,6 @@ namespace {
 
 // Enough for the music, the water and a burst of effects; more are made on demand.
 constexpr int kFirstChannels = 32;
-// 12 ms at 44.1 kHz: an effect is heard soon after its tap, and closing the device,
-// which waits out a few buffers, keeps the exit short.
-constexpr int kBufferFrames = 512;
 // A bound for a runaway: past it a sound is dropped rather than memory grown.
 constexpr int kMostChannels = 1024;
 
@@ -206,7 +203,7 @@ std::unique_ptr<PausableAudio> MixerAudio::Open(const std::string& contentDir, E
         // told below, as a missing device is
     } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = SDL_GetError();
-    } else if (api.OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+    } else if (api.OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
         reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

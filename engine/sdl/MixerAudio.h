@@ -39,6 +39,12 @@ public:
     // The mixer on the system's sound device or, with none, a silent output that
     // says so once in `log`. `contentDir` holds the sounds/ folder.
     static std::unique_ptr<PausableAudio> Open(const std::string& contentDir, ErrorLog& log);
+    // The device runs at the clips' own format, 22.05 kHz mono: nothing is converted,
+    // and the mixer mixes a quarter of the samples CD stereo would make it mix.
+    static constexpr int kRate = 22050, kChannels = 1;
+    // Frames per buffer. Most of a still room's sound cost is per buffer, not per
+    // sample; this many keeps a tap's sound within about a tenth of a second.
+    static constexpr int kBufferFrames = 1024;
     // Loads the mixer library ahead of Open, on any thread (the window starts it
     // while it opens); Open waits for a load under way.
     static void Preload();

@@ -10,7 +10,9 @@
 
 #include "engine/HitTest.h"
 #include "engine/render/WidgetDrawing.h"
+#include "engine/render/PictureLoader.h"
 #include "engine/sdl/QuitSignals.h"
+#include "engine/sdl/WindowIcon.h"
 #include "platform/Ui.h"
 
 namespace kh {
@@ -40,7 +42,29 @@ void ChooseVideoDrivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
 }
 
+// The game's icon, drawn from the same SVG the desktop entry shows.
+void SetIcon(SDL_Window* window) {
+    constexpr int kIconSize = 64;
+    Result<SDL_Surface*> icon = DecodePicture(kWindowIconSvg, true, kIconSize, kIconSize);
+    if (!icon) return;  // a window without its icon still plays
+    SDL_SetWindowIcon(window, *icon);
+    SDL_FreeSurface(*icon);
+}
+
 }  // namespace
+
+void SetWindowClass() {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+}
+
+void FitWindowSize(int usableWidth, int usableHeight, int& width, int& height) {
+    constexpr int kLargestHeight = 960;
+    height = std::min(kLargestHeight, usableHeight * 9 / 10);
+    if (height * 9 / 16 > usableWidth * 9 / 10) height = usableWidth * 9 / 10 * 16 / 9;
+    height = std::max(height, 16);
+    width = height * 9 / 16;
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, WindowOptions options, std::string& error) {
     const bool software = options.backend == "software" || (options.backend == "auto" && !HasRenderNode());
@@ -48,6 +72,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, WindowOptions options
     // A touch screen sends touches; the mouse events SDL would add for them are dropped below.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     ChooseVideoDrivers();
+    SetWindowClass();
     // SIGTERM and SIGINT are ours: SDL's quit event goes unread while a frame is busy.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -56,12 +81,19 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, WindowOptions options
     }
     InstallQuitSignals();
     std::unique_ptr<SdlWindow> w(new SdlWindow(engine, std::move(options)));
+    if (w->options_.width <= 0 || w->options_.height <= 0) {
+        // 540 x 960 overflows a laptop's 768 rows: fit the display the window opens on.
+        SDL_Rect usable{0, 0, 600, 1067};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        FitWindowSize(usable.w, usable.h, w->options_.width, w->options_.height);
+    }
     w->window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->options_.width,
                                   w->options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
         error = SDL_GetError();
         return nullptr;
     }
+    SetIcon(w->window_);
     if (!software)
         w->target_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->target_) w->target_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -250,7 +282,10 @@ void SdlWindow::OnEvent(const SDL_Event& e) {
                 PressBack();
             } else if (e.key.keysym.sym == SDLK_F11) {
                 const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                // A window manager puts the old size back; without one nobody does.
+                if (full && windowedW_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
                 dirty_ = true;
             }
             break;

@@ -19,8 +19,21 @@ union SDL_Event;
 
 namespace kh {
 
+// The window's class (X11) and app id (Wayland): the desktop entry's name, so that a
+// desktop puts the running window under the entry's icon (StartupWMClass).
+inline constexpr const char* kWindowClass = "org.keyhole.Keyhole";
+
+// Names the windows' class for SDL, which reads it when its video starts; Open does
+// this first. A player's own SDL_VIDEO_X11_WMCLASS (or Wayland's) wins.
+void SetWindowClass();
+
+// A 9:16 window that fits a display's usable area: at most 90 % of its height (and
+// of its width), never larger than 540 x 960.
+void FitWindowSize(int usableWidth, int usableHeight, int& width, int& height);
+
 struct WindowOptions {
-    int width = 540, height = 960;
+    // Zero: as large as fits the display (FitWindowSize).
+    int width = 0, height = 0;
     // Quit after this many frames (measurements); negative runs until closed.
     long long frames = -1;
     RendererOptions renderer;
@@ -90,6 +103,7 @@ private:
     bool justPresented_ = false;
     float sleptSeconds_ = 0;
     int refreshHz_ = 60;
+    int windowedW_ = 0, windowedH_ = 0;  // the size before fullscreen
 };
 
 }  // namespace kh

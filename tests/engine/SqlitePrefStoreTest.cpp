@@ -170,6 +170,42 @@ TEST_F(SqlitePrefStoreTest, ReadsSeePendingWritesOverCommittedOnes) {
     EXPECT_TRUE(log_.All().empty());
 }
 
+// Instances of the game take turns saving into one file. Each save sets every flag;
+// whatever the others wrote meanwhile, the file holds exactly the last save, including
+// the flags this instance set back to what it had saved before.
+TEST_F(SqlitePrefStoreTest, TheDiskHoldsTheLastSaveWhenOthersSavedMeanwhile) {
+    constexpr int kFlags = 16;
+    std::vector<std::unique_ptr<SqlitePrefStore>> instances;
+    for (int i = 0; i < 3; ++i) instances.push_back(Open());
+    auto save = [&](SqlitePrefStore& store, unsigned bits) {
+        for (int f = 0; f < kFlags; ++f) store.SetInt("flag" + std::to_string(f), (bits >> f) & 1);
+        ASSERT_TRUE(store.Flush());
+    };
+    auto onDisk = [&] {
+        SqlitePrefStore reader(path_, log_);
+        EXPECT_TRUE(reader.Open());
+        unsigned bits = 0;
+        for (int f = 0; f < kFlags; ++f) bits |= static_cast<unsigned>(reader.GetInt("flag" + std::to_string(f), 0) != 0) << f;
+        return bits;
+    };
+    // The first instance saves, another clears everything, the first saves its state
+    // again: every one of its flags equals its own last save.
+    save(*instances[0], 0b0000'0000'0010'0001u);
+    save(*instances[1], 0);
+    save(*instances[0], 0b0000'0000'0010'0001u);
+    EXPECT_EQ(onDisk(), 0b0000'0000'0010'0001u);
+    save(*instances[1], 0);
+    EXPECT_EQ(onDisk(), 0u);
+
+    std::mt19937 random(7);
+    for (int turn = 0; turn < 60; ++turn) {
+        const unsigned bits = random() & ((1u << kFlags) - 1);
+        save(*instances[static_cast<std::size_t>(random() % 3)], bits);
+        ASSERT_EQ(onDisk(), bits) << "turn " << turn;
+    }
+    EXPECT_TRUE(log_.All().empty());
+}
+
 TEST_F(SqlitePrefStoreTest, SaveOf256KeysIsAllOrNothing) {
     auto store = Open();
     RawDb other(path_);

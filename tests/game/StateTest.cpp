@@ -130,12 +130,31 @@ INSTANTIATE_TEST_SUITE_P(Moves, PanelOps,
                          [](const auto& p) { return std::string(p.param.op); });
 
 TEST(Panels, EveryPageOfTheTableHasItsPlace) {
-    // pages in item order, 3 each for items 1-7, 4 for 8 and 9, 5 for 10
-    int p = 0;
-    for (int item = 1; item <= 10; ++item)
-        for (int page = 1; page <= Panels::kPagesPerItem[static_cast<std::size_t>(item - 1)]; ++page, ++p)
-            EXPECT_EQ(Panels::PagePosition(item, page).x, 2500.0f * static_cast<float>(p)) << item << "_" << page;
-    EXPECT_EQ(p, 34);
+    // The close-up pages as the table lays them out: name and the panel's x.
+    const std::pair<const char*, float> table[] = {
+        {"ITEM1_1", 0},      {"ITEM1_2", 2500},   {"ITEM1_3", 5000},   {"ITEM2_1", 7500},   {"ITEM2_2", 10000},
+        {"ITEM2_3", 12500},  {"ITEM3_1", 15000},  {"ITEM3_2", 17500},  {"ITEM3_3", 20000},  {"ITEM4_1", 22500},
+        {"ITEM4_2", 25000},  {"ITEM4_3", 27500},  {"ITEM5_1", 30000},  {"ITEM5_2", 32500},  {"ITEM5_3", 35000},
+        {"ITEM6_1", 37500},  {"ITEM6_2", 40000},  {"ITEM6_3", 42500},  {"ITEM7_1", 45000},  {"ITEM7_2", 47500},
+        {"ITEM7_3", 50000},  {"ITEM8_1", 52500},  {"ITEM8_2", 55000},  {"ITEM8_3", 57500},  {"ITEM8_4", 60000},
+        {"ITEM9_1", 62500},  {"ITEM9_2", 65000},  {"ITEM9_3", 67500},  {"ITEM9_4", 70000},  {"ITEM10_1", 72500},
+        {"ITEM10_2", 75000}, {"ITEM10_3", 77500}, {"ITEM10_4", 80000}, {"ITEM10_5", 82500},
+    };
+    // Both owners of the page operations put each page where the table says.
+    test::Game engine("room");
+    ASSERT_TRUE(engine->LoadScene("room"));
+    engine.Frames(1);
+    kh::Object& items = engine.Obj("Room/PanelItems");
+    for (const char* owner : {"Moves", "MoveAboutItems"}) {
+        for (const auto& [page, x] : table) {
+            items.SetLocalPosition({-1, 3, 4});
+            engine.Call(std::string(owner) + "." + page);
+            EXPECT_TRUE(items.LocalPosition() == (kh::Vec3{x, 0, 0})) << owner << "." << page << " at " << items.LocalPosition().x;
+        }
+        // No page beyond the table.
+        EXPECT_EQ(engine->Types().Find(owner)->Handler("ITEM10_6"), nullptr) << owner;
+        EXPECT_EQ(engine->Types().Find(owner)->Handler("ITEM7_4"), nullptr) << owner;
+    }
 }
 
 }  // namespace

@@ -249,14 +249,12 @@ private:
             engine_->Frame(test::kFrameTime);
             ++frame_;
             ++framesIn_[engine_->CurrentScene()];
-            // A scene that play loads comes at the end of a frame, and its set-ups
-            // run in the next one; a jump loads before the frame.
+            // A scene that play loads comes at the end of a frame, set up before that
+            // frame draws it; a jump loads before the frame, whose set-ups run it.
             const bool loadedInFrame = before != engine_->CurrentScene();
             const bool entered = loaded_ || loadedInFrame;
-            if (entered) setupsDone_ = !loadedInFrame;
             loaded_ = false;
             if (!Check(entered)) return false;
-            setupsDone_ = true;
             if (engine_->Host().QuitRequested()) {
                 ++quits_;
                 if (!Start()) return false;
@@ -320,7 +318,7 @@ private:
             if (f[static_cast<std::size_t>(never)]) return Fail("flags[" + std::to_string(never) + "] was set") == 0;
         // The item bar's set-up clears the selection when the room starts.
         if (sceneChanged) roomStarted_ = false;
-        if (scene == "room1" && !roomStarted_ && setupsDone_) {
+        if (scene == "room1" && !roomStarted_) {
             roomStarted_ = true;
             if (world.FindComponentByType("ItemWaku") && selected > 0)
                 return Fail("a selection survived the start of the room") == 0;
@@ -416,7 +414,6 @@ private:
     std::optional<std::vector<bool>> previous_;
     std::vector<bool> everSet_ = std::vector<bool>(flag::kCount, false);
     bool roomStarted_ = false;  // the room's first frame with its set-ups done was checked
-    bool setupsDone_ = true;    // the scene's set-ups have run
     std::map<std::string, long> framesIn_;
     long hotspots_ = 0, taps_ = 0, clicks_ = 0, backs_ = 0, netToggles_ = 0, pauses_ = 0, quits_ = 0, urls_ = 0,
          jumps_ = 0, starts_ = 0;

@@ -1,6 +1,7 @@
 // Several instances of the game saving into one store at the same time: SQLite lets
 // one write at a time, and a save that finds another one writing waits its turn
-// instead of failing with "database is locked".
+// instead of failing with "database is locked"; what is on disk at the end is the
+// last save of one of them, whole.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,7 +22,8 @@ TEST(ConcurrentSaves, NoSaveFailsBecauseAnotherInstanceIsWriting) {
     const std::string prefs = dir / "prefs.sqlite3";
 
     // Each instance saves its own states, every one different from the last, and
-    // asks for the log after each save.
+    // asks for the log after each save. The instances run side by side, so each one
+    // saves over the others' saves with a cache of the store that is out of date.
     std::vector<std::unique_ptr<stress::ChildProcess>> children;
     for (int i = 0; i < kInstances; ++i) {
         const std::string script = dir / ("saves" + std::to_string(i) + ".khs");
@@ -30,7 +32,8 @@ TEST(ConcurrentSaves, NoSaveFailsBecauseAnotherInstanceIsWriting) {
             const auto flags = stress::State(static_cast<std::uint64_t>(i * 100000 + k));
             for (int f = 0; f < 256; ++f)
                 out << "setflag " << f << ' ' << (flags[static_cast<std::size_t>(f)] ? 1 : 0) << '\n';
-            out << "call Moves.Save\nlog\n";
+            // A pause between saves lets the others' saves fall between this one's.
+            out << "call Moves.Save\nlog\nframes 100000\n";
         }
         out.close();
         children.push_back(std::make_unique<stress::ChildProcess>(
@@ -55,6 +58,14 @@ TEST(ConcurrentSaves, NoSaveFailsBecauseAnotherInstanceIsWriting) {
     const auto store = stress::ReadStore(prefs);
     EXPECT_EQ(store.integrity, "ok");
     EXPECT_EQ(store.rows.size(), 256u);
+    // Whichever instance saved last, the file holds its last save whole: every flag of
+    // it, none of another's, even those it had already saved once before.
+    int lastSaver = -1;
+    for (int i = 0; i < kInstances; ++i) {
+        const auto last = stress::RowsOf(stress::State(static_cast<std::uint64_t>(i * 100000 + kSaves)));
+        if (store.rows == last) lastSaver = i;
+    }
+    EXPECT_NE(lastSaver, -1) << "the file holds a mix of saves, not the last one reported done";
     std::printf("concurrent saves: %d instances, %d saves, %d failed\n", kInstances, saves, failed);
 }
 

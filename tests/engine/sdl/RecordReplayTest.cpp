@@ -45,7 +45,7 @@ public:
     WindowSession() : recorder_(script_, "--scene title --lang en --platform android --size 540x960") {
         std::string error;
         window_ = kh::SdlWindow::Open(
-            *engine_, kh::WindowOptions{.renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder_}, error);
+            *engine_, kh::WindowOptions{.width = 540, .height = 960, .renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder_}, error);
         if (!window_) return;
         recorder_.Start(engine_->Prefs());
         EXPECT_EQ(engine_->LoadScene("title").Message(), "");

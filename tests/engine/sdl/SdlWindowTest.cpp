@@ -8,6 +8,11 @@
 #include "tests/engine/render/TestWidgets.h"
 #include "tests/engine/sdl/SyntheticEvents.h"
 #include "tests/support/FrameTime.h"
+// Last: Xlib's macros (None, Status) would rename what the headers above declare.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -16,7 +21,10 @@ namespace {
 // keeps that one connection, instead of reconnecting to a loaded X server each time.
 class OneDisplayConnection : public ::testing::Environment {
 public:
-    void SetUp() override { SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+    void SetUp() override {
+        kh::SetWindowClass();  // as SdlWindow::Open does before it starts SDL's video
+        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
     void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
 };
 const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new OneDisplayConnection);
@@ -31,7 +39,7 @@ struct Window {
         Recorder::Bind(engine.Types());
         HalfFade::Bind(engine.Types());
         ValueLog::Bind(engine.Types());
-        window = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}},
+        window = kh::SdlWindow::Open(engine, kh::WindowOptions{.width = 540, .height = 960, .renderer = {.contentDir = engine.Options().contentDir}},
                                      error);
         if (!window) return;
         EXPECT_EQ(engine.LoadScene(scene).Message(), "");
@@ -110,6 +118,105 @@ TEST(SdlWindow, TapsFollowTheLetterboxOfAResizedWindow) {
     t.Key(SDLK_F11);
     t.Frames(2);
     EXPECT_FALSE(SDL_GetWindowFlags(t.window->Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+TEST(SdlWindow, TheDefaultSizeIsNineBySixteenWithinNinetyPercentOfTheUsableArea) {
+    struct Case {
+        int usableW, usableH, w, h;
+    };
+    const Case cases[] = {
+        {1366, 768, 388, 691},    // a laptop: 540 x 960 would overflow it
+        {1920, 1080, 540, 960},   // never larger than the canvas's half
+        {1280, 1024, 518, 921},   // Xvfb's screen in these tests
+        {480, 1000, 432, 768},    // narrow: the width decides
+        {3840, 2160, 540, 960},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        kh::FitWindowSize(c.usableW, c.usableH, w, h);
+        EXPECT_EQ(w, c.w) << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(h, c.h) << c.usableW << "x" << c.usableH;
+        EXPECT_LE(h, c.usableH * 9 / 10);
+        EXPECT_LE(w, c.usableW * 9 / 10);
+    }
+}
+
+// What a desktop reads off the window: its size, its class and its icon.
+TEST(SdlWindow, OpensFittedWithTheDesktopEntrysClassAndTheGamesIcon) {
+    kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}};
+    Recorder::Bind(engine.Types());
+    HalfFade::Bind(engine.Types());
+    ValueLog::Bind(engine.Types());
+    std::string error;
+    auto window = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}},
+                                      error);
+    ASSERT_TRUE(window) << error;
+    ASSERT_EQ(engine.LoadScene("button").Message(), "");
+    ASSERT_TRUE(window->Step(test::kFrameTime));
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    int want_w = 0, want_h = 0, w = 0, h = 0;
+    kh::FitWindowSize(usable.w, usable.h, want_w, want_h);
+    SDL_GetWindowSize(window->Handle(), &w, &h);
+    EXPECT_EQ(w, want_w);
+    EXPECT_EQ(h, want_h);
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window->Handle(), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* display = info.info.x11.display;
+    XClassHint hint{};
+    ASSERT_NE(XGetClassHint(display, info.info.x11.window, &hint), 0);
+    EXPECT_STREQ(hint.res_class, "org.keyhole.Keyhole");
+    EXPECT_STREQ(hint.res_name, "org.keyhole.Keyhole");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_ICON", False), 0,
+                                 1 << 20, False, XA_CARDINAL, &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr) << "the window has no icon";
+    const auto* icon = reinterpret_cast<const unsigned long*>(data);
+    ASSERT_GE(count, 2u);
+    EXPECT_EQ(icon[0], 64u);
+    EXPECT_EQ(icon[1], 64u);
+    ASSERT_EQ(count, 2u + 64u * 64u);
+    // The gold ring of the icon's keyhole, left of its hole.
+    const unsigned long gold = icon[2 + 22 * 64 + 24] & 0xffffffu;
+    EXPECT_EQ(gold, 0xf2c14eu) << std::hex << gold;
+    XFree(data);
+}
+
+// Without a window manager nobody answers a fullscreen request with an event: the
+// window must still draw at its new size, and back.
+TEST(SdlWindow, F11WithoutAWindowManagerDrawsAtTheNewSize) {
+    Window t;
+    ASSERT_TRUE(t.window) << t.error;
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "fullscreen" : "windowed");
+        t.Key(SDLK_F11);
+        t.Frames(3);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(t.window->Handle(), &w, &h);
+        EXPECT_EQ(w, full ? bounds.w : 540);
+        EXPECT_EQ(h, full ? bounds.h : 960);
+        int ow = 0, oh = 0;
+        const auto pixels = t.window->ReadPixels(ow, oh);
+        EXPECT_EQ(ow, w);
+        EXPECT_EQ(oh, h);
+        // The button fills the middle of the canvas; the letterbox bars are black.
+        EXPECT_EQ(t.PixelAt(0.5f, 0.5f), 0xff0000ffu);
+        if (full) {
+            EXPECT_EQ(t.PixelAt(0.02f, 0.5f), 0x000000ffu);
+        }
+    }
 }
 
 // The "widgets" scene at 540 x 960: canvas (x, y) is window point ((x + 540) / 2, (960 - y) / 2).
@@ -220,7 +327,7 @@ TEST(SdlWindow, StopsAfterTheGivenNumberOfFrames) {
     kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"});
     std::string error;
     auto w = kh::SdlWindow::Open(
-        engine, kh::WindowOptions{.frames = 5, .renderer = {.contentDir = engine.Options().contentDir}}, error);
+        engine, kh::WindowOptions{.width = 540, .height = 960, .frames = 5, .renderer = {.contentDir = engine.Options().contentDir}}, error);
     ASSERT_TRUE(w) << error;
     ASSERT_EQ(engine.LoadScene("picture").Message(), "");
     w->Run();

@@ -6,6 +6,7 @@
 #include "game/Settings.h"
 #include "game/ads/AdMaioMovie.h"
 #include "game/ads/AdMovie.h"
+#include "game/ads/AdRequests.h"
 #include "game/ads/AdmobBG.h"
 #include "game/ads/AdmobEND.h"
 #include "platform/VideoAds.h"
@@ -333,6 +334,33 @@ TEST(AdNetwork, AShownInterstitialDestroyedByANewRequestClosesFirst) {
     ASSERT_GE(ops.size(), 3u);
     EXPECT_EQ((Strings{ops[0], ops[1], ops[2]}),
               (Strings{"show banner bottom", "closed interstitial", "destroy interstitial"}));
+}
+
+TEST(AdNetwork, ABannerStaysOnScreenUntilDestroyedWhenItsHandleIsReplaced) {
+    test::Game h{"consent_ads"};
+    h.Load("stores");
+    h.Frames(1);
+    auto& ads = h.Engine().Ads();
+    kh::BannerHandle handle = AdRequests::RequestBanner("unit", kh::AdPosition::Top, false);
+    h.Wait(0.6);
+    const int first = ads.Screen().banners.at(0).id;
+    ads.TakeEvents();
+    // The game asks for another banner in the same place and lets go of the first,
+    // as a phone's SDK keeps its view: the first stays loaded and drawn.
+    handle = AdRequests::RequestBanner("unit", kh::AdPosition::Top, false);
+    h.Wait(0.6);
+    auto banners = ads.Screen().banners;
+    ASSERT_EQ(banners.size(), 2u);
+    EXPECT_EQ(banners[0].id, first);
+    EXPECT_TRUE(banners[0].visible && banners[1].visible);
+    EXPECT_EQ(Ops(ads.TakeEvents()), (Strings{"create banner top", "load banner top", "loaded banner top"}));
+
+    // Hidden and let go, or destroyed, it is gone.
+    handle.Hide();
+    handle = {};
+    h.Frames(1);
+    ASSERT_EQ(ads.Screen().banners.size(), 1u);
+    EXPECT_EQ(ads.Screen().banners[0].id, first);
 }
 
 TEST(AdNetwork, OfflineEveryRequestFailsAndNothingShows) {

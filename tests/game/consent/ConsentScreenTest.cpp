@@ -5,6 +5,7 @@
 #include "game/consent/Example.h"
 #include "game/Settings.h"
 #include "game/consent/gdprSystem.h"
+#include "game/scenes/FadeManager.h"
 #include "engine/SqlitePrefStore.h"
 #include "platform/Countries.h"
 #include "platform/Ui.h"
@@ -73,6 +74,33 @@ TEST_F(ConsentScreen, StartsOnTheFirstCountry) {
     EXPECT_EQ(h.Obj("CountryList/Label").GetComponent<kh::Text>()->text, " Andorra");
     EXPECT_EQ(h.Obj("CountryName").GetComponent<kh::Text>()->text, " Andorra, AD");
     EXPECT_EQ(h.Obj("Flag").GetComponent<kh::Image>()->sprite.path, "flags/ad.png");
+}
+
+// The splash goes to the consent screen through the fader, which loads it in the
+// middle of a frame: that frame draws it already filled in.
+TEST(ConsentScreenFirstFrame, IsDrawnWithItsCaptionAndFlag) {
+    for (const float interval : {0.0f, 3.0f}) {
+        SCOPED_TRACE(interval);
+        test::Game h{"consent_ads"};
+        h.Load("stores");
+        h.Frames(1);
+        struct Drawn {
+            std::string caption, name, flag;
+        };
+        std::vector<Drawn> drawn;
+        h.Engine().SetDrawHook([&] {
+            if (h.Engine().CurrentScene() != "gdpr") return;
+            drawn.push_back({h.Obj("CountryList/Label").GetComponent<kh::Text>()->text,
+                             h.Obj("CountryName").GetComponent<kh::Text>()->text,
+                             h.Obj("Flag").GetComponent<kh::Image>()->sprite.path});
+        });
+        h.Call([&] { FadeManager::Instance().LoadLevel("gdpr", interval); });
+        h.Wait(interval + 0.5f);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.front().caption, " Andorra");
+        EXPECT_EQ(drawn.front().name, " Andorra, AD");
+        EXPECT_EQ(drawn.front().flag, kh::Countries::Flag("AD").path);
+    }
 }
 
 TEST_F(ConsentScreen, Option113ShowsJapan) {

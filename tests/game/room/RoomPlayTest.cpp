@@ -2,12 +2,15 @@
 // the room fixture, through the handlers a scene binds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 
 #include "game/room/LumoboxAnswer.h"
 #include "game/room/Panels.h"
 #include "platform/Ui.h"
+#include "game/scenes/FadeManager.h"
 #include "tests/game/room/RoomScene.h"
 
 namespace {
@@ -137,13 +140,36 @@ TEST(Watchers, IconsAndImagesFollowTheFlagsEveryFrame) {
     EXPECT_TRUE(room.Active("Room/Images/Kesi2"));
 }
 
+// Continuing goes to the room through the fader, which loads it in the middle of a
+// frame, under its black cover; from the first frame in which any of the room shows,
+// the icons and images already follow the saved flags.
 TEST(Watchers, AContinuedGameShowsItsStateInTheFirstFrame) {
     Room room;
-    room.SetFlags({107, 6});
-    ASSERT_TRUE(room.Engine().LoadScene("room"));
+    auto& world = room.Engine().GetWorld();
+    kh::Object& faderObject = world.AddRoot(std::make_unique<kh::Object>("Fader"));
+    world.AddComponent(faderObject, *room.Engine().Types().Find("FadeManager"));
     room.Frame();
-    EXPECT_FALSE(room.Active("Room/Images/Kesi1"));
-    EXPECT_TRUE(room.Active("Room/Bar/Item6"));
+    room.SetFlags({107, 6});
+    const kh::Object* before = &room.Obj("Room/Images/Kesi1");
+    struct Drawn {
+        float cover;
+        bool kesi1, item6;
+    };
+    std::vector<Drawn> drawn;
+    room.Engine().SetDrawHook([&] {
+        const kh::Object& kesi1 = room.Obj("Room/Images/Kesi1");
+        if (&kesi1 == before) return;  // still the room that was left
+        drawn.push_back({FadeManager::Instance().FadeAlpha(), kesi1.ActiveSelf(), room.Active("Room/Bar/Item6")});
+    });
+    room.Call([&] { FadeManager::Instance().LoadLevel("room", 1); });
+    room.Wait(2.5);
+    auto shows = std::find_if(drawn.begin(), drawn.end(), [](const Drawn& d) { return d.cover < 1; });
+    ASSERT_NE(shows, drawn.end());
+    EXPECT_LE(shows - drawn.begin(), 1) << "the room shows from the frame after its load";
+    for (auto d = shows; d != drawn.end(); ++d) {
+        EXPECT_FALSE(d->kesi1) << "frame " << (d - drawn.begin());
+        EXPECT_TRUE(d->item6) << "frame " << (d - drawn.begin());
+    }
 }
 
 TEST(CloseUps, OpenAtThePageForTheItemsState) {
