@@ -10,12 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "adsim/AdCommands.h"
 #include "app/Content.h"
 #include "app/Options.h"
+#include "desktop/DesktopServices.h"
+#include "desktop/NetworkProbe.h"
+#include "desktop/UrlOpener.h"
 #include "engine/Engine.h"
-#include "engine/NetworkProbe.h"
-#include "engine/SqlitePrefStore.h"
-#include "engine/UrlOpener.h"
 #include "engine/headless/Driver.h"
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/SdlWindow.h"
@@ -85,6 +86,7 @@ int RunHeadless(Session& s) {
         }
     }
     kh::Driver driver(s.engine, o.dt, std::cout, std::cerr);
+    kh::RegisterAdCommands(driver, s.engine);
     game::RegisterScriptExtensions(driver);
     if (!s.LoadFirstScene()) return 2;
     return driver.Run(o.script == "-" ? std::cin : file);
@@ -239,10 +241,11 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
     e.echoLog = !front.headless;
     e.screenWidth = o.width;
     e.screenHeight = o.height;
+    std::string prefsPath;
     if (o.prefs)
-        e.prefsPath = *o.prefs;
+        prefsPath = *o.prefs;
     else if (front.headless)
-        e.prefsPath = ":memory:";
+        prefsPath = ":memory:";
     else {
         const auto place = DefaultPrefsPath(PrefsEnvironment::FromProcess());
         if (!place) {
@@ -250,13 +253,13 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
             return 2;
         }
         if (!place->note.empty()) std::cerr << "keyhole: " << place->note << '\n';
-        e.prefsPath = place->path;
+        prefsPath = place->path;
     }
     if (o.lang && !HasTexts(kh::LanguageFromCode(*o.lang)))
         std::cerr << "keyhole: the game has no texts in \"" << *o.lang
                   << "\" (it has English, Japanese and Korean); it shows them in English\n";
 
-    kh::Engine engine(e);
+    kh::Engine engine(e, kh::DesktopServices(prefsPath));
     engine.Host().SetPlatform(o.platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android);
     if (o.lang) engine.Host().SetLanguageCode(*o.lang);
     game::RegisterTypes(engine.Types());

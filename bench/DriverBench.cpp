@@ -7,8 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 #include "engine/headless/Driver.h"
 
 namespace {
@@ -16,8 +17,7 @@ namespace {
 void PrefsQuery(benchmark::State& state) {
     kh::EngineOptions options;
     options.contentDir = KEYHOLE_CONTENT_DIR;
-    options.prefsPath = ":memory:";
-    kh::Engine engine(options);
+    kh::Engine engine(options, kh::DesktopServices());
     for (std::int64_t i = 0; i < state.range(0); ++i) engine.Prefs().SetInt("key" + std::to_string(i), i);
     if (!engine.Prefs().Flush()) state.SkipWithError("the store did not take the keys");
     std::ostringstream out, err;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "game/Game.h"
 #include "game/state/FlagManager.h"
@@ -26,7 +27,7 @@ protected:
 };
 
 void SingletonLookup(benchmark::State& state) {
-    kh::Engine engine(Options());
+    kh::Engine engine(Options(), kh::DesktopServices());
     game::RegisterTypes(engine.Types());
     if (const kh::Status loaded = engine.LoadScene("room1"); !loaded)
         return state.SkipWithError(loaded.Message().c_str());
@@ -35,7 +36,7 @@ void SingletonLookup(benchmark::State& state) {
 BENCHMARK(SingletonLookup);
 
 void FrameOfWatchers(benchmark::State& state) {
-    kh::Engine engine(Options());
+    kh::Engine engine(Options(), kh::DesktopServices());
     game::RegisterTypes(engine.Types());
     engine.Types().Type<Watcher>("Watcher");
     if (const kh::Status loaded = engine.LoadScene("room1"); !loaded)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "desktop/DesktopServices.h"
 #include "bench/CountingAllocator.h"
 #include "engine/Engine.h"
 #include "game/Game.h"
@@ -15,7 +16,7 @@ namespace {
 void RoomFrame(benchmark::State& state) {
     kh::EngineOptions options;
     options.contentDir = KEYHOLE_ROOM_FIXTURE;
-    kh::Engine engine(options);
+    kh::Engine engine(options, kh::DesktopServices());
     game::RegisterTypes(engine.Types());
     if (const kh::Status loaded = engine.LoadScene("room"); !loaded) {
         state.SkipWithError(loaded.Message().c_str());
@@ -39,7 +40,7 @@ BENCHMARK(RoomFrame)->Arg(0)->Arg(1)->ArgName("midgame");
 void ShippedRoomFrame(benchmark::State& state) {
     kh::EngineOptions options;
     options.contentDir = KEYHOLE_CONTENT_DIR;
-    kh::Engine engine(options);
+    kh::Engine engine(options, kh::DesktopServices());
     game::RegisterTypes(engine.Types());
     if (const kh::Status loaded = engine.LoadScene("room1"); !loaded) {
         state.SkipWithError(loaded.Message().c_str());

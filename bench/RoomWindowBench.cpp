@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "desktop/DesktopServices.h"
 #include "bench/Measure.h"
 #include "engine/Engine.h"
 #include "engine/sdl/SdlWindow.h"
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     const auto start = bench::Clock::now();
     int status = 0;
     {
-        kh::Engine engine(kh::EngineOptions{.contentDir = content.string(), .echoLog = true});
+        kh::Engine engine(kh::EngineOptions{.contentDir = content.string(), .echoLog = true}, kh::DesktopServices());
         Walker::Bind(engine.Types());
         std::string error;
         auto window = kh::SdlWindow::Open(

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/AdNetwork.h"
 #include "engine/AudioOutput.h"
+#include "engine/DropdownOverlay.h"
 #include "engine/ErrorLogBuffer.h"
 #include "engine/HostServices.h"
 #include "engine/Pointer.h"
 #include "engine/SceneLoader.h"
+#include "engine/Services.h"
 #include "engine/World.h"
 #include "platform/Gui.h"
 #include "platform/Registry.h"
@@ -23,7 +24,6 @@
 namespace kh {
 
 class Engine;
-class SqlitePrefStore;
 
 // Makes an engine the current one on this thread while the scope lasts, and puts
 // back the one before it however the scope is left.
@@ -40,8 +40,6 @@ private:
 
 struct EngineOptions {
     std::string contentDir;
-    // ":memory:" keeps the store in memory only.
-    std::string prefsPath = ":memory:";
     bool echoLog = false;
     int screenWidth = 540;
     int screenHeight = 960;
@@ -49,7 +47,9 @@ struct EngineOptions {
 
 class Engine {
 public:
-    explicit Engine(EngineOptions options);
+    // Makes each of the port's services; the store is opened here (a store it
+    // cannot use as it is has said so in the log and works from memory).
+    Engine(EngineOptions options, const Services& services);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -61,9 +61,15 @@ public:
     Registry& Types() { return registry_; }
     World& GetWorld() { return world_; }
     ErrorLogBuffer& Log() { return log_; }
-    SqlitePrefStore& Prefs() { return *prefs_; }
+    SaveStore& Prefs() { return *prefs_; }
     HostServices& Host() { return host_; }
-    AdNetwork& Ads() { return ads_; }
+    AdService& Ads() { return *ads_; }
+    // What lies over the scene, bottom to top: the open drop-down list first, then
+    // the ads' screen, then whatever a port added.
+    const std::vector<Overlay*>& Overlays() const { return overlays_; }
+    void AddOverlay(Overlay& overlay) { overlays_.push_back(&overlay); }
+    DropdownOverlay& List() { return list_; }
+    const DropdownOverlay& List() const { return list_; }
     // Where taps, drags and the wheel go; calls belong in QueueInput.
     Pointer& GetPointer() { return pointer_; }
     const Pointer& GetPointer() const { return pointer_; }
@@ -94,11 +100,9 @@ public:
     void Frame(float dt);
     // Runs in the input phase of the next frame.
     void QueueInput(std::function<void()> action) { input_.push_back(std::move(action)); }
-    // Under a full-screen ad the back key closes it, as on the phone; the game
-    // under it never sees the key.
-    void PressBack() {
-        if (!ads_.CloseShown()) backDown_ = true;
-    }
+    // An overlay that answers the back key (a full-screen ad closes, as on the
+    // phone) keeps it from the game under it.
+    void PressBack();
     bool BackKeyDown() const { return backDown_; }
     void SetPaused(bool paused);
 
@@ -128,11 +132,13 @@ private:
     ErrorLogBuffer log_;
     Registry registry_;
     HostServices host_;
-    AdNetwork ads_;
-    std::unique_ptr<SqlitePrefStore> prefs_;
+    std::unique_ptr<AdService> ads_;
+    std::unique_ptr<SaveStore> prefs_;
     // Outlives the world: sources release themselves as they are destroyed.
-    std::unique_ptr<AudioOutput> audio_ = std::make_unique<RecordingAudio>();
+    std::unique_ptr<AudioOutput> audio_;
     World world_;
+    DropdownOverlay list_{world_};
+    std::vector<Overlay*> overlays_;
     Pointer pointer_{*this};
     std::string scene_;
     std::optional<std::string> requestedLoad_;

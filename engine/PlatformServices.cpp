@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "engine/SqlitePrefStore.h"
+#include "platform/Ads.h"
 #include "platform/App.h"
 #include "platform/Component.h"
 #include "platform/Gui.h"
@@ -11,6 +11,7 @@
 #include "platform/PrefStore.h"
 #include "platform/Runtime.h"
 #include "platform/Tween.h"
+#include "platform/VideoAds.h"
 
 namespace kh {
 
@@ -123,5 +124,23 @@ int ScreenHeight() {
     return Engine::Current().Options().screenHeight;
 }
 }  // namespace Gui
+
+namespace Ads {
+std::shared_ptr<BannerView> CreateBanner(std::string_view unitId, AdSize, AdPosition position) {
+    return Engine::Current().Ads().CreateBanner(unitId, position);
+}
+std::shared_ptr<InterstitialAd> CreateInterstitial(std::string_view unitId) {
+    return Engine::Current().Ads().CreateInterstitial(unitId);
+}
+}  // namespace Ads
+
+namespace VideoAds {
+bool IsReady() {
+    return Engine::Current().Ads().VideoReady();
+}
+void Show() {
+    Engine::Current().Ads().ShowVideo();
+}
+}  // namespace VideoAds
 
 }  // namespace kh

@@ -1,6 +1,7 @@
 #pragma once
-// Commands and queries the game adds to the automation driver (the flag stores
-// and sound effects are the game's, so the engine cannot name them). Each is given
+// Commands and queries the game and the services add to the automation driver (the
+// flag stores and sound effects are the game's, the ad simulation's settings its
+// own, so the engine cannot name them). Each is given
 // by its usage line, whose first word is its name ("setflag I 0|1"); `help` lists
 // them beside the driver's own. A name given twice is a programmer error.
 #include <charconv>
@@ -35,6 +36,12 @@ public:
     // A query: returns the one-line JSON object it prints. Throws std::invalid_argument
     // on bad arguments.
     virtual void AddQuery(std::string usage, std::function<std::string(const Args&)> run) = 0;
+    // An input: `queue` queues it, and the driver then runs one frame. Throws
+    // std::invalid_argument on bad arguments.
+    virtual void AddInput(std::string usage, std::function<void(const Args&)> queue) = 0;
+    // One name for both: a query given no words, an input given some (`ads`, `ads close`).
+    virtual void AddQueryAndInput(std::string usage, std::function<std::string(const Args&)> query,
+                                  std::function<void(const Args&)> queue) = 0;
 };
 
 }  // namespace kh

@@ -11,7 +11,6 @@
 
 #include "engine/HitTest.h"
 #include "engine/SceneLoader.h"
-#include "engine/SqlitePrefStore.h"
 #include "platform/Audio.h"
 #include "platform/Ui.h"
 
@@ -156,6 +155,21 @@ void Driver::AddQuery(std::string usage, std::function<std::string(const Args&)>
 
 void Driver::AddInput(std::string usage, std::function<void(const Args&)> queue) {
     Add(std::move(usage)).run = [this, queue = std::move(queue)](const Words& w) {
+        queue(Args(w.begin() + 1, w.end()));
+        Frame();
+    };
+}
+
+void Driver::AddQueryAndInput(std::string usage, std::function<std::string(const Args&)> query,
+                              std::function<void(const Args&)> queue) {
+    Entry& e = Add(std::move(usage));
+    e.query = [query = std::move(query)](const Words& w) { return json::parse(query(Args(w.begin() + 1, w.end()))); };
+    e.run = [this, q = e.query, queue = std::move(queue)](const Words& w) {
+        if (w.size() == 1) {
+            out_ << q(w).dump() << '\n';
+            out_.flush();
+            return;
+        }
         queue(Args(w.begin() + 1, w.end()));
         Frame();
     };
@@ -344,25 +358,6 @@ void Driver::RegisterBuiltIns() {
             Frame();
         };
     }
-    // `ads` alone is the query of ad events; with words it is an input.
-    Entry& ads = Add("ads [fill on|off | latency S | close]");
-    ads.query = [this](const Words& w) -> json {
-        Need(w, 1, "ads");
-        return {{"ads", AdEvents()}};
-    };
-    ads.run = [this, query = ads.query](const Words& w) {
-        if (w.size() == 1) {
-            out_ << query(w).dump() << '\n';
-            out_.flush();
-            return;
-        }
-        AdsCommand(w);
-        Frame();
-    };
-    Add("video ready on|off").run = [this](const Words& w) {
-        AdsCommand(w);
-        Frame();
-    };
 
     // State, between frames.
     Add("setpref KEY INT").run = [this](const Words& w) {
@@ -499,50 +494,6 @@ json Driver::Describe(const Object& o) {
         j["volume"] = a->volume;
     }
     return j;
-}
-
-void Driver::AdsCommand(const std::vector<std::string>& w) {
-    AdNetwork& ads = engine_.Ads();
-    auto onOff = [](const std::string& s, const char* usage) {
-        if (s != "on" && s != "off") throw CommandError(std::string("usage: ") + usage);
-        return s == "on";
-    };
-    if (w[0] == "video") {
-        if (w.size() != 3 || w[1] != "ready") throw CommandError("usage: video ready on|off");
-        bool ready = onOff(w[2], "video ready on|off");
-        engine_.QueueInput([&ads, ready] { ads.SetVideoReady(ready); });
-    } else if (w[1] == "fill") {
-        Need(w, 3, "ads fill on|off");
-        bool fill = onOff(w[2], "ads fill on|off");
-        engine_.QueueInput([&ads, fill] { ads.SetFill(fill); });
-    } else if (w[1] == "latency") {
-        Need(w, 3, "ads latency S");
-        double s = ParseNumber(w[2]);
-        if (s < 0) throw CommandError("ads latency S needs S >= 0");
-        engine_.QueueInput([&ads, s] { ads.SetLatency(s); });
-    } else if (w[1] == "close") {
-        Need(w, 2, "ads close");
-        if (!ads.Screen().cover) throw CommandError("ads close: no interstitial or video is shown");
-        engine_.QueueInput([&ads] { ads.CloseShown(); });
-    } else {
-        throw CommandError("usage: ads [fill on|off | latency S | close]");
-    }
-}
-
-json Driver::AdEvents() {
-    json list = json::array();
-    for (auto& e : engine_.Ads().TakeEvents()) {
-        json j = {{"op", e.op}, {"kind", e.kind}, {"id", e.id}};
-        if (!e.unit.empty()) j["unit"] = e.unit;
-        if (e.position) j["position"] = *e.position;
-        if (e.extras) {
-            json extras = json::object();
-            for (auto& [k, v] : *e.extras) extras[k] = v;
-            j["extras"] = extras;
-        }
-        list.push_back(j);
-    }
-    return list;
 }
 
 json Driver::Buttons() {

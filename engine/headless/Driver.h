@@ -27,7 +27,9 @@ public:
     void AddQuery(std::string usage, std::function<std::string(const Args&)> run) override;
     // A command that advances time; the driver runs one frame after it (input commands
     // of later engine pieces: select, slide, ads, ...).
-    void AddInput(std::string usage, std::function<void(const Args&)> queue);
+    void AddInput(std::string usage, std::function<void(const Args&)> queue) override;
+    void AddQueryAndInput(std::string usage, std::function<std::string(const Args&)> query,
+                          std::function<void(const Args&)> queue) override;
 
     // Runs the script; the exit status: 0 at its end, 2 on a malformed line or a
     // failed command.
@@ -54,8 +56,6 @@ private:
     Object& FindOne(const std::string& name, bool activeOnly);
     Component& FindComponent(const std::string& typeName);
     nlohmann::ordered_json Buttons();
-    void AdsCommand(const Words& words);
-    nlohmann::ordered_json AdEvents();
     nlohmann::ordered_json Screenshot(const std::string& path);
 
     Engine& engine_;

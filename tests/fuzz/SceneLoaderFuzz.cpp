@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/DesktopServices.h"
 #include "game/Game.h"
 #include "tests/fuzz/SceneInput.h"
 
@@ -14,7 +15,7 @@ kh::Engine& FuzzEngine() {
     static kh::Engine* engine = [] {
         kh::EngineOptions options;
         options.contentDir = KEYHOLE_CONTENT_DIR;
-        auto* e = new kh::Engine(options);
+        auto* e = new kh::Engine(options, kh::DesktopServices());
         game::RegisterTypes(e->Types());
         return e;
     }();

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 #include "game/room/Moves.h"
 #include "game/room/Panels.h"
 #include "game/state/FlagManager.h"

@@ -46,9 +46,13 @@ LAYERS = [
     Layer("engine/render/", ("engine/", "platform/"), unless=("engine/sdl/", "engine/headless/")),
     Layer("engine/sdl/", ("engine/", "platform/"), unless=("engine/headless/",)),
     Layer("engine/headless/", ("engine/", "platform/"), unless=("engine/sdl/",)),
-    Layer("app/", ("app/", "engine/", "game/", "platform/")),
-    Layer("bench/", ("bench/", "engine/", "game/", "platform/")),
-    Layer("tools/", ("tools/", "engine/", "game/", "platform/")),
+    # The services a port supplies sit above the core: the core names none of them.
+    Layer("adsim/", ("adsim/", "engine/", "platform/"), unless=("engine/render/", "engine/sdl/", "engine/headless/")),
+    Layer("desktop/", ("desktop/", "adsim/", "engine/", "platform/"),
+          unless=("engine/render/", "engine/sdl/", "engine/headless/")),
+    Layer("app/", ("app/", "adsim/", "desktop/", "engine/", "game/", "platform/")),
+    Layer("bench/", ("bench/", "adsim/", "desktop/", "engine/", "game/", "platform/")),
+    Layer("tools/", ("tools/", "adsim/", "desktop/", "engine/", "game/", "platform/")),
 ]
 
 

@@ -25,9 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/HitTest.h"
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 #include "game/Game.h"
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagManager.h"
@@ -121,8 +122,7 @@ private:
         engine_.reset();
         kh::EngineOptions options;
         options.contentDir = o_.content;
-        options.prefsPath = o_.prefs;
-        engine_ = std::make_unique<kh::Engine>(options);
+        engine_ = std::make_unique<kh::Engine>(options, kh::DesktopServices(o_.prefs));
         game::RegisterTypes(engine_->Types());
         engine_->Host().SetOpener([this](const std::string&) { return ++urls_, true; });
         engine_->Host().SetNetworkOverride(online_);

@@ -1,5 +1,6 @@
 #include "tests/support/Game.h"
 
+#include "desktop/DesktopServices.h"
 #include "engine/HitTest.h"
 #include "game/Game.h"
 #include "game/ads/AdmobFooter.h"
@@ -17,17 +18,16 @@ std::string Fixture(const std::string& name) {
 
 namespace {
 
-kh::EngineOptions OptionsFor(const std::string& fixture, std::string prefs) {
+kh::EngineOptions OptionsFor(const std::string& fixture) {
     kh::EngineOptions o;
     o.contentDir = Fixture(fixture);
-    o.prefsPath = std::move(prefs);
     return o;
 }
 
 }  // namespace
 
 Game::Game(const std::string& fixture, const std::string& scene, float dt, GameSetup setup)
-    : engine_(std::make_unique<kh::Engine>(OptionsFor(fixture, std::move(setup.prefs)))), dt_(dt), unreadLogFails_(setup.unreadLogFails) {
+    : engine_(std::make_unique<kh::Engine>(OptionsFor(fixture), kh::DesktopServices(std::move(setup.prefs)))), dt_(dt), unreadLogFails_(setup.unreadLogFails) {
     game::RegisterTypes(engine_->Types());
     if (setup.beforeLoad) setup.beforeLoad(*engine_);
     if (!scene.empty()) loaded_ = Load(scene);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/HitTest.h"
 #include "game/Game.h"
@@ -87,7 +88,7 @@ private:
 
 void Follower::Boot() {
     e_.reset();
-    e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir});
+    e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir}, kh::DesktopServices());
     e_->Host().SetPlatform(kh::Platform::Android);
     game::RegisterTypes(e_->Types());
     // The room on its own first, to learn what it keeps pending while nothing happens.

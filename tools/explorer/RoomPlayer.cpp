@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "adsim/AdCommands.h"
+#include "desktop/DesktopServices.h"
 #include "game/Game.h"
 #include "game/audio/AudioManager.h"
 #include "game/room/LumoboxAnswer.h"
@@ -17,7 +19,7 @@ kh::Status RoomPlayer::Boot() {
     boxes_.clear();
     windows_.clear();
     e_.reset();
-    e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir});
+    e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir}, kh::DesktopServices());
     e_->Host().SetPlatform(kh::Platform::Android);
     game::RegisterTypes(e_->Types());
     if (kh::Status loaded = e_->LoadScene(o_.scene); !loaded) return loaded;
@@ -90,8 +92,8 @@ void RoomPlayer::Drain() {
     e_->Host().TakeUrls();
     if (auto* audio = kh::Scenes::FindComponent<AudioManager>()) audio->TakePlayed();
     for (auto& line : e_->Log().TakeNew()) logged_.insert(line);
-    if (e_->Ads().Screen().cover) {
-        e_->Ads().CloseShown();
+    if (kh::SimulatedAds(*e_).Screen().cover) {
+        kh::SimulatedAds(*e_).CloseShown();
         Frame();
     }
 }

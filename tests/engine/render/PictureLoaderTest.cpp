@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/render/PictureLoader.h"
 #include "engine/render/SoftwareCanvas.h"
@@ -212,7 +213,7 @@ TEST(PictureLoader, TheRendererKeepsALargePngAtTheSizeDrawn) {
     std::ofstream(dir / "scenes/s.json")
         << R"({"objects":[{"name":"P","size":[400,400],"components":[{"type":"Image","sprite":"big.png"}]}]})";
     {
-        kh::Engine engine{kh::EngineOptions{.contentDir = dir.string()}};
+        kh::Engine engine{kh::EngineOptions{.contentDir = dir.string()}, kh::DesktopServices()};
         ASSERT_TRUE(engine.LoadScene("s"));
         engine.Frame(test::kFrameTime);
         kh::SoftwareCanvas canvas(540, 960, kh::RendererOptions{.contentDir = dir}, engine.Log());

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/sdl/SdlWindow.h"
 #include "tests/support/FrameTime.h"
@@ -32,7 +33,7 @@ Ended SignalWindow(int sig, bool busy) {
     if (child == 0) {
         close(ready[0]);
         setenv("SDL_VIDEODRIVER", "dummy", 1);  // a window without a display
-        kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}};
+        kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}, kh::DesktopServices()};
         std::string error;
         auto window = kh::SdlWindow::Open(engine, kh::WindowOptions{}, error);
         if (!window) _exit(90);

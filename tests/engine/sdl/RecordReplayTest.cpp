@@ -8,8 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 #include "engine/headless/Driver.h"
 #include "engine/sdl/InputRecorder.h"
 #include "engine/sdl/SdlWindow.h"
@@ -87,7 +88,7 @@ public:
 
 private:
 
-    kh::Engine engine_{Options()};
+    kh::Engine engine_{Options(), kh::DesktopServices()};
     std::ostringstream script_;
     kh::InputRecorder recorder_;
     std::unique_ptr<kh::SdlWindow> window_;
@@ -165,7 +166,7 @@ TEST(RecordReplay, ASessionInTheWindowReplaysHeadlessToTheSameState) {
     EXPECT_NE(script.find("drag "), std::string::npos) << script;
     EXPECT_EQ(script.rfind("#! --scene title --lang en --platform android --size 540x960\n", 0), 0u) << script;
 
-    kh::Engine replay(Options());
+    kh::Engine replay(Options(), kh::DesktopServices());
     game::RegisterTypes(replay.Types());
     ASSERT_EQ(replay.LoadScene("title").Message(), "");
     {

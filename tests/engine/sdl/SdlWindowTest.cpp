@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "adsim/AdCommands.h"
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/sdl/SdlWindow.h"
 #include "tests/engine/render/TestWidgets.h"
@@ -22,7 +24,7 @@ public:
 const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new OneDisplayConnection);
 
 struct Window {
-    kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}};
+    kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}, kh::DesktopServices()};
     std::unique_ptr<kh::SdlWindow> window;
     Recorder* recorder = nullptr;
     std::string error;  // why the window did not open
@@ -144,8 +146,8 @@ TEST(SdlWindow, DragsTheSliderScrollsTheListAndLetsTheAdCoverTakeTaps) {
     t.Frames(2);
     EXPECT_FALSE(t.engine.GetPointer().OpenList());
 
-    t.engine.Ads().SetLatency(0);
-    auto ad = t.engine.Ads().CreateInterstitial("unit");
+    kh::SimulatedAds(t.engine).SetLatency(0);
+    auto ad = kh::SimulatedAds(t.engine).CreateInterstitial("unit");
     ad->LoadAd({});
     t.Frames(1);
     ad->Show();
@@ -153,10 +155,10 @@ TEST(SdlWindow, DragsTheSliderScrollsTheListAndLetsTheAdCoverTakeTaps) {
     t.Click(270, 780);  // the switch, under the cover
     t.Frames(2);
     EXPECT_EQ(t.recorder->taps, 0);
-    EXPECT_TRUE(t.engine.Ads().Screen().cover);
+    EXPECT_TRUE(kh::SimulatedAds(t.engine).Screen().cover);
     t.Click(490, 50);  // the close control at the top right
     t.Frames(2);
-    EXPECT_FALSE(t.engine.Ads().Screen().cover);
+    EXPECT_FALSE(kh::SimulatedAds(t.engine).Screen().cover);
     t.Click(270, 780);
     t.Frames(2);
     EXPECT_EQ(t.recorder->taps, 1);
@@ -217,7 +219,7 @@ TEST(SdlWindow, ClosingTheWindowOrQuittingEndsTheLoop) {
 }
 
 TEST(SdlWindow, StopsAfterTheGivenNumberOfFrames) {
-    kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"});
+    kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}, kh::DesktopServices());
     std::string error;
     auto w = kh::SdlWindow::Open(
         engine, kh::WindowOptions{.frames = 5, .renderer = {.contentDir = engine.Options().contentDir}}, error);

@@ -5,7 +5,7 @@
 #include "game/consent/Example.h"
 #include "game/Settings.h"
 #include "game/consent/gdprSystem.h"
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 #include "platform/Countries.h"
 #include "platform/Ui.h"
 #include "game/ads/AdmobFooter.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 #include "game/ads/AdmobFooter.h"
 #include "game/ads/AdmobHeader.h"
 #include "game/audio/AudioManager.h"
