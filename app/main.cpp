@@ -260,6 +260,8 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
                   << "\" (it has English, Japanese and Korean); it shows them in English\n";
 
     kh::Engine engine(e, kh::DesktopServices(prefsPath));
+    // What the front end does between frames reaches the game through this engine.
+    kh::CurrentEngine running(engine);
     engine.Host().SetPlatform(o.platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android);
     if (o.lang) engine.Host().SetLanguageCode(*o.lang);
     game::RegisterTypes(engine.Types());

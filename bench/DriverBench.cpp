@@ -18,6 +18,7 @@ void PrefsQuery(benchmark::State& state) {
     kh::EngineOptions options;
     options.contentDir = KEYHOLE_CONTENT_DIR;
     kh::Engine engine(options, kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
     for (std::int64_t i = 0; i < state.range(0); ++i) engine.Prefs().SetInt("key" + std::to_string(i), i);
     if (!engine.Prefs().Flush()) state.SkipWithError("the store did not take the keys");
     std::ostringstream out, err;

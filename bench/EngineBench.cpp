@@ -28,6 +28,7 @@ protected:
 
 void SingletonLookup(benchmark::State& state) {
     kh::Engine engine(Options(), kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
     game::RegisterTypes(engine.Types());
     if (const kh::Status loaded = engine.LoadScene("room1"); !loaded)
         return state.SkipWithError(loaded.Message().c_str());
@@ -37,6 +38,7 @@ BENCHMARK(SingletonLookup);
 
 void FrameOfWatchers(benchmark::State& state) {
     kh::Engine engine(Options(), kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
     game::RegisterTypes(engine.Types());
     engine.Types().Type<Watcher>("Watcher");
     if (const kh::Status loaded = engine.LoadScene("room1"); !loaded)

@@ -17,6 +17,7 @@ void RoomFrame(benchmark::State& state) {
     kh::EngineOptions options;
     options.contentDir = KEYHOLE_ROOM_FIXTURE;
     kh::Engine engine(options, kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
     game::RegisterTypes(engine.Types());
     if (const kh::Status loaded = engine.LoadScene("room"); !loaded) {
         state.SkipWithError(loaded.Message().c_str());
@@ -41,6 +42,7 @@ void ShippedRoomFrame(benchmark::State& state) {
     kh::EngineOptions options;
     options.contentDir = KEYHOLE_CONTENT_DIR;
     kh::Engine engine(options, kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
     game::RegisterTypes(engine.Types());
     if (const kh::Status loaded = engine.LoadScene("room1"); !loaded) {
         state.SkipWithError(loaded.Message().c_str());

@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         kh::Engine engine(kh::EngineOptions{.contentDir = content.string(), .echoLog = true}, kh::DesktopServices());
+        kh::CurrentEngine engineScope{engine};
         Walker::Bind(engine.Types());
         std::string error;
         auto window = kh::SdlWindow::Open(

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "engine/Assert.h"
@@ -10,12 +11,29 @@ namespace kh {
 
 namespace {
 thread_local Engine* current = nullptr;
-}
+thread_local CurrentEngine* innermost = nullptr;
+}  // namespace
 
-CurrentEngine::CurrentEngine(Engine& engine) : outer_(std::exchange(current, &engine)) {}
+CurrentEngine::CurrentEngine(Engine& engine)
+    : outer_(std::exchange(current, &engine)), outerScope_(std::exchange(innermost, this)) {}
 
-CurrentEngine::~CurrentEngine() {
-    current = outer_;
+CurrentEngine::~CurrentEngine() noexcept(false) {
+    if (innermost == this) {
+        current = outer_;
+        innermost = outerScope_;
+        return;
+    }
+    // Out of order: the scope opened just after this one takes its place in the
+    // chain, so that the scopes still open put back what was current before them.
+    for (CurrentEngine* s = innermost; s; s = s->outerScope_) {
+        if (s->outerScope_ != this) continue;
+        s->outerScope_ = outerScope_;
+        s->outer_ = outer_;
+        break;
+    }
+    // Already unwinding, a second exception would end the program without a word.
+    if (std::uncaught_exceptions() == 0)
+        KH_ASSERT(false, "an engine scope ended while one opened after it still lasts");
 }
 
 Engine::Engine(EngineOptions options, const Services& services)

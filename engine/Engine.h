@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,16 +27,20 @@ namespace kh {
 class Engine;
 
 // Makes an engine the current one on this thread while the scope lasts, and puts
-// back the one before it however the scope is left.
+// back the one before it however the scope is left. No engine is current by being
+// built: a frame, a load and the engine's teardown open their own scope, and a front
+// end, the driver or a test opens one for what it does between frames. Scopes nest
+// strictly: ending one while a scope opened after it still lasts is a programmer error.
 class CurrentEngine {
 public:
     explicit CurrentEngine(Engine& engine);
-    ~CurrentEngine();
+    ~CurrentEngine() noexcept(false);
     CurrentEngine(const CurrentEngine&) = delete;
     CurrentEngine& operator=(const CurrentEngine&) = delete;
 
 private:
     Engine* outer_;
+    CurrentEngine* outerScope_;
 };
 
 struct EngineOptions {
@@ -54,7 +59,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine whose frame or set-up is running on this thread (the newest one).
+    // The engine of the innermost scope open on this thread.
     static Engine& Current();
     static bool HasCurrent();
 
@@ -69,6 +74,8 @@ public:
     const std::vector<Overlay*>& Overlays() const { return overlays_; }
     void AddOverlay(Overlay& overlay) { overlays_.push_back(&overlay); }
     DropdownOverlay& List() { return list_; }
+    // The banner handles the game keeps across scenes, one per slot.
+    BannerHandle& KeptBanner(const BannerSlot& slot) { return keptBanners_[&slot]; }
     const DropdownOverlay& List() const { return list_; }
     // Where taps, drags and the wheel go; calls belong in QueueInput.
     Pointer& GetPointer() { return pointer_; }
@@ -127,12 +134,11 @@ public:
 
 private:
     EngineOptions options_;
-    // Current from construction until the last member is gone.
-    CurrentEngine lifetime_{*this};
     ErrorLogBuffer log_;
     Registry registry_;
     HostServices host_;
     std::unique_ptr<AdService> ads_;
+    std::map<const BannerSlot*, BannerHandle> keptBanners_;
     std::unique_ptr<SaveStore> prefs_;
     // Outlives the world: sources release themselves as they are destroyed.
     std::unique_ptr<AudioOutput> audio_;

@@ -67,6 +67,9 @@ namespace detail {
 Component* FindComponent(void* (*cast)(Component*)) {
     return Engine::Current().GetWorld().FindComponent(cast);
 }
+Component* FindRemembered(const std::type_info& key, void* (*cast)(Component*)) {
+    return Engine::Current().GetWorld().FindRemembered(key, cast);
+}
 }  // namespace detail
 }  // namespace Scenes
 
@@ -131,6 +134,9 @@ std::shared_ptr<BannerView> CreateBanner(std::string_view unitId, AdSize, AdPosi
 }
 std::shared_ptr<InterstitialAd> CreateInterstitial(std::string_view unitId) {
     return Engine::Current().Ads().CreateInterstitial(unitId);
+}
+BannerHandle& Kept(const BannerSlot& slot) {
+    return Engine::Current().KeptBanner(slot);
 }
 }  // namespace Ads
 

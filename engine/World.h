@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/Component.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/Ref.h"
 #include "platform/Registry.h"
 #include "platform/Routine.h"
 #include "platform/Tween.h"
@@ -73,6 +76,9 @@ public:
     std::vector<Object*> FindAllActive(std::string_view nameOrPath) const;
     Component* FindComponent(void* (*cast)(Component*)) const;
     Component* FindComponentByType(std::string_view typeName) const;
+    // FindComponent, remembered under `key` until the component found is destroyed:
+    // the app-wide components' lookup, one memory per world.
+    Component* FindRemembered(const std::type_info& key, void* (*cast)(Component*));
     // Every live object in tree order.
     void ForEachObject(const std::function<void(Object&)>& fn) const;
     const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
@@ -113,6 +119,7 @@ public:
     std::uint64_t Version() const { return version_; }
 
 private:
+    std::unordered_map<std::type_index, Ref<Component>> remembered_;
     // What Guarded and GuardedInput share: `told` gets the message of what `fn` threw.
     template <class F, class Told>
     static void Contained(F& fn, Told&& told) {

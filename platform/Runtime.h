@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "platform/Component.h"
 #include "platform/Object.h"
@@ -30,12 +31,20 @@ void KeepAcrossLoads(Object& object);
 
 namespace detail {
 Component* FindComponent(void* (*cast)(Component*));
+Component* FindRemembered(const std::type_info& key, void* (*cast)(Component*));
 }
 // The first live component of type T on an active object, in scene order.
 template <class T>
 T* FindComponent() {
     return static_cast<T*>(
         static_cast<void*>(detail::FindComponent([](Component* c) -> void* { return dynamic_cast<T*>(c); })));
+}
+// The same, remembered by the running engine's world until the one found is
+// destroyed, so that a component looked up every frame is not searched for.
+template <class T>
+T* FindRemembered() {
+    return static_cast<T*>(static_cast<void*>(
+        detail::FindRemembered(typeid(T), [](Component* c) -> void* { return dynamic_cast<T*>(c); })));
 }
 }  // namespace Scenes
 

@@ -179,6 +179,8 @@ int Driver::Run(std::istream& script) {
     // Past a file-size limit a write then fails, and is reported, rather than ending
     // the run unannounced.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Commands and queries between frames reach the game through its engine.
+    CurrentEngine scope(engine_);
     std::string line;
     for (int number = 1; std::getline(script, line); ++number) {
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);

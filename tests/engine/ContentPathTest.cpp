@@ -97,6 +97,7 @@ TEST(ContentPath, TheLoaderRefusesScenesAndPicturesLinkedOut) {
     t.Write("content/scenes/in.json", SceneWith("inner.svg"));
     t.Write("content/scenes/out.json", SceneWith("dir/secret.svg"));
     kh::Engine engine{kh::EngineOptions{.contentDir = t.content.string()}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     EXPECT_EQ(engine.LoadScene("in").Message(), "");
     std::string error;
     EXPECT_NE(error = engine.LoadScene("out").Message(), "");
@@ -110,6 +111,7 @@ TEST(ContentPath, APictureLinkedOutAfterTheSceneLoadedIsNotDrawn) {
     t.Write("content/pictures/swap.svg", kRed);
     t.Write("content/scenes/swap.json", SceneWith("swap.svg"));
     kh::Engine engine{kh::EngineOptions{.contentDir = t.content.string()}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     ASSERT_TRUE(engine.LoadScene("swap"));
     fs::remove(t.content / "pictures/swap.svg");
     fs::create_symlink("../../outside/secret.svg", t.content / "pictures/swap.svg");

@@ -28,6 +28,7 @@ struct Shade final : kh::Overlay {
 
 TEST(Overlay, APortsOverlayTakesInputBackKeyAndWakeTimeBeforeTheGame) {
     kh::Engine engine{kh::EngineOptions{}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     Shade shade;
     engine.AddOverlay(shade);
     ASSERT_EQ(engine.Overlays().back(), &shade);

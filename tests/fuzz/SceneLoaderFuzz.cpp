@@ -16,6 +16,8 @@ kh::Engine& FuzzEngine() {
         kh::EngineOptions options;
         options.contentDir = KEYHOLE_CONTENT_DIR;
         auto* e = new kh::Engine(options, kh::DesktopServices());
+        // The one engine of the run, current for the whole of it.
+        new kh::CurrentEngine(*e);
         game::RegisterTypes(e->Types());
         return e;
     }();

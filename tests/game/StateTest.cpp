@@ -138,4 +138,14 @@ TEST(Panels, EveryPageOfTheTableHasItsPlace) {
     EXPECT_EQ(p, 34);
 }
 
+TEST(SceneSingleton, TwoEnginesEachFindTheirOwn) {
+    test::Game first("screens", "room");
+    FlagManager* firsts = &FlagManager::Instance();
+    first.Flags()[5] = true;
+    test::Game second("screens", "room");
+    EXPECT_NE(&FlagManager::Instance(), firsts) << "the one remembered belongs to the first engine";
+    EXPECT_EQ(&FlagManager::Instance(), &second.Find<FlagManager>());
+    EXPECT_FALSE(FlagManager::Instance().flags[5]);
+}
+
 }  // namespace

@@ -101,6 +101,7 @@ public:
             o_.prefs = tempDir + "/prefs.sqlite3";
         }
         const int status = Play();
+        scope_.reset();
         engine_.reset();
         if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
         return status;
@@ -119,10 +120,12 @@ public:
 private:
     // A fresh app, as a player starting it again: first scene, same store file.
     bool Start() {
+        scope_.reset();
         engine_.reset();
         kh::EngineOptions options;
         options.contentDir = o_.content;
         engine_ = std::make_unique<kh::Engine>(options, kh::DesktopServices(o_.prefs));
+        scope_ = std::make_unique<kh::CurrentEngine>(*engine_);
         game::RegisterTypes(engine_->Types());
         engine_->Host().SetOpener([this](const std::string&) { return ++urls_, true; });
         engine_->Host().SetNetworkOverride(online_);
@@ -407,6 +410,8 @@ private:
     std::vector<int> oneWay_;
     std::vector<std::string> scenes_;
     std::unique_ptr<kh::Engine> engine_;
+    // The running engine is current between its frames too.
+    std::unique_ptr<kh::CurrentEngine> scope_;
     static constexpr long kJumpEvery = 20000;
     long frame_ = 0;
     long nextJump_ = kJumpEvery;

@@ -3,8 +3,6 @@
 #include "desktop/DesktopServices.h"
 #include "engine/HitTest.h"
 #include "game/Game.h"
-#include "game/ads/AdmobFooter.h"
-#include "game/ads/AdmobHeader.h"
 #include "game/audio/AudioManager.h"
 #include "game/state/FlagManager.h"
 #include "platform/Ui.h"
@@ -28,15 +26,13 @@ kh::EngineOptions OptionsFor(const std::string& fixture) {
 
 Game::Game(const std::string& fixture, const std::string& scene, float dt, GameSetup setup)
     : engine_(std::make_unique<kh::Engine>(OptionsFor(fixture), kh::DesktopServices(std::move(setup.prefs)))), dt_(dt), unreadLogFails_(setup.unreadLogFails) {
+    scope_ = std::make_unique<kh::CurrentEngine>(*engine_);
     game::RegisterTypes(engine_->Types());
     if (setup.beforeLoad) setup.beforeLoad(*engine_);
     if (!scene.empty()) loaded_ = Load(scene);
 }
 
 Game::~Game() {
-    // The banner handles are program-wide: a game leaves none behind for the next.
-    AdmobHeader::bannerView = {};
-    AdmobFooter::bannerView = {};
     // What a test did not read may be a handler that threw or a step that failed.
     const auto unread = engine_->Log().TakeNew();
     if (unread.empty() || !unreadLogFails_) return;

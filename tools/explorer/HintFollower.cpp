@@ -82,13 +82,16 @@ private:
 
     FollowOptions o_;
     std::unique_ptr<kh::Engine> e_;
+    std::unique_ptr<kh::CurrentEngine> scope_;  // the player's engine is current between frames
     std::size_t baseCalls_ = 0, baseRoutines_ = 0;
     int taps_ = 0;
 };
 
 void Follower::Boot() {
+    scope_.reset();
     e_.reset();
     e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir}, kh::DesktopServices());
+    scope_ = std::make_unique<kh::CurrentEngine>(*e_);
     e_->Host().SetPlatform(kh::Platform::Android);
     game::RegisterTypes(e_->Types());
     // The room on its own first, to learn what it keeps pending while nothing happens.

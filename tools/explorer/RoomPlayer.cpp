@@ -18,8 +18,10 @@ kh::Status RoomPlayer::Boot() {
     images_.clear();
     boxes_.clear();
     windows_.clear();
+    scope_.reset();
     e_.reset();
     e_ = std::make_unique<kh::Engine>(kh::EngineOptions{.contentDir = o_.contentDir}, kh::DesktopServices());
+    scope_ = std::make_unique<kh::CurrentEngine>(*e_);
     e_->Host().SetPlatform(kh::Platform::Android);
     game::RegisterTypes(e_->Types());
     if (kh::Status loaded = e_->LoadScene(o_.scene); !loaded) return loaded;

@@ -214,6 +214,7 @@ TEST(PictureLoader, TheRendererKeepsALargePngAtTheSizeDrawn) {
         << R"({"objects":[{"name":"P","size":[400,400],"components":[{"type":"Image","sprite":"big.png"}]}]})";
     {
         kh::Engine engine{kh::EngineOptions{.contentDir = dir.string()}, kh::DesktopServices()};
+        kh::CurrentEngine engineScope{engine};
         ASSERT_TRUE(engine.LoadScene("s"));
         engine.Frame(test::kFrameTime);
         kh::SoftwareCanvas canvas(540, 960, kh::RendererOptions{.contentDir = dir}, engine.Log());

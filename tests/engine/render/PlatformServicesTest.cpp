@@ -32,6 +32,7 @@ TEST(UrlOpener, HandsTheUrlOverAsOneArgumentWithoutAShell) {
     fs::permissions(fake, fs::perms::owner_all);
 
     kh::Engine engine(kh::EngineOptions{}, kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
     engine.Host().SetOpener([&](const std::string& url) { return kh::OpenWithProgram(fake.string(), url); });
     // A shell would background at &, run the substitution and pipe into tee.
     const std::string url = "https://example.com/a?b=1&c=$(id);x|tee${IFS}" + marker.string();
@@ -49,6 +50,7 @@ TEST(UrlOpener, HandsTheUrlOverAsOneArgumentWithoutAShell) {
 
 TEST(UrlOpener, AMissingOpenerIsAnErrorLine) {
     kh::Engine engine(kh::EngineOptions{}, kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
     engine.Host().SetOpener([](const std::string& url) { return kh::OpenWithProgram("keyhole-no-such-opener", url); });
     EXPECT_FALSE(engine.Host().OpenURL("https://example.com/"));
     ASSERT_EQ(engine.Log().All().size(), 1u);
@@ -62,6 +64,7 @@ TEST(NetworkProbe, AnswersFromTheCacheAndRefreshesOnItsOwnThread) {
     EXPECT_GE(probe.Probes(), 3);
 
     kh::Engine engine(kh::EngineOptions{}, kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
     engine.Host().SetNetworkProbe([&probe] { return probe.Reachable(); });
     EXPECT_EQ(engine.Host().NetworkReachable(), probe.Reachable());
     engine.Host().SetNetworkOverride(false);  // the driver's `net off` still wins

@@ -40,6 +40,7 @@ void ExpectNear(std::uint32_t pixel, Rgba want, int tolerance, const char* where
 // one frame run (so set-ups and the GUI pass have happened).
 struct Scene {
     kh::Engine engine;
+    kh::CurrentEngine engineScope{engine};
     explicit Scene(const std::string& name, fs::path content = kFixtures)
         : engine(kh::EngineOptions{.contentDir = content.string()}, kh::DesktopServices()) {
         HalfFade::Bind(engine.Types());

@@ -27,6 +27,7 @@ struct Rgb {
 // At 540 x 960 a canvas point (x, y) lands on pixel ((x + 540) / 2, (960 - y) / 2).
 struct Widgets {
     kh::Engine engine{kh::EngineOptions{.contentDir = kFixtures.string()}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     std::unique_ptr<kh::SoftwareCanvas> canvas;
 
     explicit Widgets(const std::string& scene) {

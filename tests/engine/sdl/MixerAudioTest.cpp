@@ -27,6 +27,7 @@ const std::string kContent = KEYHOLE_FIXTURES "/audio";
 // Music loops tune.wav (1 s) at 0.8, Effects plays tick.wav (0.1 s) once, Broken's clip is no WAV.
 struct Game {
     kh::Engine engine{kh::EngineOptions{.contentDir = kContent}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     kh::PausableAudio* audio = nullptr;
 
     Game() {
@@ -197,6 +198,7 @@ TEST(Mixer, ClipsPastTheLimitsAreRefusedFromTheirHeader) {
     t.Write("huge.wav", Wav(22050, 1, 16, kBig), 44 + std::uintmax_t{kBig});
     t.Write("long.wav", Wav(8000, 1, 8, 8000 * 200, 1, 8000 * 200));  // 200 s in 1.6 MB
     kh::Engine engine{kh::EngineOptions{.contentDir = kContent}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     auto output = kh::MixerAudio::Open(t.dir.string(), engine.Log());
     auto& mixer = dynamic_cast<kh::MixerAudio&>(*output);
     ASSERT_TRUE(engine.LoadScene("audio"));
@@ -217,6 +219,7 @@ TEST(Silent, AClipLinkedOutOfTheSoundsFolderIsNotRead) {
     t.Write("../outside.wav", Wav(8000, 1, 8, 800, 1, 800));
     std::filesystem::create_symlink("../outside.wav", t.dir / "sounds/linked.wav");
     kh::Engine engine{kh::EngineOptions{.contentDir = kContent}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     kh::SilentAudio audio((t.dir / "sounds").string(), engine.Log(), [] { return 0.0; });
     ASSERT_TRUE(engine.LoadScene("audio"));
     const auto& a = *kh::Scenes::FindActive("Effects")->GetComponent<kh::AudioSource>();
@@ -319,6 +322,7 @@ TEST(Silent, OpensSaysSoOnceAndEverythingWorks) {
 
 TEST(Silent, AClipPlayedOnceLastsItsLengthAndWaitsWhilePaused) {
     kh::Engine engine{kh::EngineOptions{.contentDir = kContent}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     double now = 100;
     kh::SilentAudio audio(kContent + "/sounds", engine.Log(), [&now] { return now; });
     ASSERT_TRUE(engine.LoadScene("audio"));
@@ -354,6 +358,7 @@ TEST(Silent, TheLengthComesFromTheHeaderAndTheLimitsHold) {
     t.Write("long.wav", Wav(22050, 1, 16, 22050 * 2 * 50), 44 + 22050 * 2 * 50);
     t.Write("huge.wav", Wav(22050, 1, 16, 256u << 20), 44 + (std::uintmax_t{256} << 20));
     kh::Engine engine{kh::EngineOptions{.contentDir = kContent}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     double now = 0;
     kh::SilentAudio audio((t.dir / "sounds").string(), engine.Log(), [&now] { return now; });
     ASSERT_TRUE(engine.LoadScene("audio"));

@@ -34,6 +34,7 @@ Ended SignalWindow(int sig, bool busy) {
         close(ready[0]);
         setenv("SDL_VIDEODRIVER", "dummy", 1);  // a window without a display
         kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}, kh::DesktopServices()};
+        kh::CurrentEngine engineScope{engine};
         std::string error;
         auto window = kh::SdlWindow::Open(engine, kh::WindowOptions{}, error);
         if (!window) _exit(90);

@@ -89,6 +89,7 @@ public:
 private:
 
     kh::Engine engine_{Options(), kh::DesktopServices()};
+    kh::CurrentEngine engineScope_{engine_};
     std::ostringstream script_;
     kh::InputRecorder recorder_;
     std::unique_ptr<kh::SdlWindow> window_;
@@ -167,6 +168,7 @@ TEST(RecordReplay, ASessionInTheWindowReplaysHeadlessToTheSameState) {
     EXPECT_EQ(script.rfind("#! --scene title --lang en --platform android --size 540x960\n", 0), 0u) << script;
 
     kh::Engine replay(Options(), kh::DesktopServices());
+    kh::CurrentEngine replayScope{replay};
     game::RegisterTypes(replay.Types());
     ASSERT_EQ(replay.LoadScene("title").Message(), "");
     {

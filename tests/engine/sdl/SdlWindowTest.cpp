@@ -25,6 +25,7 @@ const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new OneDisplayC
 
 struct Window {
     kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     std::unique_ptr<kh::SdlWindow> window;
     Recorder* recorder = nullptr;
     std::string error;  // why the window did not open
@@ -220,6 +221,7 @@ TEST(SdlWindow, ClosingTheWindowOrQuittingEndsTheLoop) {
 
 TEST(SdlWindow, StopsAfterTheGivenNumberOfFrames) {
     kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}, kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
     std::string error;
     auto w = kh::SdlWindow::Open(
         engine, kh::WindowOptions{.frames = 5, .renderer = {.contentDir = engine.Options().contentDir}}, error);

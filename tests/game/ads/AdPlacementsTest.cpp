@@ -241,7 +241,7 @@ TEST_F(Placements, ShowAfterHideIsAddressedToTheDestroyedBanner) {
     EXPECT_FALSE(TopBannerVisible());
 
     // A handle that never held a banner does nothing either.
-    AdmobFooter::bannerView = {};
+    AdmobFooter::bannerView = kh::BannerHandle();
     Call(&AdmobFooter::FooterShow);
     Call(&AdmobFooter::FooterHide);
     Call(&AdmobFooter::FooterDestroy);
