@@ -183,14 +183,14 @@ int RunWindow(Session& s) {
     auto mixer = std::async(std::launch::async, kh::MixerAudio::Preload);
     auto built = std::async(std::launch::async,
                             [&engine, scene = o.scene.value_or(game::kFirstScene)] { return engine.BuildScene(scene); });
-    std::string error;
-    auto window = kh::SdlWindow::Open(engine, w, error);
-    if (!window) {
-        std::cerr << "keyhole: " << NoWindowMessage(error) << '\n';
+    auto opened = kh::SdlWindow::Open(engine, w);
+    if (!opened) {
+        std::cerr << "keyhole: " << NoWindowMessage(opened.error().what) << '\n';
         return 1;
     }
+    auto window = std::move(opened).value();
     SmallWindowNotice notice(window->Handle());
-    auto audio = kh::MixerAudio::Open(engine.Options().contentDir, engine.Log());
+    auto audio = kh::MixerAudio::OpenOrSilent(engine.Options().contentDir, engine.Log());
     // The engine, and with it this output, goes just before the process ends.
     audio->EndWithTheProcess();
     window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });

@@ -108,10 +108,9 @@ int main(int argc, char** argv) {
         kh::Engine engine(kh::EngineOptions{.contentDir = content.string(), .echoLog = true}, kh::DesktopServices());
         kh::CurrentEngine engineScope{engine};
         Walker::Bind(engine.Types());
-        std::string error;
-        auto window = kh::SdlWindow::Open(
-            engine, kh::WindowOptions{.frames = frames, .renderer = {.contentDir = content}}, error);
-        const kh::Status loaded = window ? engine.LoadScene("room") : kh::Status(kh::Error{"", error});
+        auto opened = kh::SdlWindow::Open(engine, kh::WindowOptions{.frames = frames, .renderer = {.contentDir = content}});
+        auto window = opened ? std::move(opened).value() : nullptr;
+        const kh::Status loaded = window ? engine.LoadScene("room") : kh::Status(opened.error());
         if (!loaded) {
             std::fprintf(stderr, "room bench: %s\n", loaded.Message().c_str());
             status = 1;

@@ -31,7 +31,7 @@ struct Game {
     kh::PausableAudio* audio = nullptr;
 
     Game() {
-        auto output = kh::MixerAudio::Open(kContent, engine.Log());
+        auto output = kh::MixerAudio::OpenOrSilent(kContent, engine.Log());
         audio = output.get();
         engine.SetAudioOutput(std::move(output));
         EXPECT_EQ(engine.LoadScene("audio").Message(), "");
@@ -199,7 +199,7 @@ TEST(Mixer, ClipsPastTheLimitsAreRefusedFromTheirHeader) {
     t.Write("long.wav", Wav(8000, 1, 8, 8000 * 200, 1, 8000 * 200));  // 200 s in 1.6 MB
     kh::Engine engine{kh::EngineOptions{.contentDir = kContent}, kh::DesktopServices()};
     kh::CurrentEngine engineScope{engine};
-    auto output = kh::MixerAudio::Open(t.dir.string(), engine.Log());
+    auto output = kh::MixerAudio::OpenOrSilent(t.dir.string(), engine.Log());
     auto& mixer = dynamic_cast<kh::MixerAudio&>(*output);
     ASSERT_TRUE(engine.LoadScene("audio"));
     const auto& source = *kh::Scenes::FindActive("Music")->GetComponent<kh::AudioSource>();

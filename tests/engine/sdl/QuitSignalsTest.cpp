@@ -35,9 +35,9 @@ Ended SignalWindow(int sig, bool busy) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);  // a window without a display
         kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}, kh::DesktopServices()};
         kh::CurrentEngine engineScope{engine};
-        std::string error;
-        auto window = kh::SdlWindow::Open(engine, kh::WindowOptions{}, error);
-        if (!window) _exit(90);
+        auto opened = kh::SdlWindow::Open(engine, kh::WindowOptions{});
+        if (!opened) _exit(90);
+        auto window = std::move(opened).value();
         window->Step(test::kFrameTime);
         if (busy)
             engine.QueueInput([] {

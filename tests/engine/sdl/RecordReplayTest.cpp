@@ -46,10 +46,10 @@ class WindowSession {
 public:
     WindowSession() : recorder_(script_, "--scene title --lang en --platform android --size 540x960") {
         game::RegisterTypes(engine_.Types());
-        std::string error;
-        window_ = kh::SdlWindow::Open(
-            engine_, kh::WindowOptions{.renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder_}, error);
-        if (!window_) return;
+        auto opened = kh::SdlWindow::Open(
+            engine_, kh::WindowOptions{.renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder_});
+        if (!opened) return;
+        window_ = std::move(opened).value();
         recorder_.Start(engine_.Prefs());
         EXPECT_EQ(engine_.LoadScene("title").Message(), "");
     }

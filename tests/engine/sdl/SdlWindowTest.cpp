@@ -34,9 +34,12 @@ struct Window {
         Recorder::Bind(engine.Types());
         HalfFade::Bind(engine.Types());
         ValueLog::Bind(engine.Types());
-        window = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}},
-                                     error);
-        if (!window) return;
+        auto opened = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}});
+        if (!opened) {
+            error = opened.error().what;
+            return;
+        }
+        window = std::move(opened).value();
         EXPECT_EQ(engine.LoadScene(scene).Message(), "");
         recorder = kh::Scenes::FindComponent<Recorder>();
         Frames(3);
@@ -222,10 +225,10 @@ TEST(SdlWindow, ClosingTheWindowOrQuittingEndsTheLoop) {
 TEST(SdlWindow, StopsAfterTheGivenNumberOfFrames) {
     kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}, kh::DesktopServices());
     kh::CurrentEngine engineScope{engine};
-    std::string error;
-    auto w = kh::SdlWindow::Open(
-        engine, kh::WindowOptions{.frames = 5, .renderer = {.contentDir = engine.Options().contentDir}}, error);
-    ASSERT_TRUE(w) << error;
+    auto opened = kh::SdlWindow::Open(
+        engine, kh::WindowOptions{.frames = 5, .renderer = {.contentDir = engine.Options().contentDir}});
+    ASSERT_TRUE(opened) << opened.Message();
+    auto w = std::move(opened).value();
     ASSERT_EQ(engine.LoadScene("picture").Message(), "");
     w->Run();
     EXPECT_EQ(w->Frames(), 5);
