@@ -74,14 +74,15 @@ public:
     const std::vector<Overlay*>& Overlays() const { return overlays_; }
     void AddOverlay(Overlay& overlay) { overlays_.push_back(&overlay); }
     DropdownOverlay& List() { return list_; }
+    const DropdownOverlay& List() const { return list_; }
     // The banner handles the game keeps across scenes, one per slot.
     BannerHandle& KeptBanner(const BannerSlot& slot) { return keptBanners_[&slot]; }
-    const DropdownOverlay& List() const { return list_; }
     // Where taps, drags and the wheel go; calls belong in QueueInput.
     Pointer& GetPointer() { return pointer_; }
     const Pointer& GetPointer() const { return pointer_; }
-    // Where audio sources play; a recording output until a front end sets its own
-    // (before the first scene loads, so that every source plays on the same one).
+    // Where audio sources play: the services' output, or a recording one, until a
+    // front end sets its own (before the first scene loads, so that every source
+    // plays on the same one).
     AudioOutput& Audio() { return *audio_; }
     void SetAudioOutput(std::unique_ptr<AudioOutput> output) { audio_ = std::move(output); }
     const EngineOptions& Options() const { return options_; }
