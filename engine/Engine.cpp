@@ -6,6 +6,7 @@
 
 #include "engine/Assert.h"
 #include "engine/SceneLoader.h"
+#include "platform/Runtime.h"
 
 namespace kh {
 
@@ -15,12 +16,15 @@ thread_local CurrentEngine* innermost = nullptr;
 }  // namespace
 
 CurrentEngine::CurrentEngine(Engine& engine)
-    : outer_(std::exchange(current, &engine)), outerScope_(std::exchange(innermost, this)) {}
+    : outer_(std::exchange(current, &engine)), outerScope_(std::exchange(innermost, this)) {
+    Scenes::detail::runningWorld = &engine.GetWorld();
+}
 
 CurrentEngine::~CurrentEngine() noexcept(false) {
     if (innermost == this) {
         current = outer_;
         innermost = outerScope_;
+        Scenes::detail::runningWorld = current ? &current->GetWorld() : nullptr;
         return;
     }
     // Out of order: the scope opened just after this one takes its place in the
@@ -31,6 +35,7 @@ CurrentEngine::~CurrentEngine() noexcept(false) {
         s->outer_ = outer_;
         break;
     }
+    Scenes::detail::runningWorld = current ? &current->GetWorld() : nullptr;
     // Already unwinding, a second exception would end the program without a word.
     if (std::uncaught_exceptions() == 0)
         KH_ASSERT(false, "an engine scope ended while one opened after it still lasts");

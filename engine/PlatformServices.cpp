@@ -1,5 +1,6 @@
 // The free functions of the platform headers, each served by the engine whose frame
 // is running on this thread.
+#include <atomic>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -67,8 +68,12 @@ namespace detail {
 Component* FindComponent(void* (*cast)(Component*)) {
     return Engine::Current().GetWorld().FindComponent(cast);
 }
-Component* FindRemembered(const std::type_info& key, void* (*cast)(Component*)) {
-    return Engine::Current().GetWorld().FindRemembered(key, cast);
+Component* FindRemembered(std::size_t slot, void* (*cast)(Component*)) {
+    return Engine::Current().GetWorld().FindRemembered(slot, cast);
+}
+std::size_t NewRememberSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 }  // namespace detail
 }  // namespace Scenes

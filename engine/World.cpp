@@ -401,12 +401,6 @@ Component* World::FindComponent(void* (*cast)(Component*)) const {
     return nullptr;
 }
 
-Component* World::FindRemembered(const std::type_info& key, void* (*cast)(Component*)) {
-    Ref<Component>& known = remembered_[std::type_index(key)];
-    if (!known) known = Ref<Component>(FindComponent(cast));
-    return known.Get();
-}
-
 Component* World::FindComponentByType(std::string_view typeName) const {
     for (Component* c : Ordered())
         if (!c->IsDestroyed() && c->Type().name == typeName) return c;

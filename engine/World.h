@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -78,7 +76,12 @@ public:
     Component* FindComponentByType(std::string_view typeName) const;
     // FindComponent, remembered under `key` until the component found is destroyed:
     // the app-wide components' lookup, one memory per world.
-    Component* FindRemembered(const std::type_info& key, void* (*cast)(Component*));
+    Component* FindRemembered(std::size_t slot, void* (*cast)(Component*)) {
+        if (slot >= remembered_.size()) remembered_.resize(slot + 1);
+        Ref<Component>& known = remembered_[slot];
+        if (!known) known = Ref<Component>(FindComponent(cast));
+        return known.Get();
+    }
     // Every live object in tree order.
     void ForEachObject(const std::function<void(Object&)>& fn) const;
     const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
@@ -119,7 +122,8 @@ public:
     std::uint64_t Version() const { return version_; }
 
 private:
-    std::unordered_map<std::type_index, Ref<Component>> remembered_;
+    // By the slot of each app-wide type (Scenes::FindRemembered), looked up every frame.
+    std::vector<Ref<Component>> remembered_;
     // What Guarded and GuardedInput share: `told` gets the message of what `fn` threw.
     template <class F, class Told>
     static void Contained(F& fn, Told&& told) {

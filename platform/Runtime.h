@@ -1,13 +1,14 @@
 #pragma once
 // What the engine running on this thread offers to components: the clock, scenes,
 // lookups, destruction and input. Each call goes to that engine.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "platform/Ref.h"
 
 namespace kh {
 
@@ -31,7 +32,11 @@ void KeepAcrossLoads(Object& object);
 
 namespace detail {
 Component* FindComponent(void* (*cast)(Component*));
-Component* FindRemembered(const std::type_info& key, void* (*cast)(Component*));
+Component* FindRemembered(std::size_t slot, void* (*cast)(Component*));
+// A small number for each type looked up so, the same in every file.
+std::size_t NewRememberSlot();
+template <class T>
+inline const std::size_t kRememberSlot = NewRememberSlot();
 }
 // The first live component of type T on an active object, in scene order.
 template <class T>
@@ -39,12 +44,25 @@ T* FindComponent() {
     return static_cast<T*>(
         static_cast<void*>(detail::FindComponent([](Component* c) -> void* { return dynamic_cast<T*>(c); })));
 }
+namespace detail {
+// The world of the engine running on this thread, as a tag its scope sets.
+inline thread_local const void* runningWorld = nullptr;
+}  // namespace detail
 // The same, remembered by the running engine's world until the one found is
 // destroyed, so that a component looked up every frame is not searched for.
 template <class T>
 T* FindRemembered() {
-    return static_cast<T*>(static_cast<void*>(
-        detail::FindRemembered(typeid(T), [](Component* c) -> void* { return dynamic_cast<T*>(c); })));
+    // The last answer on this thread, good while its world runs and it lives: most
+    // lookups end here, without asking the engine.
+    thread_local const void* world = nullptr;
+    thread_local Ref<T> last;
+    if (world == detail::runningWorld && world)
+        if (T* found = last.Get()) return found;
+    T* found = static_cast<T*>(static_cast<void*>(
+        detail::FindRemembered(detail::kRememberSlot<T>, [](Component* c) -> void* { return dynamic_cast<T*>(c); })));
+    world = detail::runningWorld;
+    last = Ref<T>(found);
+    return found;
 }
 }  // namespace Scenes
 
