@@ -17,14 +17,14 @@ thread_local CurrentEngine* innermost = nullptr;
 
 CurrentEngine::CurrentEngine(Engine& engine)
     : outer_(std::exchange(current, &engine)), outerScope_(std::exchange(innermost, this)) {
-    Scenes::detail::runningWorld = &engine.GetWorld();
+    Scenes::detail::runningWorld = engine.GetWorld().Id();
 }
 
 CurrentEngine::~CurrentEngine() noexcept(false) {
     if (innermost == this) {
         current = outer_;
         innermost = outerScope_;
-        Scenes::detail::runningWorld = current ? &current->GetWorld() : nullptr;
+        Scenes::detail::runningWorld = current ? current->GetWorld().Id() : 0;
         return;
     }
     // Out of order: the scope opened just after this one takes its place in the
@@ -35,7 +35,7 @@ CurrentEngine::~CurrentEngine() noexcept(false) {
         s->outer_ = outer_;
         break;
     }
-    Scenes::detail::runningWorld = current ? &current->GetWorld() : nullptr;
+    Scenes::detail::runningWorld = current ? current->GetWorld().Id() : 0;
     // Already unwinding, a second exception would end the program without a word.
     if (std::uncaught_exceptions() == 0)
         KH_ASSERT(false, "an engine scope ended while one opened after it still lasts");

@@ -24,7 +24,9 @@ namespace kh {
 
 class World final : public ObjectListener {
 public:
-    explicit World(ErrorLog& log) : log_(log) {}
+    explicit World(ErrorLog& log) : id_(NextId()), log_(log) {}
+    // A number of this world's own, never given to another.
+    std::uint64_t Id() const { return id_; }
     ~World() override;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -122,6 +124,8 @@ public:
     std::uint64_t Version() const { return version_; }
 
 private:
+    static std::uint64_t NextId();
+    std::uint64_t id_;
     // By the slot of each app-wide type (Scenes::FindRemembered), looked up every frame.
     std::vector<Ref<Component>> remembered_;
     // What Guarded and GuardedInput share: `told` gets the message of what `fn` threw.

@@ -45,24 +45,26 @@ T* FindComponent() {
         static_cast<void*>(detail::FindComponent([](Component* c) -> void* { return dynamic_cast<T*>(c); })));
 }
 namespace detail {
-// The world of the engine running on this thread, as a tag its scope sets.
-inline thread_local const void* runningWorld = nullptr;
+// The number of the world of the engine running on this thread (never reused; 0:
+// none), which its scope sets.
+inline thread_local std::uint64_t runningWorld = 0;
 }  // namespace detail
 // The same, remembered by the running engine's world until the one found is
 // destroyed, so that a component looked up every frame is not searched for.
 template <class T>
 T* FindRemembered() {
-    // The last answer on this thread, good while its world runs and it lives: most
-    // lookups end here, without asking the engine.
-    thread_local const void* world = nullptr;
-    thread_local Ref<T> last;
-    if (world == detail::runningWorld && world)
-        if (T* found = last.Get()) return found;
-    T* found = static_cast<T*>(static_cast<void*>(
-        detail::FindRemembered(detail::kRememberSlot<T>, [](Component* c) -> void* { return dynamic_cast<T*>(c); })));
+    // The last answer on this thread, good while its world runs and it lives (that
+    // world's memory of it keeps its life token): most lookups end here.
+    thread_local std::uint64_t world = 0;
+    thread_local T* last = nullptr;
+    thread_local const LifeToken* life = nullptr;
+    if (world && world == detail::runningWorld && life && life->alive) return last;
+    Component* found =
+        detail::FindRemembered(detail::kRememberSlot<T>, [](Component* c) -> void* { return dynamic_cast<T*>(c); });
     world = detail::runningWorld;
-    last = Ref<T>(found);
-    return found;
+    last = static_cast<T*>(static_cast<void*>(found));
+    life = found ? found->LifeOf().get() : nullptr;
+    return last;
 }
 }  // namespace Scenes
 
