@@ -4,16 +4,16 @@
 
 namespace kh {
 
-Booted Boot(const BootOptions& options, BootServices services) {
+Booted Boot(const BootOptions& options, const Services& services) {
     EngineOptions e;
     e.contentDir = options.contentDir;
-    e.prefsPath = std::move(services.prefsPath);
     e.echoLog = options.echoLog;
     e.screenWidth = options.screenWidth;
     e.screenHeight = options.screenHeight;
     // The engine registers its own types as it is made.
-    Booted booted{std::make_unique<Engine>(std::move(e)), {}};
+    Booted booted{std::make_unique<Engine>(std::move(e), services), {}};
     Engine& engine = *booted.engine;
+    CurrentEngine scope(engine);
     if (options.platform) engine.Host().SetPlatform(*options.platform);
     if (options.language) engine.Host().SetLanguageCode(*options.language);
     game::RegisterTypes(engine.Types());

@@ -9,17 +9,11 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Services.h"
 #include "engine/driver/Driver.h"
 #include "platform/Result.h"
 
 namespace kh {
-
-// What the engine is given to run on. Today that is where its store lives; the
-// store, the ad network, the host and the audio output are to come here too.
-struct BootServices {
-    // ":memory:" keeps the store in memory only.
-    std::string prefsPath = ":memory:";
-};
 
 struct BootOptions {
     std::string contentDir{};
@@ -41,7 +35,10 @@ struct Booted {
     Status scene;
 };
 
-Booted Boot(const BootOptions& options, BootServices services = {});
+// The engine runs on `services`: the desktop's are kh::DesktopServices (desktop/),
+// a port supplies its own. The engine is current only while Boot works on it; the
+// caller holds a kh::CurrentEngine for what it does with it between frames.
+Booted Boot(const BootOptions& options, const Services& services);
 
 // A driver on `engine` that knows the game's commands and queries too.
 std::unique_ptr<Driver> BootDriver(Engine& engine, float dt, std::ostream& out, std::ostream& err);

@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "adsim/AdCommands.h"
 #include "app/Boot.h"
 #include "app/Content.h"
 #include "app/Options.h"
+#include "desktop/DesktopServices.h"
+#include "desktop/NetworkProbe.h"
+#include "desktop/UrlOpener.h"
 #include "engine/Engine.h"
-#include "engine/NetworkProbe.h"
-#include "engine/SqlitePrefStore.h"
-#include "engine/UrlOpener.h"
 #include "engine/driver/Driver.h"
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/QuitSignals.h"
@@ -87,6 +88,7 @@ int RunHeadless(Session& s) {
         }
     }
     const auto driver = kh::BootDriver(s.engine, o.dt, std::cout, std::cerr);
+    kh::RegisterAdCommands(*driver, s.engine);
     if (!s.LoadFirstScene()) return 2;
     return driver->Run(o.script == "-" ? std::cin : file);
 }
@@ -184,14 +186,14 @@ int RunWindow(Session& s) {
     auto mixer = std::async(std::launch::async, kh::MixerAudio::Preload);
     auto built = std::async(std::launch::async,
                             [&engine, scene = o.scene.value_or(game::kFirstScene)] { return engine.BuildScene(scene); });
-    std::string error;
-    auto window = kh::SdlWindow::Open(engine, w, error);
-    if (!window) {
-        std::cerr << "keyhole: " << NoWindowMessage(error) << '\n';
+    auto opened = kh::SdlWindow::Open(engine, w);
+    if (!opened) {
+        std::cerr << "keyhole: " << NoWindowMessage(opened.error().what) << '\n';
         return 1;
     }
+    auto window = std::move(opened).value();
     SmallWindowNotice notice(window->Handle());
-    auto audio = kh::MixerAudio::Open(engine.Options().contentDir, engine.Log());
+    auto audio = kh::MixerAudio::OpenOrSilent(engine.Options().contentDir, engine.Log());
     // The engine, and with it this output, goes just before the process ends.
     audio->EndWithTheProcess();
     window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
@@ -238,15 +240,15 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
         return 2;
     }
     kh::BootOptions boot;
-    kh::BootServices services;
     boot.contentDir = content->string();
     boot.echoLog = !front.headless;
     boot.screenWidth = o.width;
     boot.screenHeight = o.height;
+    std::string prefsPath;
     if (o.prefs)
-        services.prefsPath = *o.prefs;
+        prefsPath = *o.prefs;
     else if (front.headless)
-        services.prefsPath = ":memory:";
+        prefsPath = ":memory:";
     else {
         const auto place = DefaultPrefsPath(PrefsEnvironment::FromProcess());
         if (!place) {
@@ -254,7 +256,7 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
             return 2;
         }
         if (!place->note.empty()) std::cerr << "keyhole: " << place->note << '\n';
-        services.prefsPath = place->path;
+        prefsPath = place->path;
     }
     if (o.lang && !HasTexts(kh::LanguageFromCode(*o.lang)))
         std::cerr << "keyhole: the game has no texts in \"" << *o.lang
@@ -263,8 +265,10 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
     boot.language = o.lang;
     // The first scene is the front end's to load: the window builds it while it
     // opens, the driver once its script is open.
-    const kh::Booted booted = kh::Boot(boot, std::move(services));
+    const kh::Booted booted = kh::Boot(boot, kh::DesktopServices(prefsPath));
     kh::Engine& engine = *booted.engine;
+    // What the front end does between frames reaches the game through this engine.
+    kh::CurrentEngine running(engine);
     Session session{o, engine};
     return front.run(session);
 }

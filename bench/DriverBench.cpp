@@ -8,15 +8,17 @@
 #include <string>
 
 #include "app/Boot.h"
+#include "desktop/DesktopServices.h"
+#include "desktop/SqlitePrefStore.h"
 #include "engine/Engine.h"
-#include "engine/SqlitePrefStore.h"
 #include "engine/driver/Driver.h"
 
 namespace {
 
 void PrefsQuery(benchmark::State& state) {
-    const kh::Booted booted = kh::Boot({.contentDir = KEYHOLE_CONTENT_DIR}, {.prefsPath = ":memory:"});
+    const kh::Booted booted = kh::Boot({.contentDir = KEYHOLE_CONTENT_DIR}, kh::DesktopServices());
     kh::Engine& engine = *booted.engine;
+    kh::CurrentEngine engineScope{engine};
     for (std::int64_t i = 0; i < state.range(0); ++i) engine.Prefs().SetInt("key" + std::to_string(i), i);
     if (!engine.Prefs().Flush()) state.SkipWithError("the store did not take the keys");
     std::ostringstream out, err;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Boot.h"
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "game/state/FlagManager.h"
 
@@ -25,16 +26,18 @@ protected:
 };
 
 void SingletonLookup(benchmark::State& state) {
-    const kh::Booted booted = kh::Boot(Room());
+    const kh::Booted booted = kh::Boot(Room(), kh::DesktopServices());
     if (!booted.scene) return state.SkipWithError(booted.scene.Message().c_str());
+    kh::CurrentEngine engineScope{*booted.engine};
     for (auto _ : state) benchmark::DoNotOptimize(&FlagManager::Instance());
 }
 BENCHMARK(SingletonLookup);
 
 void FrameOfWatchers(benchmark::State& state) {
-    const kh::Booted booted = kh::Boot(Room([](kh::Engine& e) { e.Types().Type<Watcher>("Watcher"); }));
+    const kh::Booted booted = kh::Boot(Room([](kh::Engine& e) { e.Types().Type<Watcher>("Watcher"); }), kh::DesktopServices());
     if (!booted.scene) return state.SkipWithError(booted.scene.Message().c_str());
     kh::Engine& engine = *booted.engine;
+    kh::CurrentEngine engineScope{engine};
     const auto& type = *engine.Types().Find("Watcher");
     const auto count = state.range(0);
     for (long i = 0; i < count; ++i) {

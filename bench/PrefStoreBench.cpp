@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/ErrorLogBuffer.h"
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 
 namespace {
 

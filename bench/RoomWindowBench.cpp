@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "desktop/DesktopServices.h"
 #include "bench/Measure.h"
 #include "engine/Engine.h"
 #include "engine/sdl/SdlWindow.h"
@@ -104,12 +105,13 @@ int main(int argc, char** argv) {
     const auto start = bench::Clock::now();
     int status = 0;
     {
-        kh::Engine engine(kh::EngineOptions{.contentDir = content.string(), .echoLog = true});
+        kh::Engine engine(kh::EngineOptions{.contentDir = content.string(), .echoLog = true}, kh::DesktopServices());
+        kh::CurrentEngine engineScope{engine};
         Walker::Bind(engine.Types());
-        std::string error;
-        auto window = kh::SdlWindow::Open(
-            engine, kh::WindowOptions{.width = 540, .height = 960, .frames = frames, .renderer = {.contentDir = content}}, error);
-        const kh::Status loaded = window ? engine.LoadScene("room") : kh::Status(kh::Error{"", error});
+        auto opened = kh::SdlWindow::Open(
+            engine, kh::WindowOptions{.width = 540, .height = 960, .frames = frames, .renderer = {.contentDir = content}});
+        auto window = opened ? std::move(opened).value() : nullptr;
+        const kh::Status loaded = window ? engine.LoadScene("room") : kh::Status(opened.error());
         if (!loaded) {
             std::fprintf(stderr, "room bench: %s\n", loaded.Message().c_str());
             status = 1;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/sdl/MixerAudio.h"
 #include "platform/Audio.h"
@@ -41,13 +42,15 @@ void PostMix(void*, Uint8* stream, int len) {
 
 int main(int argc, char** argv) {
     const int taps = argc > 1 ? std::atoi(argv[1]) : 40;
-    kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_CONTENT_DIR}};
-    auto output = kh::MixerAudio::Open(KEYHOLE_CONTENT_DIR, engine.Log());
-    auto* mixer = dynamic_cast<kh::MixerAudio*>(output.get());
-    if (!mixer) {
-        std::fprintf(stderr, "tap_latency: no sound device\n");
+    kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_CONTENT_DIR}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
+    auto opened = kh::MixerAudio::Open(KEYHOLE_CONTENT_DIR, engine.Log());
+    if (!opened) {
+        std::fprintf(stderr, "tap_latency: no sound device (%s)\n", opened.Message().c_str());
         return 1;
     }
+    std::unique_ptr<kh::PausableAudio> output = std::move(opened).value();
+    auto* mixer = dynamic_cast<kh::MixerAudio*>(output.get());
     int rate = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);

@@ -1,7 +1,11 @@
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
+#include "engine/DropdownOverlay.h"
 #include "engine/Engine.h"
+#include "engine/FrameHash.h"
+#include "engine/HitTest.h"
 #include "platform/Ui.h"
 
 namespace kh {
@@ -58,6 +62,85 @@ void Dropdown::Bind(Registry& r) {
         .Field("captionText", &Dropdown::captionText)
         .Field("captionImage", &Dropdown::captionImage)
         .Field("onValueChanged", &Dropdown::onValueChanged);
+}
+
+Dropdown* DropdownOverlay::OpenDropdown() const {
+    Dropdown* d = open_.Get();
+    return d && d->Owner().ActiveInHierarchy() && !d->Options().empty() ? d : nullptr;
+}
+
+std::optional<DropdownList> DropdownOverlay::OpenList() const {
+    if (const Dropdown* d = OpenDropdown()) return DropdownList::Of(*d, scroll_);
+    return std::nullopt;
+}
+
+void DropdownOverlay::Open(Dropdown& d) {
+    if (d.Options().empty()) return;
+    open_ = Ref<Dropdown>(&d);
+    scroll_ = DropdownList::Of(d, 0).Centred(d.value);
+}
+
+bool DropdownOverlay::TakesPress(Vec2) const {
+    // Open, it takes every press: outside it, the press closes it.
+    return OpenList().has_value();
+}
+
+void DropdownOverlay::Press(Vec2 at) {
+    auto list = OpenList();
+    inside_ = list && list->box.Contains(at.x, at.y);
+    scrollAtPress_ = list ? list->scroll : 0;
+}
+
+void DropdownOverlay::Move(Vec2 at, Vec2 start, bool dragged) {
+    // Content follows the finger: dragging up brings later options into view.
+    if (!inside_ || !dragged) return;
+    if (auto list = OpenList()) scroll_ = list->Clamp(scrollAtPress_ + (at.y - start.y));
+}
+
+void DropdownOverlay::Release(Vec2 at, bool tap) {
+    if (!inside_) {
+        Close();
+        return;
+    }
+    auto list = OpenList();
+    if (!tap || !list) return;
+    if (auto row = list->RowAt(at.x, at.y)) {
+        Dropdown* d = OpenDropdown();
+        Close();
+        world_.Guarded(*d, "value changed", [&] { d->SetValue(*row); });
+    }
+}
+
+bool DropdownOverlay::Wheel(float notches) {
+    // Notches away from the player scroll the list back.
+    auto list = OpenList();
+    if (!list) return false;
+    scroll_ = list->Clamp(list->scroll - notches * list->row);
+    return true;
+}
+
+void DropdownOverlay::AddTapTargets(std::vector<TapTarget>& out) const {
+    auto list = OpenList();
+    if (!list) return;
+    Dropdown& d = *OpenDropdown();
+    for (int i = 0; i < list->count; ++i) {
+        const Rect r = list->Row(i);
+        const Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+        if (list->RowAt(at.x, at.y) != i || !kCanvasRect.Contains(at.x, at.y)) continue;
+        out.push_back({d.Options()[static_cast<std::size_t>(i)].text, d.Owner().Path() + "/" + std::to_string(i), at,
+                       &d.onValueChanged, nullptr});
+    }
+}
+
+void DropdownOverlay::Draw(OverlayCanvas& canvas) const {
+    if (auto list = OpenList()) canvas.DrawList(*OpenDropdown(), *list);
+}
+
+std::uint64_t DropdownOverlay::Hash() const {
+    auto list = OpenList();
+    if (!list) return 0;
+    return hash::Mix(hash::Mix(reinterpret_cast<std::uintptr_t>(OpenDropdown()), hash::Bits(list->scroll)),
+                     static_cast<std::uint64_t>(OpenDropdown()->value) * 31 + static_cast<std::uint64_t>(list->count));
 }
 
 }  // namespace kh

@@ -1,28 +1,55 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "engine/Assert.h"
 #include "engine/SceneLoader.h"
-#include "engine/SqlitePrefStore.h"
+#include "platform/Runtime.h"
 
 namespace kh {
 
 namespace {
 thread_local Engine* current = nullptr;
+thread_local CurrentEngine* innermost = nullptr;
+}  // namespace
+
+CurrentEngine::CurrentEngine(Engine& engine)
+    : outer_(std::exchange(current, &engine)), outerScope_(std::exchange(innermost, this)) {
+    Scenes::detail::runningWorld = engine.GetWorld().Id();
 }
 
-CurrentEngine::CurrentEngine(Engine& engine) : outer_(std::exchange(current, &engine)) {}
-
-CurrentEngine::~CurrentEngine() {
-    current = outer_;
+CurrentEngine::~CurrentEngine() noexcept(false) {
+    if (innermost == this) {
+        current = outer_;
+        innermost = outerScope_;
+        Scenes::detail::runningWorld = current ? current->GetWorld().Id() : 0;
+        return;
+    }
+    // Out of order: the scope opened just after this one takes its place in the
+    // chain, so that the scopes still open put back what was current before them.
+    for (CurrentEngine* s = innermost; s; s = s->outerScope_) {
+        if (s->outerScope_ != this) continue;
+        s->outerScope_ = outerScope_;
+        s->outer_ = outer_;
+        break;
+    }
+    Scenes::detail::runningWorld = current ? current->GetWorld().Id() : 0;
+    // Already unwinding, a second exception would end the program without a word.
+    if (std::uncaught_exceptions() == 0)
+        KH_ASSERT(false, "an engine scope ended while one opened after it still lasts");
 }
 
-Engine::Engine(EngineOptions options)
+Engine::Engine(EngineOptions options, const Services& services)
     : options_(std::move(options)), log_(options_.echoLog), host_(log_), world_(log_) {
-    prefs_ = std::make_unique<SqlitePrefStore>(options_.prefsPath, log_);
-    prefs_->Open();
+    KH_ASSERT(services.store && services.ads, "an engine needs a store and an ad service");
+    ads_ = services.ads(log_);
+    prefs_ = services.store(log_);
+    audio_ = services.audio ? services.audio() : std::make_unique<RecordingAudio>();
+    (void)prefs_->Open();  // a refusal is in the log; the store works from memory
+    overlays_.push_back(&list_);
+    if (Overlay* screen = ads_->AsOverlay()) overlays_.push_back(screen);
     RegisterEngineTypes(registry_);
 }
 
@@ -62,15 +89,23 @@ Status Engine::StartScene(BuiltScene scene) {
     world_.ClearScene();
     for (auto& r : scene.roots.value()) world_.AddRoot(std::move(r));
     scene_ = std::move(scene.name);
-    ads_.SceneStarted(time_);
+    ads_->SceneStarted(time_);
     world_.RunAwake();
     return {};
+}
+
+void Engine::PressBack() {
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if ((*it)->Back()) return;
+    backDown_ = true;
 }
 
 void Engine::SetPaused(bool paused) {
     host_.SetPaused(paused);
     // While a full-screen ad is up the game is already away; the ad tells its return.
-    if (!ads_.HoldsApp()) world_.NotifyPause(paused);
+    for (const Overlay* o : overlays_)
+        if (o->HoldsApp()) return;
+    world_.NotifyPause(paused);
 }
 
 void Engine::Frame(float dt) {
@@ -87,7 +122,7 @@ void Engine::Frame(float dt) {
         input_.pop_front();
         world_.GuardedInput(action);
     }
-    ads_.Pump(time_);
+    ads_->Pump(time_);
     world_.RunSetups();
     world_.RunUpdates();
     world_.AdvanceSlides(dt);
@@ -119,7 +154,9 @@ void Engine::Frame(float dt) {
 
 double Engine::WakeTime() const {
     if (quietFrames_ < 2 || !input_.empty() || requestedLoad_) return time_;
-    return std::min(world_.NextDue(), ads_.NextDue());
+    double next = world_.NextDue();
+    for (const Overlay* o : overlays_) next = std::min(next, o->NextDue());
+    return next;
 }
 
 }  // namespace kh

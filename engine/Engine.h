@@ -4,17 +4,19 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/AdNetwork.h"
 #include "engine/AudioOutput.h"
+#include "engine/DropdownOverlay.h"
 #include "engine/ErrorLogBuffer.h"
 #include "engine/HostServices.h"
 #include "engine/Pointer.h"
 #include "engine/SceneLoader.h"
+#include "engine/Services.h"
 #include "engine/World.h"
 #include "platform/Gui.h"
 #include "platform/Registry.h"
@@ -23,25 +25,26 @@
 namespace kh {
 
 class Engine;
-class SqlitePrefStore;
 
 // Makes an engine the current one on this thread while the scope lasts, and puts
-// back the one before it however the scope is left.
+// back the one before it however the scope is left. No engine is current by being
+// built: a frame, a load and the engine's teardown open their own scope, and a front
+// end, the driver or a test opens one for what it does between frames. Scopes nest
+// strictly: ending one while a scope opened after it still lasts is a programmer error.
 class CurrentEngine {
 public:
     explicit CurrentEngine(Engine& engine);
-    ~CurrentEngine();
+    ~CurrentEngine() noexcept(false);
     CurrentEngine(const CurrentEngine&) = delete;
     CurrentEngine& operator=(const CurrentEngine&) = delete;
 
 private:
     Engine* outer_;
+    CurrentEngine* outerScope_;
 };
 
 struct EngineOptions {
     std::string contentDir;
-    // ":memory:" keeps the store in memory only.
-    std::string prefsPath = ":memory:";
     bool echoLog = false;
     int screenWidth = 540;
     int screenHeight = 960;
@@ -49,26 +52,37 @@ struct EngineOptions {
 
 class Engine {
 public:
-    explicit Engine(EngineOptions options);
+    // Makes each of the port's services; the store is opened here (a store it
+    // cannot use as it is has said so in the log and works from memory).
+    Engine(EngineOptions options, const Services& services);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine whose frame or set-up is running on this thread (the newest one).
+    // The engine of the innermost scope open on this thread.
     static Engine& Current();
     static bool HasCurrent();
 
     Registry& Types() { return registry_; }
     World& GetWorld() { return world_; }
     ErrorLogBuffer& Log() { return log_; }
-    SqlitePrefStore& Prefs() { return *prefs_; }
+    SaveStore& Prefs() { return *prefs_; }
     HostServices& Host() { return host_; }
-    AdNetwork& Ads() { return ads_; }
+    AdService& Ads() { return *ads_; }
+    // What lies over the scene, bottom to top: the open drop-down list first, then
+    // the ads' screen, then whatever a port added.
+    const std::vector<Overlay*>& Overlays() const { return overlays_; }
+    void AddOverlay(Overlay& overlay) { overlays_.push_back(&overlay); }
+    DropdownOverlay& List() { return list_; }
+    const DropdownOverlay& List() const { return list_; }
+    // The banner handles the game keeps across scenes, one per slot.
+    BannerHandle& KeptBanner(const BannerSlot& slot) { return keptBanners_[&slot]; }
     // Where taps, drags and the wheel go; calls belong in QueueInput.
     Pointer& GetPointer() { return pointer_; }
     const Pointer& GetPointer() const { return pointer_; }
-    // Where audio sources play; a recording output until a front end sets its own
-    // (before the first scene loads, so that every source plays on the same one).
+    // Where audio sources play: the services' output, or a recording one, until a
+    // front end sets its own (before the first scene loads, so that every source
+    // plays on the same one).
     AudioOutput& Audio() { return *audio_; }
     void SetAudioOutput(std::unique_ptr<AudioOutput> output) { audio_ = std::move(output); }
     const EngineOptions& Options() const { return options_; }
@@ -94,11 +108,9 @@ public:
     void Frame(float dt);
     // Runs in the input phase of the next frame.
     void QueueInput(std::function<void()> action) { input_.push_back(std::move(action)); }
-    // Under a full-screen ad the back key closes it, as on the phone; the game
-    // under it never sees the key.
-    void PressBack() {
-        if (!ads_.CloseShown()) backDown_ = true;
-    }
+    // An overlay that answers the back key (a full-screen ad closes, as on the
+    // phone) keeps it from the game under it.
+    void PressBack();
     bool BackKeyDown() const { return backDown_; }
     void SetPaused(bool paused);
 
@@ -123,16 +135,17 @@ public:
 
 private:
     EngineOptions options_;
-    // Current from construction until the last member is gone.
-    CurrentEngine lifetime_{*this};
     ErrorLogBuffer log_;
     Registry registry_;
     HostServices host_;
-    AdNetwork ads_;
-    std::unique_ptr<SqlitePrefStore> prefs_;
+    std::unique_ptr<AdService> ads_;
+    std::map<const BannerSlot*, BannerHandle> keptBanners_;
+    std::unique_ptr<SaveStore> prefs_;
     // Outlives the world: sources release themselves as they are destroyed.
-    std::unique_ptr<AudioOutput> audio_ = std::make_unique<RecordingAudio>();
+    std::unique_ptr<AudioOutput> audio_;
     World world_;
+    DropdownOverlay list_{world_};
+    std::vector<Overlay*> overlays_;
     Pointer pointer_{*this};
     std::string scene_;
     std::optional<std::string> requestedLoad_;

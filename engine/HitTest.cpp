@@ -24,12 +24,6 @@ Vec2 Centre(Rect r) {
 
 }  // namespace
 
-bool UnderBanner(const AdScreen& ads, Vec2 at) {
-    for (const auto& b : ads.banners)
-        if (b.visible && BannerRect(b.position).Contains(at.x, at.y)) return true;
-    return false;
-}
-
 Object* HitTest(const World& world, float x, float y) {
     Object* top = nullptr;
     // Later in the tree is drawn later, so it lies on top.
@@ -53,21 +47,20 @@ Object* ControlAt(const World& world, float x, float y) {
 
 std::vector<TapTarget> TapTargets(Engine& engine) {
     std::vector<TapTarget> found;
-    const AdScreen ads = engine.Ads().Screen();
-    if (ads.cover) {
-        found.push_back({"close", ads.cover->first + "/close", Centre(CoverCloseRect()), nullptr, nullptr});
-        return found;
-    }
-    const Pointer& pointer = engine.GetPointer();
-    if (auto list = pointer.OpenList()) {
-        Dropdown& d = *pointer.OpenDropdown();
-        for (int i = 0; i < list->count; ++i) {
-            const Vec2 at = Centre(list->Row(i));
-            if (list->RowAt(at.x, at.y) != i || !kCanvasRect.Contains(at.x, at.y) || UnderBanner(ads, at)) continue;
-            found.push_back({d.Options()[static_cast<std::size_t>(i)].text, d.Owner().Path() + "/" + std::to_string(i),
-                             at, &d.onValueChanged, nullptr});
-        }
-        return found;
+    const std::vector<Overlay*>& overlays = engine.Overlays();
+    // Whether an overlay above the one at `level` (all of them: overlays.size()) takes a press at `at`.
+    auto coveredAbove = [&](std::size_t level, Vec2 at) {
+        for (std::size_t i = level; i-- > 0;)
+            if (overlays[overlays.size() - 1 - i]->TakesPress(at)) return true;
+        return false;
+    };
+    for (std::size_t level = 0; level < overlays.size(); ++level) {
+        const Overlay& o = *overlays[overlays.size() - 1 - level];
+        std::vector<TapTarget> own;
+        o.AddTapTargets(own);
+        for (auto& t : own)
+            if (!coveredAbove(level, t.at)) found.push_back(std::move(t));
+        if (o.Shuts()) return found;
     }
     const World& world = engine.GetWorld();
     world.ForEachObject([&](Object& o) {
@@ -75,7 +68,7 @@ std::vector<TapTarget> TapTargets(Engine& engine) {
         if (!button || !o.ActiveInHierarchy()) return;
         const Rect r = o.WorldRect();
         const Vec2 at = Centre(r);
-        if (!r.Intersects(kCanvasRect) || UnderBanner(ads, at)) return;
+        if (!r.Intersects(kCanvasRect) || coveredAbove(overlays.size(), at)) return;
         // A press goes to the control there and its release to the button there.
         if (ControlAt(world, at.x, at.y) == &o && HitTest(world, at.x, at.y) == &o)
             found.push_back({o.Name(), o.Path(), at, &button->onClick, &o});

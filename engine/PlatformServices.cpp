@@ -1,9 +1,10 @@
 // The free functions of the platform headers, each served by the engine whose frame
 // is running on this thread.
+#include <atomic>
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "engine/SqlitePrefStore.h"
+#include "platform/Ads.h"
 #include "platform/App.h"
 #include "platform/Component.h"
 #include "platform/Gui.h"
@@ -11,6 +12,7 @@
 #include "platform/PrefStore.h"
 #include "platform/Runtime.h"
 #include "platform/Tween.h"
+#include "platform/VideoAds.h"
 
 namespace kh {
 
@@ -65,6 +67,13 @@ void KeepAcrossLoads(Object& object) {
 namespace detail {
 Component* FindComponent(void* (*cast)(Component*)) {
     return Engine::Current().GetWorld().FindComponent(cast);
+}
+Component* FindRemembered(std::size_t slot, void* (*cast)(Component*)) {
+    return Engine::Current().GetWorld().FindRemembered(slot, cast);
+}
+std::size_t NewRememberSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 }  // namespace detail
 }  // namespace Scenes
@@ -123,5 +132,26 @@ int ScreenHeight() {
     return Engine::Current().Options().screenHeight;
 }
 }  // namespace Gui
+
+namespace Ads {
+std::shared_ptr<BannerView> CreateBanner(std::string_view unitId, AdSize, AdPosition position) {
+    return Engine::Current().Ads().CreateBanner(unitId, position);
+}
+std::shared_ptr<InterstitialAd> CreateInterstitial(std::string_view unitId) {
+    return Engine::Current().Ads().CreateInterstitial(unitId);
+}
+BannerHandle& Kept(const BannerSlot& slot) {
+    return Engine::Current().KeptBanner(slot);
+}
+}  // namespace Ads
+
+namespace VideoAds {
+bool IsReady() {
+    return Engine::Current().Ads().VideoReady();
+}
+void Show() {
+    Engine::Current().Ads().ShowVideo();
+}
+}  // namespace VideoAds
 
 }  // namespace kh

@@ -3,40 +3,17 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "engine/FrameHash.h"
 #include "engine/HitTest.h"
 #include "engine/TapRule.h"
 
 namespace kh {
 
-namespace {
-
-using hash::Bits;
-using hash::Mix;
-
-}  // namespace
-
 Dropdown* Pointer::OpenDropdown() const {
-    Dropdown* d = open_.Get();
-    return d && d->Owner().ActiveInHierarchy() && !d->Options().empty() ? d : nullptr;
+    return engine_.List().OpenDropdown();
 }
 
 std::optional<DropdownList> Pointer::OpenList() const {
-    if (const Dropdown* d = OpenDropdown()) return DropdownList::Of(*d, scroll_);
-    return std::nullopt;
-}
-
-void Pointer::Open(Dropdown& d) {
-    if (d.Options().empty()) return;
-    open_ = Ref<Dropdown>(&d);
-    scroll_ = DropdownList::Of(d, 0).Centred(d.value);
-}
-
-std::uint64_t Pointer::State() const {
-    auto list = OpenList();
-    if (!list) return 0;
-    return Mix(Mix(reinterpret_cast<std::uintptr_t>(OpenDropdown()), Bits(list->scroll)),
-               static_cast<std::uint64_t>(OpenDropdown()->value) * 31 + static_cast<std::uint64_t>(list->count));
+    return engine_.List().OpenList();
 }
 
 void Pointer::Press(Vec2 at) {
@@ -47,21 +24,15 @@ void Pointer::Press(Vec2 at) {
     dropdown_ = {};
     button_ = {};
     target_ = Target::None;
+    overlay_ = nullptr;
     // A press on the letterbox bars reaches nothing.
     if (!kCanvasRect.Contains(at.x, at.y)) return;
-    const AdScreen ads = engine_.Ads().Screen();
-    if (ads.cover) {
-        target_ = Target::Cover;
-        return;
-    }
-    // A native banner lies over the game: what it covers cannot be tapped.
-    if (UnderBanner(ads, at)) {
-        target_ = Target::Banner;
-        return;
-    }
-    if (auto list = OpenList()) {
-        target_ = list->box.Contains(at.x, at.y) ? Target::List : Target::OutsideList;
-        scrollAtPress_ = list->scroll;
+    const auto& overlays = engine_.Overlays();
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
+        if (!(*it)->TakesPress(at)) continue;
+        target_ = Target::Overlay;
+        overlay_ = *it;
+        overlay_->Press(at);
         return;
     }
     Object* control = ControlAt(engine_.GetWorld(), at.x, at.y);
@@ -94,9 +65,8 @@ void Pointer::Move(Vec2 at) {
     if (DraggedFrom(start_, at)) dragged_ = true;
     if (target_ == Target::Slider) {
         Slide(at.x);
-    } else if (target_ == Target::List && dragged_) {
-        // Content follows the finger: dragging up brings later options into view.
-        if (auto list = OpenList()) scroll_ = list->Clamp(scrollAtPress_ + (at.y - start_.y));
+    } else if (target_ == Target::Overlay) {
+        overlay_->Move(at, start_, dragged_);
     }
 }
 
@@ -107,27 +77,14 @@ void Pointer::Release(Vec2 at) {
     const bool tap = !dragged_;
     switch (target_) {
         case Target::None:
-        case Target::Banner:
         case Target::Slider:
             break;
-        case Target::Cover:
-            if (CoverCloseRect().Contains(at.x, at.y)) engine_.Ads().CloseShown();
+        case Target::Overlay:
+            overlay_->Release(at, tap);
             break;
-        case Target::OutsideList:
-            CloseList();
-            break;
-        case Target::List: {
-            auto list = OpenList();
-            if (!tap || !list) break;
-            if (auto row = list->RowAt(at.x, at.y)) {
-                Dropdown* d = OpenDropdown();
-                CloseList();
-                engine_.GetWorld().Guarded(*d, "value changed", [&] { d->SetValue(*row); });
-            }
-            break;
-        }
         case Target::Dropdown:
-            if (Dropdown* d = dropdown_.Get(); d && tap && d->Owner().WorldRect().Contains(at.x, at.y)) Open(*d);
+            if (Dropdown* d = dropdown_.Get(); d && tap && d->Owner().WorldRect().Contains(at.x, at.y))
+                engine_.List().Open(*d);
             break;
         case Target::Scene: {
             // A click is a press and a release on the same button.
@@ -138,13 +95,16 @@ void Pointer::Release(Vec2 at) {
         }
     }
     target_ = Target::None;
+    overlay_ = nullptr;
     slider_ = {};
     dropdown_ = {};
     button_ = {};
 }
 
 void Pointer::Wheel(float notches) {
-    if (auto list = OpenList()) scroll_ = list->Clamp(list->scroll - notches * list->row);
+    const auto& overlays = engine_.Overlays();
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+        if ((*it)->Wheel(notches)) return;
 }
 
 }  // namespace kh

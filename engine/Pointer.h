@@ -1,12 +1,13 @@
 #pragma once
 // Taps, drags and the mouse wheel in canvas units, as the front end sees them, and
-// where they go: a covering ad takes them all (only its close control answers), then
-// a banner strip, then an open drop-down list, then the scene's sliders, drop-downs
-// and buttons. Calls belong to the input phase of a frame (Engine::QueueInput).
-// The open list and its scroll live here, so every drawing of the frame shows them.
+// where they go: the engine's overlays first, top down (a covering ad takes them
+// all, a banner strip what lies under it, an open drop-down list every press), then
+// the scene's sliders, drop-downs and buttons. Calls belong to the input phase of a
+// frame (Engine::QueueInput).
 #include <cstdint>
 #include <optional>
 
+#include "engine/DropdownOverlay.h"
 #include "engine/WidgetLayout.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -31,27 +32,21 @@ public:
     // Notches of the wheel, positive away from the player: the open list scrolls back.
     void Wheel(float notches);
 
-    // The drop-down whose list is open, if it still is.
+    // The open drop-down list: an overlay of the engine's.
     Dropdown* OpenDropdown() const;
     std::optional<DropdownList> OpenList() const;
-    void Open(Dropdown& d);
-    void CloseList() { open_ = {}; }
-    // A hash of what the pointer shows (the open list and its scroll).
-    std::uint64_t State() const;
 
 private:
-    enum class Target { None, Cover, Banner, List, OutsideList, Slider, Dropdown, Scene };
+    enum class Target { None, Overlay, Slider, Dropdown, Scene };
     void Slide(float x);
 
     Engine& engine_;
-    Ref<Dropdown> open_;
-    float scroll_ = 0;
 
     bool down_ = false;
     bool dragged_ = false;
     Target target_ = Target::None;
     Vec2 start_{};
-    float scrollAtPress_ = 0;
+    Overlay* overlay_ = nullptr;  // the overlay that took the press
     Ref<Slider> slider_;
     Ref<Dropdown> dropdown_;
     Ref<Button> button_;  // under the press: a release on the same one clicks it

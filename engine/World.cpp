@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -399,6 +400,11 @@ Component* World::FindComponent(void* (*cast)(Component*)) const {
     for (Component* c : Ordered())
         if (!c->IsDestroyed() && c->Owner().ActiveInHierarchy() && cast(c)) return c;
     return nullptr;
+}
+
+std::uint64_t World::NextId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
 }
 
 Component* World::FindComponentByType(std::string_view typeName) const {

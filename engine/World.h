@@ -15,6 +15,7 @@
 #include "platform/Component.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/Ref.h"
 #include "platform/Registry.h"
 #include "platform/Routine.h"
 #include "platform/Tween.h"
@@ -23,7 +24,9 @@ namespace kh {
 
 class World final : public ObjectListener {
 public:
-    explicit World(ErrorLog& log) : log_(log) {}
+    explicit World(ErrorLog& log) : id_(NextId()), log_(log) {}
+    // A number of this world's own, never given to another.
+    std::uint64_t Id() const { return id_; }
     ~World() override;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -73,6 +76,14 @@ public:
     std::vector<Object*> FindAllActive(std::string_view nameOrPath) const;
     Component* FindComponent(void* (*cast)(Component*)) const;
     Component* FindComponentByType(std::string_view typeName) const;
+    // FindComponent, remembered under `key` until the component found is destroyed:
+    // the app-wide components' lookup, one memory per world.
+    Component* FindRemembered(std::size_t slot, void* (*cast)(Component*)) {
+        if (slot >= remembered_.size()) remembered_.resize(slot + 1);
+        Ref<Component>& known = remembered_[slot];
+        if (!known) known = Ref<Component>(FindComponent(cast));
+        return known.Get();
+    }
     // Every live object in tree order.
     void ForEachObject(const std::function<void(Object&)>& fn) const;
     const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
@@ -113,6 +124,10 @@ public:
     std::uint64_t Version() const { return version_; }
 
 private:
+    static std::uint64_t NextId();
+    std::uint64_t id_;
+    // By the slot of each app-wide type (Scenes::FindRemembered), looked up every frame.
+    std::vector<Ref<Component>> remembered_;
     // What Guarded and GuardedInput share: `told` gets the message of what `fn` threw.
     template <class F, class Told>
     static void Contained(F& fn, Told&& told) {

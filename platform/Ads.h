@@ -55,6 +55,31 @@ private:
     std::shared_ptr<BannerView> banner_;
 };
 
+class BannerSlot;
+
+namespace Ads {
+// The handle the running engine keeps for `slot`: empty until one is put in.
+BannerHandle& Kept(const BannerSlot& slot);
+}  // namespace Ads
+
+// A banner handle a component class holds across scenes (as a static member), kept
+// by the running engine rather than by the program: each engine has its own, which
+// goes with it.
+class BannerSlot {
+public:
+    constexpr BannerSlot() = default;
+    BannerSlot(const BannerSlot&) = delete;
+    BannerSlot& operator=(const BannerSlot&) = delete;
+    BannerSlot& operator=(BannerHandle handle) {
+        Ads::Kept(*this) = std::move(handle);
+        return *this;
+    }
+    void Show() const { Ads::Kept(*this).Show(); }
+    void Hide() const { Ads::Kept(*this).Hide(); }
+    void Destroy() const { Ads::Kept(*this).Destroy(); }
+    BannerView* Get() const { return Ads::Kept(*this).Get(); }
+};
+
 // The arguments of an advertising event; the game's handlers take them and use none.
 struct AdEventArgs {};
 

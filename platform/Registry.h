@@ -16,7 +16,7 @@
 #include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/ProgrammerError.h"
+#include "platform/Assert.h"
 #include "platform/Ref.h"
 
 namespace kh {
@@ -57,6 +57,8 @@ public:
 };
 
 // What a field's codec writes its value to (the driver prints it as JSON).
+class QueryAnswer;
+
 class FieldSink {
 public:
     virtual ~FieldSink() = default;
@@ -68,6 +70,8 @@ public:
     // A reference to a live object: its state, as the driver shows an object.
     virtual void ObjectState(const Object& o) = 0;
     virtual void Array(const std::function<void(FieldSink&)>& entries) = 0;
+    // An object: its values written by key (platform/ScriptExtensions.h).
+    virtual void Fields(const std::function<void(QueryAnswer&)>& fields) = 0;
 };
 
 // The codecs: one Load/Dump pair per member type that scene data may hold. A member
@@ -259,20 +263,20 @@ public:
     template <class B>
     requires std::is_base_of_v<B, T> TypeBuilder& Delayed(std::string name, void (B::*method)()) {
         if (!info_.delayed.emplace(name, [method](Component& c) { (static_cast<T&>(c).*method)(); }).second)
-            throw ProgrammerError(info_.name + "." + name + " is registered twice");
+            AssertFailed(info_.name + "." + name + " is registered twice");
         return *this;
     }
 
 private:
     void AddField(FieldInfo f) {
         for (const auto& existing : info_.fields)
-            if (existing.name == f.name) throw ProgrammerError(info_.name + "." + f.name + " is registered twice");
+            KH_ASSERT(!(existing.name == f.name), info_.name + "." + f.name + " is registered twice");
         info_.fields.push_back(std::move(f));
     }
     TypeBuilder& Add(std::string name, ArgKind arg, std::function<void(Component&, double)> call) {
         HandlerInfo h{name, info_.name, arg, std::move(call)};
         if (!info_.handlers.emplace(std::move(name), std::move(h)).second)
-            throw ProgrammerError(info_.name + "." + h.name + " is registered twice");
+            AssertFailed(info_.name + "." + h.name + " is registered twice");
         return *this;
     }
 
@@ -285,7 +289,7 @@ public:
     TypeBuilder<T> Type(std::string name) {
         static_assert(std::is_base_of_v<Component, T>);
         if (byName_.contains(name) || byType_.contains(typeid(T)))
-            throw ProgrammerError("component type " + name + " is registered twice");
+            AssertFailed("component type " + name + " is registered twice");
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->type = typeid(T);

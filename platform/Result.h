@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/ProgrammerError.h"
+#include "platform/Assert.h"
 
 namespace kh {
 
@@ -46,8 +46,8 @@ public:
 private:
     // Asking a result for what it does not hold is the caller's mistake.
     void Check(bool wantValue) const {
-        if (bool(*this) != wantValue)
-            throw ProgrammerError(wantValue ? "the value of a failed result" : "the error of a result that worked");
+        KH_ASSERT(bool(*this) == wantValue,
+                  wantValue ? "the value of a failed result" : "the error of a result that worked");
     }
 
     std::variant<T, Error> v_;
@@ -62,7 +62,7 @@ public:
 
     explicit operator bool() const { return !error_; }
     const Error& error() const {
-        if (!error_) throw ProgrammerError("the error of a result that worked");
+        KH_ASSERT(error_, "the error of a result that worked");
         return *error_;
     }
     std::string Message() const { return error_ ? error_->Message() : std::string(); }

@@ -1,6 +1,7 @@
 #pragma once
-// Commands and queries the game adds to the automation driver (the flag stores
-// and sound effects are the game's, so the engine cannot name them). Each is given
+// Commands and queries the game and the services add to the automation driver (the
+// flag stores and sound effects are the game's, the ad simulation's settings its
+// own, so the engine cannot name them). Each is given
 // by its usage line, whose first word is its name ("setflag I 0|1"); `help` lists
 // them beside the driver's own. The driver refuses a line with more or fewer words
 // than the usage line names (a word in brackets may be left out) before it runs the
@@ -47,6 +48,12 @@ public:
     // A query: writes its answer, which the driver prints as one line of JSON or
     // checks with `expect`. Throws std::invalid_argument on bad arguments.
     virtual void AddQuery(std::string usage, std::function<void(const Args&, QueryAnswer&)> run) = 0;
+    // An input: `queue` queues it, and the driver then runs one frame. Throws
+    // std::invalid_argument on bad arguments.
+    virtual void AddInput(std::string usage, std::function<void(const Args&)> queue) = 0;
+    // One name for both: a query given no words, an input given some (`ads`, `ads close`).
+    virtual void AddQueryAndInput(std::string usage, std::function<void(const Args&, QueryAnswer&)> query,
+                                  std::function<void(const Args&)> queue) = 0;
 };
 
 }  // namespace kh

@@ -15,7 +15,6 @@
 #include "engine/DriverScript.h"
 #include "engine/HitTest.h"
 #include "engine/SceneLoader.h"
-#include "engine/SqlitePrefStore.h"
 #include "platform/Audio.h"
 #include "platform/Ui.h"
 
@@ -31,10 +30,6 @@ struct CommandError : std::runtime_error {
 };
 
 std::vector<std::string> SplitWords(const std::string& line) { return ScriptWords(line); }
-
-void Need(const std::vector<std::string>& w, std::size_t n, const char* usage) {
-    if (w.size() != n) throw CommandError(std::string("usage: ") + usage);
-}
 
 double ParseNumber(const std::string& s) {
     std::size_t used = 0;
@@ -79,6 +74,7 @@ public:
         ListSink list(out_);
         entries(list);
     }
+    void Fields(const std::function<void(QueryAnswer&)>& fields) override;
 
 private:
     // Each value written to it is one more entry.
@@ -92,6 +88,7 @@ private:
         void String(const std::string& v) override { Add().String(v); }
         void ObjectState(const Object& o) override { Add().ObjectState(o); }
         void Array(const std::function<void(FieldSink&)>& entries) override { Add().Array(entries); }
+        void Fields(const std::function<void(QueryAnswer&)>& fields) override { Add().Fields(fields); }
 
     private:
         JsonSink Add() {
@@ -103,16 +100,23 @@ private:
     json& out_;
 };
 
-// A query's answer as JSON: each key's value written through a JsonSink.
+// A query's answer as JSON, or an object inside one: each key's value written
+// through a JsonSink.
 class JsonAnswer final : public QueryAnswer {
 public:
+    explicit JsonAnswer(json& into) : json_(into) { json_ = json::object(); }
     FieldSink& operator[](const std::string& key) override { return sink_.emplace(json_[key]); }
     json& Json() { return json_; }
 
 private:
-    json json_ = json::object();
+    json& json_;
     std::optional<JsonSink> sink_;
 };
+
+void JsonSink::Fields(const std::function<void(QueryAnswer&)>& fields) {
+    JsonAnswer object(out_);
+    fields(object);
+}
 
 // How many words may follow a command's name, from its usage line: a word in
 // brackets (or a bracketed group of alternatives split by " | ") may be left out,
@@ -226,10 +230,29 @@ void Driver::AddInput(std::string usage, std::function<void(const Args&)> queue)
     Input(std::move(usage), [queue = std::move(queue)](const Words& w) { queue(Args(w.begin() + 1, w.end())); });
 }
 
+void Driver::AddQueryAndInput(std::string usage, std::function<void(const Args&, QueryAnswer&)> query,
+                              std::function<void(const Args&)> queue) {
+    // A state entry that answers when given no words and queues input (then a frame)
+    // when given some; `expect` reads its answer as any query's.
+    Entry& e = Add(std::move(usage), Kind::State);
+    e.query = [query = std::move(query)](const Words& w, QueryAnswer& out) { query(Args(w.begin() + 1, w.end()), out); };
+    e.run = [this, &e, queue = std::move(queue)](const Words& w, const std::string&) {
+        if (w.size() == 1) {
+            out_ << Answer(e, w).dump() << '\n';
+            out_.flush();
+            return;
+        }
+        queue(Args(w.begin() + 1, w.end()));
+        Frame();
+    };
+}
+
 int Driver::Run(std::istream& script) {
     // Past a file-size limit a write then fails, and is reported, rather than ending
     // the run unannounced.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Commands and queries between frames reach the game through its engine.
+    CurrentEngine scope(engine_);
     ScriptReader reader(script);
     for (ScriptLine line; reader.Next(line);) {
         try {
@@ -264,9 +287,10 @@ void Driver::Execute(const Words& w, const std::string& line) {
 }
 
 Driver::json Driver::Answer(const Entry& entry, const Words& w) {
-    JsonAnswer answer;
+    json out;
+    JsonAnswer answer(out);
     entry.query(w, answer);
-    return std::move(answer.Json());
+    return out;
 }
 
 // expect QUERY... {JSON}: the query's answer must contain the JSON.
@@ -372,26 +396,6 @@ void Driver::RegisterBuiltIns() {
         Input(name, [this](const Words& w) { automation_.Pause(w[0] == "pause"); });
         table_.at(name).said = "pause | resume";
     }
-    // `ads` alone is the query of ad events; with words it is an input.
-    Entry& ads = Add("ads [fill on|off | latency S | close]", Kind::State);
-    auto adsQuery = [this](const Words& w) -> json {
-        Need(w, 1, "ads");
-        return {{"ads", AdEvents()}};
-    };
-    ads.query = [adsQuery](const Words& w, QueryAnswer& out) { static_cast<JsonAnswer&>(out).Json() = adsQuery(w); };
-    ads.run = [this, query = adsQuery](const Words& w, const std::string&) {
-        if (w.size() == 1) {
-            out_ << query(w).dump() << '\n';
-            out_.flush();
-            return;
-        }
-        AdsCommand(w);
-        Frame();
-    };
-    Add("video ready on|off", Kind::State).run = [this](const Words& w, const std::string&) {
-        AdsCommand(w);
-        Frame();
-    };
 
     // State, between frames.
     State("setpref KEY INT", [this](const Words& w) {
@@ -502,50 +506,6 @@ json Driver::Describe(const Object& o) {
         j["volume"] = a->volume;
     }
     return j;
-}
-
-void Driver::AdsCommand(const std::vector<std::string>& w) {
-    AdNetwork& ads = engine_.Ads();
-    auto onOff = [](const std::string& s, const char* usage) {
-        if (s != "on" && s != "off") throw CommandError(std::string("usage: ") + usage);
-        return s == "on";
-    };
-    if (w[0] == "video") {
-        if (w.size() != 3 || w[1] != "ready") throw CommandError("usage: video ready on|off");
-        bool ready = onOff(w[2], "video ready on|off");
-        engine_.QueueInput([&ads, ready] { ads.SetVideoReady(ready); });
-    } else if (w[1] == "fill") {
-        Need(w, 3, "ads fill on|off");
-        bool fill = onOff(w[2], "ads fill on|off");
-        engine_.QueueInput([&ads, fill] { ads.SetFill(fill); });
-    } else if (w[1] == "latency") {
-        Need(w, 3, "ads latency S");
-        double s = ParseNumber(w[2]);
-        if (s < 0) throw CommandError("ads latency S needs S >= 0");
-        engine_.QueueInput([&ads, s] { ads.SetLatency(s); });
-    } else if (w[1] == "close") {
-        Need(w, 2, "ads close");
-        if (!ads.Screen().cover) throw CommandError("ads close: no interstitial or video is shown");
-        engine_.QueueInput([&ads] { ads.CloseShown(); });
-    } else {
-        throw CommandError("usage: ads [fill on|off | latency S | close]");
-    }
-}
-
-json Driver::AdEvents() {
-    json list = json::array();
-    for (auto& e : engine_.Ads().TakeEvents()) {
-        json j = {{"op", e.op}, {"kind", e.kind}, {"id", e.id}};
-        if (!e.unit.empty()) j["unit"] = e.unit;
-        if (e.position) j["position"] = *e.position;
-        if (e.extras) {
-            json extras = json::object();
-            for (auto& [k, v] : *e.extras) extras[k] = v;
-            j["extras"] = extras;
-        }
-        list.push_back(j);
-    }
-    return list;
 }
 
 json Driver::Buttons() {

@@ -28,7 +28,9 @@ public:
     void AddQuery(std::string usage, std::function<void(const Args&, QueryAnswer&)> run) override;
     // A command that queues input; the driver runs one frame after it (input commands
     // of later engine pieces: select, slide, ads, ...).
-    void AddInput(std::string usage, std::function<void(const Args&)> queue);
+    void AddInput(std::string usage, std::function<void(const Args&)> queue) override;
+    void AddQueryAndInput(std::string usage, std::function<void(const Args&, QueryAnswer&)> query,
+                          std::function<void(const Args&)> queue) override;
 
     // Runs the script; the exit status: 0 at its end, 2 on a malformed line or a
     // failed command.
@@ -73,8 +75,6 @@ private:
     void Frame() { automation_.Frame(); }
     Object& FindOne(const std::string& name, bool activeOnly);
     json Buttons();
-    void AdsCommand(const Words& words);
-    json AdEvents();
     json Screenshot(const std::string& path);
 
     Engine& engine_;

@@ -124,10 +124,10 @@ void DrawBanner(Renderer& r, AdPosition position) {
     r.DrawText("Ad", 56, kInk, "center", view.ToPixels(strip));
 }
 
-void DrawCover(Renderer& r, const std::string& kind) {
+void DrawCover(Renderer& r, std::string_view title) {
     const Viewport& view = r.View();
     r.DrawSolid(view.ToPixels(kCanvasRect), 0, kCover);
-    r.DrawText(kind == "video" ? "Video ad" : "Ad", 72, Color{0.9f, 0.9f, 0.9f, 1}, "center",
+    r.DrawText(std::string(title), 72, Color{0.9f, 0.9f, 0.9f, 1}, "center",
                view.ToPixels({kCanvasRect.x, -100, kCanvasRect.w, 200}));
     const Rect close = view.ToPixels(CoverCloseRect());
     r.DrawSolid(close, 0, Color{0.9f, 0.9f, 0.9f, 1});
@@ -138,13 +138,17 @@ void DrawCover(Renderer& r, const std::string& kind) {
     r.DrawSolid(bar, -45, kCover);
 }
 
-std::uint64_t AdState(const AdScreen& ads) {
-    std::uint64_t h =
-        ads.cover ? Mix(std::hash<std::string>{}(ads.cover->first), static_cast<std::uint64_t>(ads.cover->second)) : 0;
-    for (const auto& b : ads.banners)
-        if (b.visible) h = Mix(h, static_cast<std::uint64_t>(b.id) * 2 + (b.position == AdPosition::Top));
-    return h;
-}
+// The shapes overlays are drawn with, on this renderer.
+class RendererCanvas final : public OverlayCanvas {
+public:
+    explicit RendererCanvas(Renderer& r) : r_(r) {}
+    void DrawList(const Dropdown& d, const DropdownList& list) override { kh::DrawList(r_, d, list); }
+    void DrawStrip(AdPosition position) override { DrawBanner(r_, position); }
+    void DrawCover(std::string_view title) override { kh::DrawCover(r_, title); }
+
+private:
+    Renderer& r_;
+};
 
 }  // namespace
 
@@ -157,14 +161,18 @@ void AddControlWidgets(Renderer& renderer) {
 void ShowOverlaysOf(Renderer& renderer, Engine& engine) {
     renderer.SetOverlay(
         [&engine](Renderer& r) {
-            const Pointer& pointer = engine.GetPointer();
-            if (auto list = pointer.OpenList()) DrawList(r, *pointer.OpenDropdown(), *list);
-            const AdScreen ads = engine.Ads().Screen();
-            for (const auto& b : ads.banners)
-                if (b.visible) DrawBanner(r, b.position);
-            if (ads.cover) DrawCover(r, ads.cover->first);
+            RendererCanvas canvas(r);
+            for (const Overlay* o : engine.Overlays()) o->Draw(canvas);
         },
-        [&engine] { return Mix(engine.GetPointer().State(), AdState(engine.Ads().Screen())); });
+        [&engine] {
+            std::uint64_t h = 0;
+            bool first = true;
+            for (const Overlay* o : engine.Overlays()) {
+                h = first ? o->Hash() : Mix(h, o->Hash());
+                first = false;
+            }
+            return h;
+        });
 }
 
 }  // namespace kh

@@ -195,7 +195,7 @@ void MixerAudio::Preload() {
     LoadMixer(why);
 }
 
-std::unique_ptr<PausableAudio> MixerAudio::Open(const std::string& contentDir, ErrorLog& log) {
+Result<std::unique_ptr<PausableAudio>> MixerAudio::Open(const std::string& contentDir, ErrorLog& log) {
     std::string soundsDir = contentDir + "/sounds";
     std::string reason;
     QuietAlsa quiet;
@@ -207,11 +207,15 @@ std::unique_ptr<PausableAudio> MixerAudio::Open(const std::string& contentDir, E
         reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (!reason.empty()) {
-        log.Error("audio: no sound device (" + reason + "); the game runs silent");
-        return std::make_unique<SilentAudio>(std::move(soundsDir), log);
-    }
+    if (!reason.empty()) return Error{"", reason};
     return std::unique_ptr<PausableAudio>(new MixerAudio(std::move(soundsDir), log));
+}
+
+std::unique_ptr<PausableAudio> MixerAudio::OpenOrSilent(const std::string& contentDir, ErrorLog& log) {
+    auto opened = Open(contentDir, log);
+    if (opened) return std::move(opened).value();
+    log.Error("audio: no sound device (" + opened.error().what + "); the game runs silent");
+    return std::make_unique<SilentAudio>(contentDir + "/sounds", log);
 }
 
 MixerAudio::MixerAudio(std::string soundsDir, ErrorLog& log) : soundsDir_(std::move(soundsDir)), log_(log) {

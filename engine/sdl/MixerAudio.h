@@ -36,9 +36,11 @@ public:
 
 class MixerAudio final : public PausableAudio {
 public:
-    // The mixer on the system's sound device or, with none, a silent output that
-    // says so once in `log`. `contentDir` holds the sounds/ folder.
-    static std::unique_ptr<PausableAudio> Open(const std::string& contentDir, ErrorLog& log);
+    // The mixer on the system's sound device; an error whose what is the reason when
+    // there is none. `contentDir` holds the sounds/ folder.
+    static Result<std::unique_ptr<PausableAudio>> Open(const std::string& contentDir, ErrorLog& log);
+    // The same or, with no device, a silent output that says so once in `log`.
+    static std::unique_ptr<PausableAudio> OpenOrSilent(const std::string& contentDir, ErrorLog& log);
     // The device runs at the clips' own format, 22.05 kHz mono: nothing is converted,
     // and the mixer mixes a quarter of the samples CD stereo would make it mix.
     static constexpr int kRate = 22050, kChannels = 1;

@@ -66,7 +66,7 @@ void FitWindowSize(int usableWidth, int usableHeight, int& width, int& height) {
     width = height * 9 / 16;
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, WindowOptions options, std::string& error) {
+Result<std::unique_ptr<SdlWindow>> SdlWindow::Open(Engine& engine, WindowOptions options) {
     const bool software = options.backend == "software" || (options.backend == "auto" && !HasRenderNode());
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A touch screen sends touches; the mouse events SDL would add for them are dropped below.
@@ -76,8 +76,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, WindowOptions options
     // SIGTERM and SIGINT are ours: SDL's quit event goes unread while a frame is busy.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
-        return nullptr;
+        return Error{"", SDL_GetError()};
     }
     InstallQuitSignals();
     std::unique_ptr<SdlWindow> w(new SdlWindow(engine, std::move(options)));
@@ -90,16 +89,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, WindowOptions options
     w->window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->options_.width,
                                   w->options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
-        error = SDL_GetError();
-        return nullptr;
+        return Error{"", SDL_GetError()};
     }
     SetIcon(w->window_);
     if (!software)
         w->target_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->target_) w->target_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->target_) {
-        error = SDL_GetError();
-        return nullptr;
+        return Error{"", SDL_GetError()};
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(w->target_, &info);

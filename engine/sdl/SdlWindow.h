@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/render/Renderer.h"
 #include "engine/sdl/InputRecorder.h"
+#include "platform/Result.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -46,8 +47,8 @@ struct WindowOptions {
 
 class SdlWindow {
 public:
-    // Opens the window; null (with the reason in `error`) when there is no display.
-    static std::unique_ptr<SdlWindow> Open(Engine& engine, WindowOptions options, std::string& error);
+    // Opens the window; an error whose what is SDL's reason when there is no display.
+    static Result<std::unique_ptr<SdlWindow>> Open(Engine& engine, WindowOptions options);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

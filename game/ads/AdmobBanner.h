@@ -1,7 +1,7 @@
 #pragma once
 // What the top and the bottom banner share: a banner created when the scene starts,
-// held in a handle of the class (Self) shared by the whole program so that other
-// scenes can hide it, and the show, hide and destroy handlers on that handle.
+// held in a handle of the class (Self) kept for the whole run of the game so that
+// other scenes can hide it, and the show, hide and destroy handlers on that handle.
 #include <string>
 
 #include "game/ads/AdRequests.h"
@@ -14,7 +14,7 @@ class AdmobBanner : public kh::Component {
 public:
     std::string Android_Banner = Self::kDefaultUnit;
     // The banner created last by any Self; replaced at each set-up, never cleared.
-    static inline kh::BannerHandle bannerView;
+    static inline kh::BannerSlot bannerView;
 
 protected:
     void ShowBanner() { bannerView.Show(); }

@@ -13,11 +13,12 @@ template <class T>
 class SceneSingleton : public kh::Component {
 public:
     // The one T of the loaded scene, or null with an error line when there is none.
-    // Once found it is returned without searching until it is destroyed.
+    // Once found it is returned without searching until it is destroyed (the
+    // running engine remembers it, so two engines never share one).
     static T* Find() {
-        if (!instance) instance = kh::Scenes::FindComponent<T>();
-        if (!instance) kh::Log::Error(kh::Types().NameOf<T>() + "is nothing");
-        return instance.Get();
+        T* found = kh::Scenes::FindRemembered<T>();
+        if (!found) kh::Log::Error(kh::Types().NameOf<T>() + "is nothing");
+        return found;
     }
     // The same, for callers that cannot go on without it: when there is none, the
     // handler or step that asked stops here (the engine contains the throw).
@@ -41,7 +42,4 @@ protected:
         else kh::Destroy(*this);
         return false;
     }
-
-private:
-    static inline kh::Ref<T> instance;
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "desktop/DesktopServices.h"
 #include "engine/ContentPath.h"
 #include "engine/Engine.h"
 #include "engine/render/SoftwareCanvas.h"
@@ -95,7 +96,8 @@ TEST(ContentPath, TheLoaderRefusesScenesAndPicturesLinkedOut) {
     Tree t;
     t.Write("content/scenes/in.json", SceneWith("inner.svg"));
     t.Write("content/scenes/out.json", SceneWith("dir/secret.svg"));
-    kh::Engine engine{kh::EngineOptions{.contentDir = t.content.string()}};
+    kh::Engine engine{kh::EngineOptions{.contentDir = t.content.string()}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     EXPECT_EQ(engine.LoadScene("in").Message(), "");
     std::string error;
     EXPECT_NE(error = engine.LoadScene("out").Message(), "");
@@ -108,7 +110,8 @@ TEST(ContentPath, APictureLinkedOutAfterTheSceneLoadedIsNotDrawn) {
     Tree t;
     t.Write("content/pictures/swap.svg", kRed);
     t.Write("content/scenes/swap.json", SceneWith("swap.svg"));
-    kh::Engine engine{kh::EngineOptions{.contentDir = t.content.string()}};
+    kh::Engine engine{kh::EngineOptions{.contentDir = t.content.string()}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     ASSERT_TRUE(engine.LoadScene("swap"));
     fs::remove(t.content / "pictures/swap.svg");
     fs::create_symlink("../../outside/secret.svg", t.content / "pictures/swap.svg");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/DesktopServices.h"
 #include "tests/support/Game.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(EngineFrame, AThrowingInputEndsOnlyItselfAndIsLoggedOnce) {
 
 TEST(EngineFrame, TheEngineBeforeIsCurrentAgainWhenAFrameThrows) {
     test::Game first;
-    test::Game second;  // the newest engine is the current one
+    test::Game second;  // the newest game's scope is the innermost
     ASSERT_EQ(&kh::Engine::Current(), &*second);
 
     first->SetDrawHook([] { throw std::runtime_error("front end failed"); });
@@ -54,6 +55,19 @@ TEST(EngineFrame, TheEngineBeforeIsCurrentAgainWhenAFrameThrows) {
     first->SetDrawHook({});
     first.Frames(1);
     EXPECT_EQ(&kh::Engine::Current(), &*second);
+}
+
+TEST(EngineFrame, BuildingAnEngineMakesNoneCurrentAndScopesMustEndInOrder) {
+    kh::Engine a{kh::EngineOptions{}, kh::DesktopServices()};
+    kh::Engine b{kh::EngineOptions{}, kh::DesktopServices()};
+    EXPECT_FALSE(kh::Engine::HasCurrent());
+    auto* outer = new kh::CurrentEngine(a);
+    auto* inner = new kh::CurrentEngine(b);
+    EXPECT_EQ(&kh::Engine::Current(), &b);
+    EXPECT_THROW(delete outer, kh::ProgrammerError);
+    EXPECT_EQ(&kh::Engine::Current(), &b) << "the scope still open keeps its engine";
+    delete inner;
+    EXPECT_FALSE(kh::Engine::HasCurrent()) << "and puts back what was current before both";
 }
 
 TEST(EngineFrame, AProgrammerErrorStopsTheFrameFromEveryPhase) {

@@ -1,4 +1,4 @@
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ protected:
 
     std::unique_ptr<SqlitePrefStore> Open(const std::string& path, bool expectPersistent = true) {
         auto store = std::make_unique<SqlitePrefStore>(path, log_);
-        EXPECT_EQ(store->Open(), expectPersistent) << path;
+        EXPECT_EQ(static_cast<bool>(store->Open()), expectPersistent) << path;
         return store;
     }
     std::unique_ptr<SqlitePrefStore> Open() { return Open(path_); }

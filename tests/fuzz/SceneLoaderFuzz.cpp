@@ -6,13 +6,18 @@
 #include <string>
 
 #include "app/Boot.h"
+#include "desktop/DesktopServices.h"
 #include "tests/fuzz/SceneInput.h"
 
 namespace {
 
 kh::Engine& FuzzEngine() {
-    // Made once and kept for the whole run.
-    static kh::Engine* engine = kh::Boot({.contentDir = KEYHOLE_CONTENT_DIR}).engine.release();
+    // Made once and kept for the whole run, current for the whole of it.
+    static kh::Engine* engine = [] {
+        kh::Engine* e = kh::Boot({.contentDir = KEYHOLE_CONTENT_DIR}, kh::DesktopServices()).engine.release();
+        new kh::CurrentEngine(*e);
+        return e;
+    }();
     return *engine;
 }
 

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 #include "game/room/Moves.h"
 #include "game/room/Panels.h"
 #include "game/state/FlagManager.h"
@@ -155,6 +155,16 @@ TEST(Panels, EveryPageOfTheTableHasItsPlace) {
         EXPECT_EQ(engine->Types().Find(owner)->Handler("ITEM10_6"), nullptr) << owner;
         EXPECT_EQ(engine->Types().Find(owner)->Handler("ITEM7_4"), nullptr) << owner;
     }
+}
+
+TEST(SceneSingleton, TwoEnginesEachFindTheirOwn) {
+    test::Game first("screens", "room");
+    FlagManager* firsts = &FlagManager::Instance();
+    first.Flags()[5] = true;
+    test::Game second("screens", "room");
+    EXPECT_NE(&FlagManager::Instance(), firsts) << "the one remembered belongs to the first engine";
+    EXPECT_EQ(&FlagManager::Instance(), &second.Find<FlagManager>());
+    EXPECT_FALSE(FlagManager::Instance().flags[5]);
 }
 
 }  // namespace

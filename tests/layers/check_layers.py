@@ -47,9 +47,13 @@ LAYERS = [
     Layer("engine/render/", ("engine/", "platform/"), unless=("engine/sdl/", "engine/driver/")),
     Layer("engine/sdl/", ("engine/", "platform/"), unless=("engine/driver/",)),
     Layer("engine/driver/", ("engine/", "platform/"), unless=("engine/sdl/",)),
-    Layer("app/", ("app/", "engine/", "game/", "platform/")),
-    Layer("bench/", ("bench/", "app/", "engine/", "game/", "platform/")),
-    Layer("tools/", ("tools/", "app/", "engine/", "game/", "platform/")),
+    # The services a port supplies sit above the core: the core names none of them.
+    Layer("adsim/", ("adsim/", "engine/", "platform/"), unless=("engine/render/", "engine/sdl/", "engine/driver/")),
+    Layer("desktop/", ("desktop/", "adsim/", "engine/", "platform/"),
+          unless=("engine/render/", "engine/sdl/", "engine/driver/")),
+    Layer("app/", ("app/", "adsim/", "desktop/", "engine/", "game/", "platform/")),
+    Layer("bench/", ("bench/", "app/", "adsim/", "desktop/", "engine/", "game/", "platform/")),
+    Layer("tools/", ("tools/", "app/", "adsim/", "desktop/", "engine/", "game/", "platform/")),
 ]
 
 

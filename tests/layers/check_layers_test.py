@@ -33,6 +33,17 @@ CASES = [
     ("engine/render/Renderer.cpp", '#include "engine/driver/Driver.h"', False),
     ("engine/driver/Driver.cpp", '#include "engine/render/SoftwareCanvas.h"', True),
     ("engine/driver/Driver.cpp", '#include "tests/support/Game.h"', False),
+    ("engine/Engine.cpp", '#include "desktop/SqlitePrefStore.h"', False),
+    ("engine/Pointer.cpp", '#include "adsim/AdNetwork.h"', False),
+    ("engine/render/Renderer.cpp", '#include "adsim/AdNetwork.h"', False),
+    ("game/ads/AdmobHeader.cpp", '#include "adsim/AdNetwork.h"', False),
+    ("platform/Ads.h", '#include "desktop/DesktopServices.h"', False),
+    ("adsim/AdNetwork.cpp", '#include "engine/Engine.h"', True),
+    ("adsim/AdNetwork.cpp", '#include "desktop/SqlitePrefStore.h"', False),
+    ("adsim/AdNetwork.cpp", '#include "engine/render/Renderer.h"', False),
+    ("desktop/DesktopServices.cpp", '#include "adsim/AdNetwork.h"', True),
+    ("desktop/SqlitePrefStore.cpp", '#include "game/Game.h"', False),
+    ("app/main.cpp", '#include "desktop/DesktopServices.h"', True),
     ("bench/RoomFrameBench.cpp", '#include "game/Game.h"', True),
     ("bench/RoomFrameBench.cpp", '#include "tests/support/Game.h"', False),
     ("tools/explorer/Explorer.cpp", '#include "tests/support/Game.h"', False),
@@ -75,7 +86,7 @@ class LayerCheck(unittest.TestCase):
                                  capture_output=True, text=True)
         self.assertEqual(run.returncode, 1)
         self.assertEqual(run.stdout.splitlines(), [
-            'bench/Bench.cpp:1: bench/ may include only bench/, app/, engine/, game/, platform/, '
+            'bench/Bench.cpp:1: bench/ may include only bench/, app/, adsim/, desktop/, engine/, game/, platform/, '
             'not "tests/support/CountingAllocator.h"',
             'game/Game.cpp:1: game/ may include only game/, platform/, not "engine/Engine.h"',
         ])

@@ -26,9 +26,10 @@
 #include <vector>
 
 #include "app/Boot.h"
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/HitTest.h"
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 #include "game/Game.h"
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagManager.h"
@@ -101,6 +102,7 @@ public:
             o_.prefs = tempDir + "/prefs.sqlite3";
         }
         const int status = Play();
+        scope_.reset();
         engine_.reset();
         if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
         return status;
@@ -119,8 +121,10 @@ public:
 private:
     // A fresh app, as a player starting it again: first scene, same store file.
     bool Start() {
+        scope_.reset();
         engine_.reset();
-        engine_ = kh::Boot({.contentDir = o_.content}, {.prefsPath = o_.prefs}).engine;
+        engine_ = kh::Boot({.contentDir = o_.content}, kh::DesktopServices(o_.prefs)).engine;
+        scope_ = std::make_unique<kh::CurrentEngine>(*engine_);
         engine_->Host().SetOpener([this](const std::string&) { return ++urls_, true; });
         engine_->Host().SetNetworkOverride(online_);
         for (std::size_t k = 0; k < kKeepFirst.size(); ++k) keepFirst_[k] = engine_->Types().Find(kKeepFirst[k]);
@@ -402,6 +406,8 @@ private:
     std::vector<int> oneWay_;
     std::vector<std::string> scenes_;
     std::unique_ptr<kh::Engine> engine_;
+    // The running engine is current between its frames too.
+    std::unique_ptr<kh::CurrentEngine> scope_;
     static constexpr long kJumpEvery = 20000;
     long frame_ = 0;
     long nextJump_ = kJumpEvery;

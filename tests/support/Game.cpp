@@ -3,9 +3,8 @@
 #include <limits>
 
 #include "app/Boot.h"
+#include "desktop/DesktopServices.h"
 #include "game/Game.h"
-#include "game/ads/AdmobFooter.h"
-#include "game/ads/AdmobHeader.h"
 #include "game/audio/AudioManager.h"
 #include "game/state/FlagManager.h"
 #include "platform/Ui.h"
@@ -20,16 +19,14 @@ std::string Fixture(const std::string& name) {
 Game::Game(const std::string& fixture, const std::string& scene, float dt, GameSetup setup)
     : dt_(dt), unreadLogFails_(setup.unreadLogFails) {
     kh::Booted booted = kh::Boot({.contentDir = Fixture(fixture), .beforeLoad = std::move(setup.beforeLoad), .scene = scene},
-                                 {.prefsPath = std::move(setup.prefs)});
+                                 kh::DesktopServices(std::move(setup.prefs)));
     engine_ = std::move(booted.engine);
+    scope_ = std::make_unique<kh::CurrentEngine>(*engine_);
     automation_ = std::make_unique<kh::Automation>(*engine_, dt_);
     if (!scene.empty()) loaded_ = CheckLoad(booted.scene, scene);
 }
 
 Game::~Game() {
-    // The banner handles are program-wide: a game leaves none behind for the next.
-    AdmobHeader::bannerView = {};
-    AdmobFooter::bannerView = {};
     // What a test did not read may be a handler that threw or a step that failed.
     const auto unread = engine_->Log().TakeNew();
     if (unread.empty() || !unreadLogFails_) return;

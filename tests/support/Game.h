@@ -48,8 +48,8 @@ inline GameSetup BeforeLoad(std::function<void(kh::Engine&)> fn) {
     return s;
 }
 
-// One game at a time: the app-wide stores and banner handles are found
-// program-wide, as in the app, which runs one engine.
+// Its engine is current from construction to destruction, so that what a test does
+// between frames reaches it; games made one inside another's life nest.
 class Game {
 public:
     // A game on fixture content `fixture` with `scene` loaded; with no scene, only
@@ -129,6 +129,8 @@ private:
 
     std::unique_ptr<kh::Engine> engine_;
     std::unique_ptr<kh::Automation> automation_;
+    // The game is current for what the test does with it between frames.
+    std::unique_ptr<kh::CurrentEngine> scope_;
     float dt_;
     bool unreadLogFails_;
     bool loaded_ = false;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/Boot.h"
+#include "desktop/DesktopServices.h"
 #include "engine/DriverScript.h"
 #include "engine/Engine.h"
 #include "engine/driver/Automation.h"
@@ -84,16 +85,20 @@ private:
     FollowOptions o_;
     std::unique_ptr<kh::Engine> e_;
     std::unique_ptr<kh::Automation> automation_;
+    std::unique_ptr<kh::CurrentEngine> scope_;  // the player's engine is current between frames
     std::size_t baseCalls_ = 0, baseRoutines_ = 0;
     int taps_ = 0;
 };
 
 void Follower::Boot() {
+    scope_.reset();
     automation_.reset();
     e_.reset();
     // The room on its own first, to learn what it keeps pending while nothing happens.
-    kh::Booted booted = kh::Boot({.contentDir = o_.contentDir, .platform = kh::Platform::Android, .scene = "room1"});
+    kh::Booted booted =
+        kh::Boot({.contentDir = o_.contentDir, .platform = kh::Platform::Android, .scene = "room1"}, kh::DesktopServices());
     e_ = std::move(booted.engine);
+    scope_ = std::make_unique<kh::CurrentEngine>(*e_);
     automation_ = std::make_unique<kh::Automation>(*e_, o_.dt);
     if (!booted.scene) throw std::runtime_error(booted.scene.Message());
     for (int i = 0; i < static_cast<int>(4 / o_.dt); ++i) Frame();

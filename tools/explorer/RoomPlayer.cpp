@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "adsim/AdCommands.h"
 #include "app/Boot.h"
+#include "desktop/DesktopServices.h"
 #include "game/audio/AudioManager.h"
 #include "game/room/LumoboxAnswer.h"
 #include "game/state/FlagManager.h"
@@ -16,10 +18,13 @@ kh::Status RoomPlayer::Boot() {
     images_.clear();
     boxes_.clear();
     windows_.clear();
+    scope_.reset();
     automation_.reset();
     e_.reset();
-    kh::Booted booted = kh::Boot({.contentDir = o_.contentDir, .platform = kh::Platform::Android, .scene = o_.scene});
+    kh::Booted booted =
+        kh::Boot({.contentDir = o_.contentDir, .platform = kh::Platform::Android, .scene = o_.scene}, kh::DesktopServices());
     e_ = std::move(booted.engine);
+    scope_ = std::make_unique<kh::CurrentEngine>(*e_);
     automation_ = std::make_unique<kh::Automation>(*e_, o_.dt);
     if (!booted.scene) return booted.scene;
     Frame();
@@ -91,8 +96,8 @@ void RoomPlayer::Drain() {
     e_->Host().TakeUrls();
     if (auto* audio = kh::Scenes::FindComponent<AudioManager>()) audio->TakePlayed();
     for (auto& line : e_->Log().TakeNew()) logged_.insert(line);
-    if (e_->Ads().Screen().cover) {
-        e_->Ads().CloseShown();
+    if (kh::SimulatedAds(*e_).Screen().cover) {
+        kh::SimulatedAds(*e_).CloseShown();
         Frame();
     }
 }

@@ -73,6 +73,7 @@ private:
     Options o_;
     std::unique_ptr<kh::Engine> e_;
     std::unique_ptr<kh::Automation> automation_;
+    std::unique_ptr<kh::CurrentEngine> scope_;  // the player's engine is current between frames
     bool broken_ = true;  // the engine left the room: boot again before the next restore
     std::string leftTo_;
     std::size_t frames_ = 0;

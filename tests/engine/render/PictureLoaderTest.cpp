@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/render/PictureLoader.h"
 #include "engine/render/SoftwareCanvas.h"
@@ -264,7 +265,8 @@ TEST(PictureLoader, TheRendererKeepsALargePngAtTheSizeDrawn) {
     std::ofstream(dir / "scenes/s.json")
         << R"({"objects":[{"name":"P","size":[400,400],"components":[{"type":"Image","sprite":"big.png"}]}]})";
     {
-        kh::Engine engine{kh::EngineOptions{.contentDir = dir.string()}};
+        kh::Engine engine{kh::EngineOptions{.contentDir = dir.string()}, kh::DesktopServices()};
+        kh::CurrentEngine engineScope{engine};
         ASSERT_TRUE(engine.LoadScene("s"));
         engine.Frame(test::kFrameTime);
         kh::SoftwareCanvas canvas(540, 960, kh::RendererOptions{.contentDir = dir}, engine.Log());

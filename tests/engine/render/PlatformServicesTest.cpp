@@ -8,9 +8,10 @@
 #include <fstream>
 #include <thread>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
-#include "engine/NetworkProbe.h"
-#include "engine/UrlOpener.h"
+#include "desktop/NetworkProbe.h"
+#include "desktop/UrlOpener.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ TEST(UrlOpener, HandsTheUrlOverAsOneArgumentWithoutAShell) {
     std::ofstream(fake) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << out.string() << "\"\n";
     fs::permissions(fake, fs::perms::owner_all);
 
-    kh::Engine engine(kh::EngineOptions{});
+    kh::Engine engine(kh::EngineOptions{}, kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
     engine.Host().SetOpener([&](const std::string& url) { return kh::OpenWithProgram(fake.string(), url); });
     // A shell would background at &, run the substitution and pipe into tee.
     const std::string url = "https://example.com/a?b=1&c=$(id);x|tee${IFS}" + marker.string();
@@ -47,7 +49,8 @@ TEST(UrlOpener, HandsTheUrlOverAsOneArgumentWithoutAShell) {
 }
 
 TEST(UrlOpener, AMissingOpenerIsAnErrorLine) {
-    kh::Engine engine(kh::EngineOptions{});
+    kh::Engine engine(kh::EngineOptions{}, kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
     engine.Host().SetOpener([](const std::string& url) { return kh::OpenWithProgram("keyhole-no-such-opener", url); });
     EXPECT_FALSE(engine.Host().OpenURL("https://example.com/"));
     ASSERT_EQ(engine.Log().All().size(), 1u);
@@ -60,7 +63,8 @@ TEST(NetworkProbe, AnswersFromTheCacheAndRefreshesOnItsOwnThread) {
     for (int i = 0; i < 200 && probe.Probes() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(probe.Probes(), 3);
 
-    kh::Engine engine(kh::EngineOptions{});
+    kh::Engine engine(kh::EngineOptions{}, kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
     engine.Host().SetNetworkProbe([&probe] { return probe.Reachable(); });
     EXPECT_EQ(engine.Host().NetworkReachable(), probe.Reachable());
     engine.Host().SetNetworkOverride(false);  // the driver's `net off` still wins

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/driver/Driver.h"
 #include "engine/render/SoftwareCanvas.h"
@@ -39,8 +40,9 @@ void ExpectNear(std::uint32_t pixel, Rgba want, int tolerance, const char* where
 // one frame run (so set-ups and the GUI pass have happened).
 struct Scene {
     kh::Engine engine;
+    kh::CurrentEngine engineScope{engine};
     explicit Scene(const std::string& name, fs::path content = kFixtures)
-        : engine(kh::EngineOptions{.contentDir = content.string()}) {
+        : engine(kh::EngineOptions{.contentDir = content.string()}, kh::DesktopServices()) {
         HalfFade::Bind(engine.Types());
         Recorder::Bind(engine.Types());
         EXPECT_EQ(engine.LoadScene(name).Message(), "");

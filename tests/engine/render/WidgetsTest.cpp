@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "adsim/AdCommands.h"
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/render/SoftwareCanvas.h"
 #include "platform/Runtime.h"
@@ -24,7 +26,8 @@ struct Rgb {
 
 // At 540 x 960 a canvas point (x, y) lands on pixel ((x + 540) / 2, (960 - y) / 2).
 struct Widgets {
-    kh::Engine engine{kh::EngineOptions{.contentDir = kFixtures.string()}};
+    kh::Engine engine{kh::EngineOptions{.contentDir = kFixtures.string()}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     std::unique_ptr<kh::SoftwareCanvas> canvas;
 
     explicit Widgets(const std::string& scene) {
@@ -240,7 +243,7 @@ TEST(Widgets, DropdownListOpensWhereTheRoomIs) {
 TEST(Widgets, BannerStripAndCoverWithItsCloseControl) {
     Widgets w("button");
     auto* rec = kh::Scenes::FindComponent<Recorder>();
-    kh::AdNetwork& ads = w.engine.Ads();
+    kh::AdNetwork& ads = kh::SimulatedAds(w.engine);
     ads.SetLatency(0);
     auto banner = ads.CreateBanner("unit-b", kh::AdPosition::Bottom);
     banner->LoadAd({});

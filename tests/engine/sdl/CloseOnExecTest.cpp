@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/render/SoftwareCanvas.h"
 #include "engine/sdl/InputRecorder.h"
@@ -60,10 +61,9 @@ TEST(CloseOnExec, AChildInheritsNoFileOfTheGame) {
         auto recording = kh::OpenRecordingFile(recordingPath.string());
         ASSERT_TRUE(recording);
         kh::InputRecorder recorder(*recording, "--scene title");
-        kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_CONTENT_DIR,
-                                            .prefsPath = storePath.string(),
-                                            .screenWidth = 540,
-                                            .screenHeight = 960});
+        kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_CONTENT_DIR, .screenWidth = 540, .screenHeight = 960},
+                          kh::DesktopServices(storePath.string()));
+        kh::CurrentEngine engineScope{engine};
         game::RegisterTypes(engine.Types());
         ASSERT_EQ(engine.LoadScene("title").Message(), "");
         engine.Frame(1.0f / 60.0f);

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <thread>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/SilentAudio.h"
@@ -29,11 +30,12 @@ const std::string kContent = KEYHOLE_FIXTURES "/audio";
 
 // Music loops tune.wav (1 s) at 0.8, Effects plays tick.wav (0.1 s) once, Broken's clip is no WAV.
 struct Game {
-    kh::Engine engine{kh::EngineOptions{.contentDir = kContent}};
+    kh::Engine engine{kh::EngineOptions{.contentDir = kContent}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     kh::PausableAudio* audio = nullptr;
 
     Game() {
-        auto output = kh::MixerAudio::Open(kContent, engine.Log());
+        auto output = kh::MixerAudio::OpenOrSilent(kContent, engine.Log());
         audio = output.get();
         engine.SetAudioOutput(std::move(output));
         EXPECT_EQ(engine.LoadScene("audio").Message(), "");
@@ -199,8 +201,9 @@ TEST(Mixer, ClipsPastTheLimitsAreRefusedFromTheirHeader) {
     constexpr std::uint32_t kBig = 256u << 20;
     t.Write("huge.wav", Wav(22050, 1, 16, kBig), 44 + std::uintmax_t{kBig});
     t.Write("long.wav", Wav(8000, 1, 8, 8000 * 200, 1, 8000 * 200));  // 200 s in 1.6 MB
-    kh::Engine engine{kh::EngineOptions{.contentDir = kContent}};
-    auto output = kh::MixerAudio::Open(t.dir.string(), engine.Log());
+    kh::Engine engine{kh::EngineOptions{.contentDir = kContent}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
+    auto output = kh::MixerAudio::OpenOrSilent(t.dir.string(), engine.Log());
     auto& mixer = dynamic_cast<kh::MixerAudio&>(*output);
     ASSERT_TRUE(engine.LoadScene("audio"));
     const auto& source = *kh::Scenes::FindActive("Music")->GetComponent<kh::AudioSource>();
@@ -219,7 +222,8 @@ TEST(Silent, AClipLinkedOutOfTheSoundsFolderIsNotRead) {
     TempSounds t;
     t.Write("../outside.wav", Wav(8000, 1, 8, 800, 1, 800));
     std::filesystem::create_symlink("../outside.wav", t.dir / "sounds/linked.wav");
-    kh::Engine engine{kh::EngineOptions{.contentDir = kContent}};
+    kh::Engine engine{kh::EngineOptions{.contentDir = kContent}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     kh::SilentAudio audio((t.dir / "sounds").string(), engine.Log(), [] { return 0.0; });
     ASSERT_TRUE(engine.LoadScene("audio"));
     const auto& a = *kh::Scenes::FindActive("Effects")->GetComponent<kh::AudioSource>();
@@ -341,7 +345,8 @@ TEST(Silent, OpensSaysSoOnceAndEverythingWorks) {
 }
 
 TEST(Silent, AClipPlayedOnceLastsItsLengthAndWaitsWhilePaused) {
-    kh::Engine engine{kh::EngineOptions{.contentDir = kContent}};
+    kh::Engine engine{kh::EngineOptions{.contentDir = kContent}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     double now = 100;
     kh::SilentAudio audio(kContent + "/sounds", engine.Log(), [&now] { return now; });
     ASSERT_TRUE(engine.LoadScene("audio"));
@@ -376,7 +381,8 @@ TEST(Silent, TheLengthComesFromTheHeaderAndTheLimitsHold) {
     // 50 s declared over a hole: read whole, it would be 2.2 MB of zeros for nothing.
     t.Write("long.wav", Wav(22050, 1, 16, 22050 * 2 * 50), 44 + 22050 * 2 * 50);
     t.Write("huge.wav", Wav(22050, 1, 16, 256u << 20), 44 + (std::uintmax_t{256} << 20));
-    kh::Engine engine{kh::EngineOptions{.contentDir = kContent}};
+    kh::Engine engine{kh::EngineOptions{.contentDir = kContent}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     double now = 0;
     kh::SilentAudio audio((t.dir / "sounds").string(), engine.Log(), [&now] { return now; });
     ASSERT_TRUE(engine.LoadScene("audio"));

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/sdl/SdlWindow.h"
 #include "tests/support/FrameTime.h"
@@ -32,10 +33,11 @@ Ended SignalWindow(int sig, bool busy) {
     if (child == 0) {
         close(ready[0]);
         setenv("SDL_VIDEODRIVER", "dummy", 1);  // a window without a display
-        kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}};
-        std::string error;
-        auto window = kh::SdlWindow::Open(engine, kh::WindowOptions{}, error);
-        if (!window) _exit(90);
+        kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}, kh::DesktopServices()};
+        kh::CurrentEngine engineScope{engine};
+        auto opened = kh::SdlWindow::Open(engine, kh::WindowOptions{});
+        if (!opened) _exit(90);
+        auto window = std::move(opened).value();
         window->Step(test::kFrameTime);
         if (busy)
             engine.QueueInput([] {

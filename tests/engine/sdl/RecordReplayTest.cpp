@@ -9,8 +9,9 @@
 #include <sstream>
 
 #include "app/Boot.h"
+#include "desktop/DesktopServices.h"
+#include "desktop/SqlitePrefStore.h"
 #include "engine/Engine.h"
-#include "engine/SqlitePrefStore.h"
 #include "engine/driver/Driver.h"
 #include "engine/sdl/InputRecorder.h"
 #include "engine/sdl/SdlWindow.h"
@@ -43,10 +44,10 @@ std::string Bytes(const fs::path& p) {
 class WindowSession {
 public:
     WindowSession() : recorder_(script_, "--scene title --lang en --platform android --size 540x960") {
-        std::string error;
-        window_ = kh::SdlWindow::Open(
-            *engine_, kh::WindowOptions{.width = 540, .height = 960, .renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder_}, error);
-        if (!window_) return;
+        auto opened = kh::SdlWindow::Open(
+            *engine_, kh::WindowOptions{.width = 540, .height = 960, .renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder_});
+        if (!opened) return;
+        window_ = std::move(opened).value();
         recorder_.Start(engine_->Prefs());
         EXPECT_EQ(engine_->LoadScene("title").Message(), "");
     }
@@ -85,7 +86,8 @@ public:
 
 private:
 
-    std::unique_ptr<kh::Engine> engine_ = kh::Boot(ReplayOptions({})).engine;
+    std::unique_ptr<kh::Engine> engine_ = kh::Boot(ReplayOptions({}), kh::DesktopServices()).engine;
+    kh::CurrentEngine engineScope_{*engine_};
     std::ostringstream script_;
     kh::InputRecorder recorder_;
     std::unique_ptr<kh::SdlWindow> window_;
@@ -163,9 +165,10 @@ TEST(RecordReplay, ASessionInTheWindowReplaysHeadlessToTheSameState) {
     EXPECT_NE(script.find("drag "), std::string::npos) << script;
     EXPECT_EQ(script.rfind("#! --scene title --lang en --platform android --size 540x960\n", 0), 0u) << script;
 
-    kh::Booted booted = kh::Boot(ReplayOptions("title"));
+    kh::Booted booted = kh::Boot(ReplayOptions("title"), kh::DesktopServices());
     ASSERT_EQ(booted.scene.Message(), "");
     kh::Engine& replay = *booted.engine;
+    kh::CurrentEngine replayScope{replay};
     {
         std::ostringstream out, err;
         const auto driver = kh::BootDriver(replay, kh::InputRecorder::kFrameTime, out, err);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "adsim/AdCommands.h"
+#include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
 #include "engine/sdl/SdlWindow.h"
 #include "tests/engine/render/TestWidgets.h"
@@ -30,7 +32,8 @@ public:
 const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new OneDisplayConnection);
 
 struct Window {
-    kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}};
+    kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     std::unique_ptr<kh::SdlWindow> window;
     Recorder* recorder = nullptr;
     std::string error;  // why the window did not open
@@ -39,9 +42,12 @@ struct Window {
         Recorder::Bind(engine.Types());
         HalfFade::Bind(engine.Types());
         ValueLog::Bind(engine.Types());
-        window = kh::SdlWindow::Open(engine, kh::WindowOptions{.width = 540, .height = 960, .renderer = {.contentDir = engine.Options().contentDir}},
-                                     error);
-        if (!window) return;
+        auto opened = kh::SdlWindow::Open(engine, kh::WindowOptions{.width = 540, .height = 960, .renderer = {.contentDir = engine.Options().contentDir}});
+        if (!opened) {
+            error = opened.error().what;
+            return;
+        }
+        window = std::move(opened).value();
         EXPECT_EQ(engine.LoadScene(scene).Message(), "");
         recorder = kh::Scenes::FindComponent<Recorder>();
         Frames(3);
@@ -143,14 +149,14 @@ TEST(SdlWindow, TheDefaultSizeIsNineBySixteenWithinNinetyPercentOfTheUsableArea)
 
 // What a desktop reads off the window: its size, its class and its icon.
 TEST(SdlWindow, OpensFittedWithTheDesktopEntrysClassAndTheGamesIcon) {
-    kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}};
+    kh::Engine engine{kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}, kh::DesktopServices()};
+    kh::CurrentEngine engineScope{engine};
     Recorder::Bind(engine.Types());
     HalfFade::Bind(engine.Types());
     ValueLog::Bind(engine.Types());
-    std::string error;
-    auto window = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}},
-                                      error);
-    ASSERT_TRUE(window) << error;
+    auto opened = kh::SdlWindow::Open(engine, kh::WindowOptions{.renderer = {.contentDir = engine.Options().contentDir}});
+    ASSERT_TRUE(opened) << opened.Message();
+    auto window = std::move(opened).value();
     ASSERT_EQ(engine.LoadScene("button").Message(), "");
     ASSERT_TRUE(window->Step(test::kFrameTime));
     SDL_Rect usable{};
@@ -251,8 +257,8 @@ TEST(SdlWindow, DragsTheSliderScrollsTheListAndLetsTheAdCoverTakeTaps) {
     t.Frames(2);
     EXPECT_FALSE(t.engine.GetPointer().OpenList());
 
-    t.engine.Ads().SetLatency(0);
-    auto ad = t.engine.Ads().CreateInterstitial("unit");
+    kh::SimulatedAds(t.engine).SetLatency(0);
+    auto ad = kh::SimulatedAds(t.engine).CreateInterstitial("unit");
     ad->LoadAd({});
     t.Frames(1);
     ad->Show();
@@ -260,10 +266,10 @@ TEST(SdlWindow, DragsTheSliderScrollsTheListAndLetsTheAdCoverTakeTaps) {
     t.Click(270, 780);  // the switch, under the cover
     t.Frames(2);
     EXPECT_EQ(t.recorder->taps, 0);
-    EXPECT_TRUE(t.engine.Ads().Screen().cover);
+    EXPECT_TRUE(kh::SimulatedAds(t.engine).Screen().cover);
     t.Click(490, 50);  // the close control at the top right
     t.Frames(2);
-    EXPECT_FALSE(t.engine.Ads().Screen().cover);
+    EXPECT_FALSE(kh::SimulatedAds(t.engine).Screen().cover);
     t.Click(270, 780);
     t.Frames(2);
     EXPECT_EQ(t.recorder->taps, 1);
@@ -324,11 +330,12 @@ TEST(SdlWindow, ClosingTheWindowOrQuittingEndsTheLoop) {
 }
 
 TEST(SdlWindow, StopsAfterTheGivenNumberOfFrames) {
-    kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"});
-    std::string error;
-    auto w = kh::SdlWindow::Open(
-        engine, kh::WindowOptions{.width = 540, .height = 960, .frames = 5, .renderer = {.contentDir = engine.Options().contentDir}}, error);
-    ASSERT_TRUE(w) << error;
+    kh::Engine engine(kh::EngineOptions{.contentDir = KEYHOLE_FIXTURES "/render"}, kh::DesktopServices());
+    kh::CurrentEngine engineScope{engine};
+    auto opened = kh::SdlWindow::Open(
+        engine, kh::WindowOptions{.width = 540, .height = 960, .frames = 5, .renderer = {.contentDir = engine.Options().contentDir}});
+    ASSERT_TRUE(opened) << opened.Message();
+    auto w = std::move(opened).value();
     ASSERT_EQ(engine.LoadScene("picture").Message(), "");
     w->Run();
     EXPECT_EQ(w->Frames(), 5);

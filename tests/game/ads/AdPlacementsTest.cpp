@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "adsim/AdCommands.h"
 #include "game/Settings.h"
 #include "game/ads/AdMaioMovie.h"
 #include "game/ads/AdMovie.h"
@@ -45,9 +46,9 @@ protected:
     void Call(void (T::*handler)()) {
         h.Call([&] { (h.Find<T>().*handler)(); });
     }
-    std::vector<kh::AdEvent> Events() { return h.Engine().Ads().TakeEvents(); }
+    std::vector<kh::AdEvent> Events() { return kh::SimulatedAds(h.Engine()).TakeEvents(); }
     bool TopBannerVisible() {
-        auto s = h.Engine().Ads().Screen();
+        auto s = kh::SimulatedAds(h.Engine()).Screen();
         return std::any_of(s.banners.begin(), s.banners.end(),
                            [](auto& b) { return b.position == kh::AdPosition::Top && b.visible; });
     }
@@ -67,7 +68,7 @@ TEST(PlacementCases, EveryRequestCarriesTheNonPersonalisedExtraExactlyWhenAccept
         fresh.Load("ending");
         fresh.Frames(1);
         int loads = 0;
-        for (auto& e : fresh.Engine().Ads().TakeEvents()) {
+        for (auto& e : kh::SimulatedAds(fresh.Engine()).TakeEvents()) {
             if (e.op != "load") continue;
             ++loads;
             ASSERT_TRUE(e.extras.has_value());
@@ -95,11 +96,11 @@ TEST_F(Placements, BannersAreCreatedScreenWideAtTheirEdgeAndShowOnceFilled) {
 
 TEST(PlacementCases, BannersNeverFillWithFillOff) {
     test::Game dry{"consent_ads"};
-    dry.Engine().Ads().SetFill(false);
+    kh::SimulatedAds(dry.Engine()).SetFill(false);
     dry.Load("stores");
     dry.Load("ads");
     dry.Wait(3);
-    auto banners = dry.Engine().Ads().Screen().banners;
+    auto banners = kh::SimulatedAds(dry.Engine()).Screen().banners;
     EXPECT_EQ(banners.size(), 2u);
     for (auto& b : banners) EXPECT_FALSE(b.loaded);
 }
@@ -117,11 +118,11 @@ TEST_F(Placements, ReturnWithALoadedAdShowsItBehindTheCoverAndRequestsAnewWhenCl
     EXPECT_TRUE(Events().empty());
     h.Wait(0.1);
     EXPECT_EQ(Ops(Events()), Strings{"show interstitial"});
-    ASSERT_TRUE(h.Engine().Ads().Screen().cover);
+    ASSERT_TRUE(kh::SimulatedAds(h.Engine()).Screen().cover);
 
     // The close is delivered in the next frame's input phase, not from inside the SDK;
     // then the game comes back from behind the ad, with nothing loaded to show.
-    ASSERT_TRUE(h.Engine().Ads().CloseShown());
+    ASSERT_TRUE(kh::SimulatedAds(h.Engine()).CloseShown());
     EXPECT_TRUE(h.Obj("Cover").ActiveSelf());
     h.Frames(1);
     EXPECT_FALSE(h.Obj("Cover").ActiveSelf());
@@ -145,18 +146,18 @@ TEST(PlacementCases, ReturnWithoutAnAdToShowRequestsAnew) {
         if (c.videoFirst) {
             // The desktop: the video's close does not bring the game back by itself.
             fresh.Engine().Host().SetPlatform(kh::Platform::Desktop);
-            fresh.Engine().Ads().SetVideoReady(true);
+            kh::SimulatedAds(fresh.Engine()).SetVideoReady(true);
             fresh.Wait(0.6);  // the resume ad is loaded, and still not shown
             fresh.Call([&] { fresh.Find<AdMaioMovie>().MoviePlay(); });
             EXPECT_TRUE(fresh.Flags()[150]);
-            fresh.Call([&] { fresh.Engine().Ads().CloseShown(); });
+            fresh.Call([&] { kh::SimulatedAds(fresh.Engine()).CloseShown(); });
         }
-        fresh.Engine().Ads().TakeEvents();
+        kh::SimulatedAds(fresh.Engine()).TakeEvents();
         fresh.Call([&] { fresh.Engine().SetPaused(false); });
         fresh.Wait(0.2);
         EXPECT_FALSE(fresh.Obj("Cover").ActiveSelf());
         EXPECT_FALSE(fresh.Flags()[150]);
-        EXPECT_EQ(Ops(fresh.Engine().Ads().TakeEvents()),
+        EXPECT_EQ(Ops(kh::SimulatedAds(fresh.Engine()).TakeEvents()),
                   (Strings{"show banner bottom", "destroy interstitial", "create interstitial", "load interstitial"}));
     }
 }
@@ -185,14 +186,14 @@ TEST(PlacementCases, VideoHandlers) {
         fresh.Load("stores");
         fresh.Load("ads");
         fresh.Frames(1);
-        fresh.Engine().Ads().SetVideoReady(c.ready);
-        fresh.Engine().Ads().TakeEvents();
+        kh::SimulatedAds(fresh.Engine()).SetVideoReady(c.ready);
+        kh::SimulatedAds(fresh.Engine()).TakeEvents();
         fresh.Call([&] { c.play(fresh); });
         EXPECT_EQ(fresh.Flags()[150], c.setsFlag);
         Strings expected;
         if (c.hidesBanner) expected.push_back("hide banner bottom");
         if (c.ready) expected.push_back("show video");
-        EXPECT_EQ(Ops(fresh.Engine().Ads().TakeEvents()), expected);
+        EXPECT_EQ(Ops(kh::SimulatedAds(fresh.Engine()).TakeEvents()), expected);
     }
 }
 
@@ -205,9 +206,9 @@ TEST_F(Placements, EndingAdAppearsOverTheChangeToTheTitle) {
     EXPECT_EQ(Ops(Events()), (Strings{"hide banner top", "hide banner bottom"}));
     // A 0.3-second fade-out, then the title; the ad falls due as the title arrives.
     EXPECT_NEAR(h.SecondsUntilScene("title"), 0.3, 2 * test::kFrameTime);
-    while (h.Engine().Now() < tap + 0.3 + 1e-6 && !h.Engine().Ads().Screen().cover) h.Frames(1);
+    while (h.Engine().Now() < tap + 0.3 + 1e-6 && !kh::SimulatedAds(h.Engine()).Screen().cover) h.Frames(1);
     h.Frames(1);
-    auto screen = h.Engine().Ads().Screen();
+    auto screen = kh::SimulatedAds(h.Engine()).Screen();
     ASSERT_TRUE(screen.cover);
     EXPECT_EQ(screen.cover->first, "interstitial");
     EXPECT_EQ(h.Engine().CurrentScene(), "title");
@@ -216,7 +217,7 @@ TEST_F(Placements, EndingAdAppearsOverTheChangeToTheTitle) {
 }
 
 TEST_F(Placements, EndingWithoutALoadedAdFadesLongerAndShowsNone) {
-    h.Engine().Ads().SetFill(false);
+    kh::SimulatedAds(h.Engine()).SetFill(false);
     Enter("ending");
     h.Wait(0.6);
     Events();
@@ -225,7 +226,7 @@ TEST_F(Placements, EndingWithoutALoadedAdFadesLongerAndShowsNone) {
     EXPECT_NEAR(h.SecondsUntilScene("title"), 2.0, 2 * test::kFrameTime) << "a 2-second fade-out";
     h.Wait(1);
     EXPECT_TRUE(Events().empty());
-    EXPECT_FALSE(h.Engine().Ads().Screen().cover);
+    EXPECT_FALSE(kh::SimulatedAds(h.Engine()).Screen().cover);
 }
 
 TEST_F(Placements, ShowAfterHideIsAddressedToTheDestroyedBanner) {
@@ -241,7 +242,7 @@ TEST_F(Placements, ShowAfterHideIsAddressedToTheDestroyedBanner) {
     EXPECT_FALSE(TopBannerVisible());
 
     // A handle that never held a banner does nothing either.
-    AdmobFooter::bannerView = {};
+    AdmobFooter::bannerView = kh::BannerHandle();
     Call(&AdmobFooter::FooterShow);
     Call(&AdmobFooter::FooterHide);
     Call(&AdmobFooter::FooterDestroy);
@@ -276,7 +277,7 @@ TEST(AdNetwork, OnThePhoneAFullScreenAdSendsTheGameAwayUntilItCloses) {
         test::Game h{"consent_ads"};
         PauseLog::Bind(h.Engine().Types());
         h.Engine().Host().SetPlatform(c.platform);
-        h.Engine().Ads().SetVideoReady(true);
+        kh::SimulatedAds(h.Engine()).SetVideoReady(true);
         h.Load("stores");
         auto& log = h.Engine().GetWorld().AddComponent(h.Obj("FlagStore"), *h.Engine().Types().Find("PauseLog"));
         auto& heard = static_cast<PauseLog&>(log).heard;
@@ -291,25 +292,25 @@ TEST(AdNetwork, OnThePhoneAFullScreenAdSendsTheGameAwayUntilItCloses) {
         h.Call([&] { h.Engine().SetPaused(false); });
         EXPECT_EQ(heard, c.whileUp);
         heard.clear();
-        h.Call([&] { h.Engine().Ads().CloseShown(); });
+        h.Call([&] { kh::SimulatedAds(h.Engine()).CloseShown(); });
         EXPECT_EQ(heard, c.atClose);
     }
 }
 
 TEST(AdNetwork, AVideoClosedOnThePhoneBringsTheBannerAndANewRequestBack) {
     test::Game h{"consent_ads"};
-    h.Engine().Ads().SetVideoReady(true);
+    kh::SimulatedAds(h.Engine()).SetVideoReady(true);
     h.Load("stores");
     h.Load("ads");
     h.Wait(0.6);
     h.Call([&] { h.Find<AdMaioMovie>().MoviePlay(); });
     ASSERT_TRUE(h.Flags()[150]);
     h.Frames(1);
-    h.Engine().Ads().TakeEvents();
-    h.Call([&] { h.Engine().Ads().CloseShown(); });
+    kh::SimulatedAds(h.Engine()).TakeEvents();
+    h.Call([&] { kh::SimulatedAds(h.Engine()).CloseShown(); });
     EXPECT_FALSE(h.Flags()[150]);
     EXPECT_FALSE(h.Obj("Cover").ActiveSelf());
-    EXPECT_EQ(Ops(h.Engine().Ads().TakeEvents()), (Strings{"closed video", "show banner bottom", "destroy interstitial",
+    EXPECT_EQ(Ops(kh::SimulatedAds(h.Engine()).TakeEvents()), (Strings{"closed video", "show banner bottom", "destroy interstitial",
                                                   "create interstitial", "load interstitial"}));
 }
 
@@ -322,15 +323,15 @@ TEST(AdNetwork, AShownInterstitialDestroyedByANewRequestClosesFirst) {
     h.Wait(0.6);
     h.Call([&] { h.Engine().SetPaused(false); });
     h.Wait(0.2);
-    ASSERT_TRUE(h.Engine().Ads().Screen().cover);
+    ASSERT_TRUE(kh::SimulatedAds(h.Engine()).Screen().cover);
     ASSERT_TRUE(h.Obj("Cover").ActiveSelf());
-    h.Engine().Ads().TakeEvents();
+    kh::SimulatedAds(h.Engine()).TakeEvents();
     // Back again while it is up: nothing is loaded, so the request destroys the shown ad.
     h.Call([&] { h.Engine().SetPaused(false); });
     h.Frames(1);
-    EXPECT_FALSE(h.Engine().Ads().Screen().cover);
+    EXPECT_FALSE(kh::SimulatedAds(h.Engine()).Screen().cover);
     EXPECT_FALSE(h.Obj("Cover").ActiveSelf()) << "the cover went with its ad";
-    auto ops = Ops(h.Engine().Ads().TakeEvents());
+    auto ops = Ops(kh::SimulatedAds(h.Engine()).TakeEvents());
     ASSERT_GE(ops.size(), 3u);
     EXPECT_EQ((Strings{ops[0], ops[1], ops[2]}),
               (Strings{"show banner bottom", "closed interstitial", "destroy interstitial"}));
@@ -340,7 +341,7 @@ TEST(AdNetwork, ABannerStaysOnScreenUntilDestroyedWhenItsHandleIsReplaced) {
     test::Game h{"consent_ads"};
     h.Load("stores");
     h.Frames(1);
-    auto& ads = h.Engine().Ads();
+    auto& ads = kh::SimulatedAds(h.Engine());
     kh::BannerHandle handle = AdRequests::RequestBanner("unit", kh::AdPosition::Top, false);
     h.Wait(0.6);
     const int first = ads.Screen().banners.at(0).id;
@@ -370,14 +371,14 @@ TEST(AdNetwork, OfflineEveryRequestFailsAndNothingShows) {
     h.Load("ads");
     h.Wait(1);
     Strings answers;
-    for (auto& e : h.Engine().Ads().TakeEvents())
+    for (auto& e : kh::SimulatedAds(h.Engine()).TakeEvents())
         if (e.op == "loaded" || e.op == "failed") answers.push_back(e.op + " " + e.kind);
     EXPECT_EQ(answers, (Strings{"failed interstitial", "failed banner", "failed banner"}));
-    for (auto& b : h.Engine().Ads().Screen().banners) EXPECT_FALSE(b.visible);
+    for (auto& b : kh::SimulatedAds(h.Engine()).Screen().banners) EXPECT_FALSE(b.visible);
     h.Call([&] { h.Engine().SetPaused(false); });
     h.Wait(0.2);
     EXPECT_FALSE(h.Obj("Cover").ActiveSelf());
-    EXPECT_FALSE(h.Engine().Ads().Screen().cover);
+    EXPECT_FALSE(kh::SimulatedAds(h.Engine()).Screen().cover);
 
     // A request made offline fails even if the network is back before it is due;
     // the next one made online loads.
@@ -387,7 +388,7 @@ TEST(AdNetwork, OfflineEveryRequestFailsAndNothingShows) {
     h.Call([&] { h.Engine().SetPaused(false); });
     h.Wait(1);
     answers.clear();
-    for (auto& e : h.Engine().Ads().TakeEvents())
+    for (auto& e : kh::SimulatedAds(h.Engine()).TakeEvents())
         if (e.op == "loaded" || e.op == "failed") answers.push_back(e.op + " " + e.kind);
     EXPECT_EQ(answers, (Strings{"failed interstitial", "loaded interstitial"}));
 }
@@ -405,9 +406,9 @@ TEST(AdNetwork, AVideoIsReadyAFewSecondsAfterASceneStartsWhileOnline) {
     // A new scene starts the wait again; the tests' word stands over the service.
     h.Load("ads");
     EXPECT_FALSE(kh::VideoAds::IsReady());
-    h.Engine().Ads().SetVideoReady(true);
+    kh::SimulatedAds(h.Engine()).SetVideoReady(true);
     EXPECT_TRUE(kh::VideoAds::IsReady());
-    h.Engine().Ads().SetVideoReady(false);
+    kh::SimulatedAds(h.Engine()).SetVideoReady(false);
     h.Wait(5);
     EXPECT_FALSE(kh::VideoAds::IsReady());
 }
@@ -417,9 +418,9 @@ TEST(AdNetwork, AVideoShownIsFollowedByAnotherAFewSecondsAfterItCloses) {
     h.Load("stores");
     h.Wait(3.1);
     h.Call([] { kh::VideoAds::Show(); });
-    ASSERT_TRUE(h.Engine().Ads().Screen().cover);
+    ASSERT_TRUE(kh::SimulatedAds(h.Engine()).Screen().cover);
     EXPECT_FALSE(kh::VideoAds::IsReady()) << "one at a time";
-    h.Call([&] { h.Engine().Ads().CloseShown(); });
+    h.Call([&] { kh::SimulatedAds(h.Engine()).CloseShown(); });
     h.Wait(2.5);
     EXPECT_FALSE(kh::VideoAds::IsReady());
     h.Wait(0.6);
@@ -429,17 +430,17 @@ TEST(AdNetwork, AVideoShownIsFollowedByAnotherAFewSecondsAfterItCloses) {
 TEST(AdNetwork, StoresShorterThanThePlacementsAskReadFalseAndRefuseWrites) {
     // The scene gives one progress flag and no consent flag at all.
     test::Game h{"consent_ads"};
-    h.Engine().Ads().SetVideoReady(true);
+    kh::SimulatedAds(h.Engine()).SetVideoReady(true);
     h.Load("short_stores");
     h.Wait(0.6);
     h.Call([&] { h.Engine().SetPaused(false); });  // asks flags[150]: reads false, so the ad shows
     h.Wait(0.2);
-    EXPECT_TRUE(h.Engine().Ads().Screen().cover);
-    h.Call([&] { h.Engine().Ads().CloseShown(); });
+    EXPECT_TRUE(kh::SimulatedAds(h.Engine()).Screen().cover);
+    h.Call([&] { kh::SimulatedAds(h.Engine()).CloseShown(); });
     h.Call([&] { h.Find<AdMaioMovie>().MoviePlay(); });
-    h.Call([&] { h.Engine().Ads().CloseShown(); });
+    h.Call([&] { kh::SimulatedAds(h.Engine()).CloseShown(); });
     EXPECT_EQ(h.Flags(), std::vector<bool>{true});
-    for (auto& e : h.Engine().Ads().TakeEvents()) {
+    for (auto& e : kh::SimulatedAds(h.Engine()).TakeEvents()) {
         if (e.op == "load") {
             EXPECT_TRUE(e.extras->empty()) << "a missing consent flag reads false";
         }
@@ -453,7 +454,7 @@ TEST(AdNetwork, EventsPostedFromAnotherThreadRunOnTheEngineThread) {
     test::Game h{"consent_ads"};
     h.Load("stores");
     std::thread::id ranOn;
-    std::thread sdk([&] { h.Engine().Ads().Post([&] { ranOn = std::this_thread::get_id(); }); });
+    std::thread sdk([&] { kh::SimulatedAds(h.Engine()).Post([&] { ranOn = std::this_thread::get_id(); }); });
     sdk.join();
     EXPECT_EQ(ranOn, std::thread::id());
     h.Frames(1);

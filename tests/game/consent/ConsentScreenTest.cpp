@@ -6,7 +6,7 @@
 #include "game/Settings.h"
 #include "game/consent/gdprSystem.h"
 #include "game/scenes/FadeManager.h"
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 #include "platform/Countries.h"
 #include "platform/Ui.h"
 #include "game/ads/AdmobFooter.h"

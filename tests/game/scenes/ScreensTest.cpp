@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 #include "game/ads/AdmobFooter.h"
 #include "game/ads/AdmobHeader.h"
 #include "game/audio/AudioManager.h"
@@ -305,16 +305,16 @@ struct Banners {
         AdmobFooter::bannerView = kh::BannerHandle(bottom);
     }
     ~Banners() {
-        AdmobHeader::bannerView = {};
-        AdmobFooter::bannerView = {};
+        AdmobHeader::bannerView = kh::BannerHandle();
+        AdmobFooter::bannerView = kh::BannerHandle();
     }
     std::shared_ptr<CountingBanner> top = std::make_shared<CountingBanner>();
     std::shared_ptr<CountingBanner> bottom = std::make_shared<CountingBanner>();
 };
 
 TEST(Moves, LeavingTheRoomFadesHidesBannersAndStopsTheRoom) {
-    Banners banners;
     test::Game g("screens", "room", kDt);
+    Banners banners;  // the game keeps them: made once it runs
     g.Frame();
     FlagManager::Instance().flags[5] = true;
     g.Sounds();
@@ -337,8 +337,8 @@ TEST(Moves, EndingWithoutBannersStillLeaves) {
 }
 
 TEST(MoveEnd, OnTitleHidesBothBanners) {
-    Banners banners;
     test::Game g("screens", "ending", kDt);
+    Banners banners;  // the game keeps them: made once it runs
     g.Frame();
     g.Call([&] { g.Find<MoveEnd>().OnTitle(); });
     EXPECT_EQ(banners.top->hides, 1);

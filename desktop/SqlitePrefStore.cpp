@@ -1,4 +1,4 @@
-#include "engine/SqlitePrefStore.h"
+#include "desktop/SqlitePrefStore.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -164,10 +164,13 @@ SqlitePrefStore::SqlitePrefStore(std::string path, ErrorLog& log) : path_(std::m
 
 SqlitePrefStore::~SqlitePrefStore() = default;
 
-bool SqlitePrefStore::Open() {
-    if (opened_) return db_ != nullptr;
-    opened_ = true;
-    return OpenNow(kBusyMillis);
+Status SqlitePrefStore::Open() {
+    if (!opened_) {
+        opened_ = true;
+        OpenNow(kBusyMillis);
+    }
+    if (db_) return {};
+    return Error{"prefs: " + path_, unavailable_};
 }
 
 bool SqlitePrefStore::OpenNow(int busyMillis) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Services.h"
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "platform/Result.h"
@@ -23,7 +24,7 @@ struct sqlite3_stmt;
 
 namespace kh {
 
-class SqlitePrefStore final : public PrefStore {
+class SqlitePrefStore final : public SaveStore {
 public:
     // `path` is a database file, or ":memory:" for a store that lives only as long as
     // this object (its commits succeed; nothing reaches a disk). Nothing is opened here.
@@ -37,17 +38,17 @@ public:
     // be read but not written (a read-only file or folder) is loaded, and said once to
     // refuse saves. One that another program holds locked is asked for again at later
     // commits, and loaded once it is free. When even a fresh store cannot be opened,
-    // logs once. In each of these cases Open() returns false: the store works from
-    // memory so the game keeps running, and every Flush() reports the failed save.
-    // Call once, before anything else; later calls just repeat the answer.
-    bool Open();
+    // logs once. In each of these cases Open() answers with an error saying why: the
+    // store works from memory so the game keeps running, and every Flush() reports the
+    // failed save. Call once, before anything else; later calls just repeat the answer.
+    Status Open() override;
 
     // Commits the buffered writes, if any, in one transaction; the engine calls it at
     // the end of every frame. A failure keeps them buffered for the next call and is
     // logged only when it starts, not every frame.
-    void CommitPending();
+    void CommitPending() override;
     // Writes not yet committed.
-    std::size_t PendingCount() const { return pending_.size(); }
+    std::size_t PendingCount() const override { return pending_.size(); }
 
     std::int64_t GetInt(std::string_view key, std::int64_t defaultValue) const override;
     bool HasKey(std::string_view key) const override;

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Overlay.h"
+#include "engine/Services.h"
 #include "platform/Ads.h"
 
 namespace kh {
@@ -41,17 +43,19 @@ struct AdScreen {
     std::optional<std::pair<std::string, int>> cover;
 };
 
-class AdNetwork {
+// Also the overlay of what it shows: its banner strips take the presses on them,
+// its cover every press, the back key and the app while it is up.
+class AdNetwork final : public AdService, public Overlay {
 public:
     AdNetwork();
     ~AdNetwork();
     AdNetwork(const AdNetwork&) = delete;
     AdNetwork& operator=(const AdNetwork&) = delete;
 
-    std::shared_ptr<BannerView> CreateBanner(std::string_view unitId, AdPosition position);
-    std::shared_ptr<InterstitialAd> CreateInterstitial(std::string_view unitId);
-    bool VideoReady() const;
-    void ShowVideo();
+    std::shared_ptr<BannerView> CreateBanner(std::string_view unitId, AdPosition position) override;
+    std::shared_ptr<InterstitialAd> CreateInterstitial(std::string_view unitId) override;
+    bool VideoReady() const override;
+    void ShowVideo() override;
 
     // Settings of the simulation; they apply to requests made afterwards. A video
     // ready set on or off stays so, whatever the network and the clock.
@@ -59,7 +63,7 @@ public:
     void SetLatency(double seconds);
     void SetVideoReady(bool ready);
     // A scene was loaded: the video service starts fetching one.
-    void SceneStarted(double now);
+    void SceneStarted(double now) override;
 
     // The player closes the interstitial or video on top; false when none covers
     // the screen. The closed event, then the game's return from the background,
@@ -67,23 +71,34 @@ public:
     bool CloseShown();
     // A full-screen ad holds the game in the background: the player's own trips
     // away and back are the ad's, not the game's.
-    bool HoldsApp() const;
+    bool HoldsApp() const override;
     // The input phase: fills requests that are due, then delivers queued events.
-    void Pump(double now);
+    void Pump(double now) override;
     // The game time at which the network next has something to deliver (a request
     // answered, the video ready); the last Pump's time when events wait, infinity
     // when nothing is under way.
-    double NextDue() const;
+    double NextDue() const override;
     // Safe from any thread: an event of the SDK for the engine's thread.
     void Post(std::function<void()> event);
 
     AdScreen Screen() const;
     std::vector<AdEvent> TakeEvents();
 
+    Overlay* AsOverlay() override { return this; }
+    bool TakesPress(Vec2 at) const override;
+    void Press(Vec2 at) override;
+    void Release(Vec2 at, bool tap) override;
+    bool Back() override { return CloseShown(); }
+    bool Shuts() const override;
+    void AddTapTargets(std::vector<TapTarget>& out) const override;
+    void Draw(OverlayCanvas& canvas) const override;
+    std::uint64_t Hash() const override;
+
     struct State;
 
 private:
     std::shared_ptr<State> state_;
+    bool pressedCover_ = false;
 };
 
 }  // namespace kh

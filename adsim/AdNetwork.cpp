@@ -1,11 +1,10 @@
-#include "engine/AdNetwork.h"
+#include "adsim/AdNetwork.h"
 
 #include <algorithm>
 #include <deque>
 #include <limits>
 
 #include "engine/Engine.h"
-#include "platform/VideoAds.h"
 
 namespace kh {
 
@@ -363,25 +362,5 @@ AdScreen AdNetwork::Screen() const {
 std::vector<AdEvent> AdNetwork::TakeEvents() {
     return std::exchange(state_->events, {});
 }
-
-// ---- the platform facade, served by the current engine ----
-
-namespace Ads {
-std::shared_ptr<BannerView> CreateBanner(std::string_view unitId, AdSize, AdPosition position) {
-    return Engine::Current().Ads().CreateBanner(unitId, position);
-}
-std::shared_ptr<InterstitialAd> CreateInterstitial(std::string_view unitId) {
-    return Engine::Current().Ads().CreateInterstitial(unitId);
-}
-}  // namespace Ads
-
-namespace VideoAds {
-bool IsReady() {
-    return Engine::Current().Ads().VideoReady();
-}
-void Show() {
-    Engine::Current().Ads().ShowVideo();
-}
-}  // namespace VideoAds
 
 }  // namespace kh

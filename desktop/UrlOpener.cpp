@@ -1,4 +1,4 @@
-#include "engine/UrlOpener.h"
+#include "desktop/UrlOpener.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,4 +1,4 @@
-#include "engine/NetworkProbe.h"
+#include "desktop/NetworkProbe.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
