@@ -385,10 +385,10 @@ view(79, "The coat rack: an old coat", "always", close(lambda: put("coatrack", 3
       hs("v079_hat", 440, 140, 200, 170, stage(80), what="the top of the rack"), back(79, 1)])
 view(99, "In the coat's pocket: a torn, faded ticket stub", "always", close(lambda: put("ticket", 240, 500, 600, 360), chevron), [back(99, 79)])
 view(80, "The top of the coat rack", "always", close(lambda: P.circle(540, 500, 140, C["brass"]) + rect(480, 640, 120, 800, C["wood2"]), chevron), [back(80, 79)])
-view(97, "The light switch (the bulb is dead)", "always", close(lambda: put("switch", 340, 320, 400, 640), chevron), [back(97, 1)])
+view(97, "The light switch", "always", close(lambda: put("switch", 340, 320, 400, 640), chevron), [back(97, 1)])
 view(82, "The ceiling above the door", "always", lambda: put("ceiling", 0, 0) + chevron(),
      [hs("v082_bulb", 440, 800, 200, 180, stage(114), what="the ceiling light"), back(82, 1)])
-view(114, "The ceiling light: its bulb is burnt out", "always",
+view(114, "The ceiling lamp", "always",
      close(lambda: P.line(540, 0, 540, 400, C["dark"], 16) + P.ellipse(540, 560, 300, 170, C["cream2"]) + P.circle(540, 700, 90, C["metal2"]), chevron),
      [back(114, 82)])
 view(96, "The floor by the door: a doormat", "always",
