@@ -108,7 +108,8 @@ LOOKS = {
     21: ("Through the peephole: a dark landing, nobody there.", "のぞき穴の向こうは暗い踊り場。誰もいない。", "구멍 너머는 어두운 층계참. 아무도 없다."),
     22: ("A plain door hinge.", "ただの扉の蝶番だ。", "평범한 문 경첩이다."),
     23: ("Just a pillow.", "ただの枕だ。", "그냥 베개다."),
-    24: ("Box 2 is empty now.", "箱2はもう空だ。", "상자 2는 이제 비었다."),
+    24: ("Box 2 held only its spring: it lifted the bedding off the slats.", "箱2の中はばねだけ。寝具を持ち上げたのはこれだ。",
+         "상자 2에는 용수철뿐이다. 침구를 들어 올린 것이 이것이다."),
     25: ("A sketch: the door's lock under a screwed cover, and a screwdriver.", "扉の錠とねじ留めのカバー、ドライバーの絵だ。",
          "나사로 고정된 덮개 아래 문 자물쇠와 드라이버 그림이다."),
     41: ("Only dust under the doormat.", "玄関マットの下はほこりだけ。", "현관 매트 밑에는 먼지뿐이다."),
@@ -130,9 +131,9 @@ LOOKS = {
     90: ("A sleep mask in the drawer.", "引き出しにはアイマスク。", "서랍에는 수면 안대가 있다."),
     94: ("A bar of soap in its dish.", "石けん皿に石けんがある。", "비누 받침에 비누가 있다."),
     95: ("The tap is dry.", "蛇口から水は出ない。", "수도꼭지는 말라 있다."),
-    97: ("The switch clicks, but the bulb is dead.", "スイッチは入るが、電球が切れている。", "스위치는 딸깍하지만 전구가 나갔다."),
-    98: ("A nameplate with five empty tiles.", "空欄が五つの表札。", "빈칸 다섯 개인 문패다."),
-    99: ("A ticket stub in the pocket.", "ポケットに切符の半券がある。", "주머니에 표 조각이 있다."),
+    97: ("The switch clicks: nothing else happens.", "スイッチがカチッと鳴るだけだ。", "스위치가 딸깍할 뿐이다."),
+    98: ("An old brass nameplate, worn smooth.", "すり減って何も読めない真ちゅうの表札。", "닳아서 아무것도 읽을 수 없는 놋쇠 문패다."),
+    99: ("An old ticket stub, its print faded away.", "印刷の消えた古い切符の半券。", "인쇄가 바랜 낡은 표 조각이다."),
     103: ("A cactus on the window sill.", "窓辺にサボテン。", "창턱에 선인장이 있다."),
     104: ("Rooftops under the moon.", "月の下に屋根が並ぶ。", "달 아래 지붕들이 보인다."),
     106: ("Only a draught strip at the bottom of the door.", "扉の下にはすきま風よけがあるだけ。", "문 아래에는 틈막이뿐이다."),
@@ -142,7 +143,7 @@ LOOKS = {
     111: ("Just the poster's painted sun.", "ポスターに描かれた太陽だ。", "포스터에 그려진 해다."),
     112: ("Only clothes.", "服があるだけ。", "옷뿐이다."),
     113: ("A pair of shoes.", "靴が一足。", "신발 한 켤레다."),
-    114: ("The ceiling light's bulb is burnt out.", "天井の電球は切れている。", "천장 전구가 나갔다."),
+    114: ("Just the ceiling lamp: nothing up here.", "ただの天井の照明だ。何もない。", "그냥 천장 조명이다. 아무것도 없다."),
     115: ("Only the bare ceiling above the window.", "窓の上はただの天井だ。", "창문 위는 그냥 천장이다."),
     116: ("A ceiling fan, standing still.", "天井の扇風機は止まっている。", "천장 선풍기가 멈춰 있다."),
     117: ("A spider in the corner of the ceiling.", "天井の隅にクモがいる。", "천장 구석에 거미가 있다."),
@@ -153,7 +154,22 @@ LOOKS = {
 # Said once when a spot's tap works: what the player got.
 FIRST = {
     "v057_dark": ("The beam lights up digits scratched on the floor.", "光の中に、床に刻まれた数字が浮かぶ。", "불빛 속에 바닥에 새겨진 숫자가 보인다."),
+    "v065_glass": ("The cloth wipes the fog away: tap the glass to look closer.", "布で曇りがとれた。鏡をよく見てみよう。",
+                   "천으로 김을 닦아 냈다. 거울을 자세히 보자."),
+    "v039_lid": ("The fuse clicks in: power hums down the cable to box 4.", "ヒューズがはまった。ケーブルを通って箱4に電気が流れる。",
+                 "퓨즈가 딸깍 들어갔다. 케이블을 따라 상자 4에 전기가 흐른다."),
+    "Box2Answer": ("Box 2's spring lifts the bedding off the bed: something is painted on the slats.",
+                   "箱2のばねが寝具を持ち上げた。すのこに何か書いてある。",
+                   "상자 2의 용수철이 침구를 들어 올렸다. 널빤지에 무언가 칠해져 있다."),
+    "p10_3_compartment": ("Both batteries click into the flashlight.", "電池が2本とも懐中電灯に収まった。",
+                          "건전지 두 개가 손전등에 딸깍 들어갔다."),
+    "p10_1_switch": ("The flashlight shines.", "懐中電灯が点いた。", "손전등이 켜졌다."),
 }
+# Said the first time each box's keypad opens: the wheels count both ways, and
+# nothing on the wheel itself shows that a tap on it counts up.
+WHEELS = ("Tap a wheel to count up, the button under it to count down.", "ダイヤルを押すと数が増え、下のボタンで減る。",
+          "다이얼을 누르면 숫자가 올라가고, 아래 버튼으로 내려간다.")
+FIRST.update({name: WHEELS for name in ("v013_box1", "v007_box2", "v003_box3", "v001_box4")})
 NOTHING_TO_LIGHT = ("Nothing here to light.", "ここには照らすものがない。", "여기에는 비출 것이 없다.")
 
 FLAG_COUNT = 256

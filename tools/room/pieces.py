@@ -692,8 +692,9 @@ def _peephole():
 
 @piece("nameplate", 300, 120)
 def _nameplate():
+    # Worn smooth: nothing on it to read, so nobody counts tiles on it.
     return rect(0, 0, 300, 120, C["brass"], rx=14) + rect(20, 20, 260, 80, C["brass2"], rx=10) + \
-        "".join(rect(40 + i * 46, 45, 30, 30, C["gold"], rx=6) for i in range(5))
+        circle(36, 60, 7, C["metal2"]) + circle(264, 60, 7, C["metal2"])
 
 
 @piece("records", 400, 200)
@@ -704,7 +705,7 @@ def _records():
 @piece("ticket", 200, 120)
 def _ticket():
     return rect(0, 0, 200, 120, C["gold"], rx=8) + "".join(circle(0, y, 10, C["wall2"]) for y in (30, 60, 90)) + \
-        circle(110, 60, 34, C["red2"]) + circle(110, 60, 22, C["gold"]) + circle(110, 60, 10, C["red2"])
+        rect(150, 0, 50, 120, C["brass2"], op=0.5)
 
 
 @piece("shoes", 300, 120)
@@ -748,7 +749,7 @@ def _fan():
 
 @piece("spider", 160, 160)
 def _spider():
-    legs = "".join(line(80, 80, 80 + dx, 80 + dy, C["dark"], 5) for dx, dy in ((-60, -30), (-70, 10), (-60, 50), (60, -30), (70, 10), (60, 50)))
+    legs = "".join(line(80, 80, 80 + dx, 80 + dy, C["dark"], 5) for dx, dy in ((-60, -40), (-72, -5), (-70, 25), (-55, 60), (60, -40), (72, -5), (70, 25), (55, 60)))
     return line(80, 0, 80, 60, C["cream2"], 2) + legs + circle(80, 80, 24, C["dark"])
 
 
@@ -760,7 +761,9 @@ def _suitcase():
 
 @piece("dust", 400, 120)
 def _dust():
-    return "".join(ellipse(40 + i * 70, 60 + (i % 2) * 20, 30, 14, C["cream2"], op=0.35) for i in range(5))
+    # Loose specks, not a row of marks a player would read as a clue.
+    specks = ((30, 70), (75, 40), (120, 88), (170, 55), (215, 96), (260, 30), (300, 75), (350, 50), (380, 95), (95, 100))
+    return "".join(circle(x, y, 5, C["cream2"], op=0.3) for x, y in specks)
 
 
 @piece("keyhook", 200, 160)

@@ -322,7 +322,7 @@ view(51, "The door stands open", "after the key has turned (Idou15lumo)",
 
 view(21, "Through the peephole", "always", close(lambda: put("peephole", 140, 320, 800, 800), chevron), [back(21, 50)])
 view(22, "A door hinge", "always", close(lambda: put("hinge", 390, 160, 300, 1000), chevron), [back(22, 50)])
-view(98, "The nameplate: five empty tiles", "always", close(lambda: put("nameplate", 140, 520, 800, 320), chevron), [back(98, 50)])
+view(98, "The nameplate, worn smooth", "always", close(lambda: put("nameplate", 140, 520, 800, 320), chevron), [back(98, 50)])
 view(106, "The bottom of the door: a draught strip", "always",
      close(lambda: rect(0, 0, W, 900, C["wood"]) + rect(0, 860, W, 60, C["dark"]) + put("dust", 300, 1000, 480, 140), chevron, floor=C["floor"]),
      [back(106, 50)])
@@ -338,7 +338,8 @@ def lock_view(cover, key=False):
             body += rect(330, 340, 420, 620, C["dark"], rx=24) + P.circle(540, 600, 60, C["black"]) + rect(520, 600, 40, 170, C["black"])
             body += "".join(P.circle(x, y, 16, C["metal2"]) for x in (380, 700) for y in (390, 910))
             if key:
-                body += put("key", 380, 540, 480, 200, rot=90)
+                # Its bit in the slot, the bow standing out above it.
+                body += put("key", 300, 370, 480, 200, rot=90)
         return body + chevron()
     return draw
 
@@ -382,12 +383,12 @@ for n, state, item, when in ((74, "closed", None, "before the screwdriver is tak
 view(79, "The coat rack: an old coat", "always", close(lambda: put("coatrack", 340, 100, 400, 1400), chevron),
      [hs("v079_pocket", 345, 680, 145, 135, stage(99), what="the coat's pocket"),
       hs("v079_hat", 440, 140, 200, 170, stage(80), what="the top of the rack"), back(79, 1)])
-view(99, "In the coat's pocket: a ticket stub", "always", close(lambda: put("ticket", 240, 500, 600, 360), chevron), [back(99, 79)])
+view(99, "In the coat's pocket: a torn, faded ticket stub", "always", close(lambda: put("ticket", 240, 500, 600, 360), chevron), [back(99, 79)])
 view(80, "The top of the coat rack", "always", close(lambda: P.circle(540, 500, 140, C["brass"]) + rect(480, 640, 120, 800, C["wood2"]), chevron), [back(80, 79)])
-view(97, "The light switch (the bulb is dead)", "always", close(lambda: put("switch", 340, 320, 400, 640), chevron), [back(97, 1)])
+view(97, "The light switch", "always", close(lambda: put("switch", 340, 320, 400, 640), chevron), [back(97, 1)])
 view(82, "The ceiling above the door", "always", lambda: put("ceiling", 0, 0) + chevron(),
      [hs("v082_bulb", 440, 800, 200, 180, stage(114), what="the ceiling light"), back(82, 1)])
-view(114, "The ceiling light: its bulb is burnt out", "always",
+view(114, "The ceiling lamp", "always",
      close(lambda: P.line(540, 0, 540, 400, C["dark"], 16) + P.ellipse(540, 560, 300, 170, C["cream2"]) + P.circle(540, 700, 90, C["metal2"]), chevron),
      [back(114, 82)])
 view(96, "The floor by the door: a doormat", "always",

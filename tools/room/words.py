@@ -29,19 +29,22 @@ HOWTO = (
     "the arrows at the sides to turn.\n\n"
     "Tap an item in the bar to select it (a gold frame shows), then tap the spot "
     "where it belongs. Tap the magnifier to look at the selected item; "
-    "the arrows turn it, the cross closes it.\n\n"
+    "the arrows turn it, the cross closes it. To use one item on another, "
+    "select it and tap the other's part in that view.\n\n"
     "Each box opens with four digits. Save from the menu."
 )
 HOWTO_JA = (
     "気になる場所をタップすると近づけます。下の矢印で戻り、左右の矢印で向きを変えます。\n\n"
     "アイテム欄のアイテムをタップすると選択され（金の枠）、使いたい場所をタップすると使えます。"
-    "虫めがねで選んだアイテムを調べ、矢印で回し、×で閉じます。\n\n"
+    "虫めがねで選んだアイテムを調べ、矢印で回し、×で閉じます。"
+    "アイテム同士を組み合わせるには、調べている画面で別のアイテムを選び、その部分をタップします。\n\n"
     "箱は四桁の数字で開きます。メニューからセーブできます。"
 )
 HOWTO_KO = (
     "궁금한 곳을 탭하면 가까이 볼 수 있습니다. 아래 화살표로 물러나고, 양옆 화살표로 방향을 바꿉니다.\n\n"
     "아이템 칸의 아이템을 탭하면 선택되고(금색 테두리), 쓸 곳을 탭하면 사용됩니다. "
-    "돋보기로 선택한 아이템을 살피고, 화살표로 돌리고, ×로 닫습니다.\n\n"
+    "돋보기로 선택한 아이템을 살피고, 화살표로 돌리고, ×로 닫습니다. "
+    "아이템끼리 합치려면 살펴보는 화면에서 다른 아이템을 선택하고 그 부분을 탭합니다.\n\n"
     "상자는 네 자리 숫자로 열립니다. 메뉴에서 저장하세요."
 )
 
