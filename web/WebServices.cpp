@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "adsim/AdNetwork.h"
+#include "desktop/SqlitePrefStore.h"
+#include "web/WebSaves.h"
+
 namespace kh::web {
 
 namespace {
@@ -68,5 +72,12 @@ void ListenToPage() { js_listen(); }
 void ShowEnded() { js_ended(); }
 
 void ShowStopped(const std::string& why) { js_stopped(why.c_str()); }
+
+kh::Services PageServices() {
+    kh::Services s;
+    s.store = [](ErrorLog& log) { return std::make_unique<SqlitePrefStore>(kStorePath, log); };
+    s.ads = [](ErrorLog&) { return std::make_unique<AdNetwork>(); };
+    return s;
+}
 
 }  // namespace kh::web

@@ -14,8 +14,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/Boot.h"
 #include "engine/Engine.h"
-#include "engine/headless/Driver.h"
+#include "engine/driver/Driver.h"
 #include "engine/sdl/SilentAudio.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
@@ -29,6 +30,9 @@ constexpr double kFrame = 1.0 / 60.0;
 // The running game; made once and kept for the life of the page.
 struct WebGame {
     std::unique_ptr<kh::Engine> engine;
+    // The page runs one game: it is the current engine for every callback the
+    // browser makes into it, for the life of the page.
+    std::unique_ptr<kh::CurrentEngine> current;
     std::unique_ptr<kh::SdlWindow> window;
     std::ostringstream driverOut, driverErr;
     std::unique_ptr<kh::Driver> driver;
@@ -207,16 +211,17 @@ EMSCRIPTEN_KEEPALIVE const char* keyhole_run(const char* line) {
 
 int main() {
     auto g = std::make_unique<WebGame>();
-    kh::EngineOptions e;
-    e.contentDir = "/content";
-    e.prefsPath = kh::web::kStorePath;
-    e.echoLog = true;
-    g->engine = std::make_unique<kh::Engine>(e);
+    kh::BootOptions boot;
+    boot.contentDir = "/content";
+    boot.echoLog = true;
+    if (std::string lang = kh::web::FirstLanguage(); !lang.empty()) boot.language = std::move(lang);
+    // The first scene is built once the audio output is there, so every source plays on it.
+    kh::Booted booted = kh::Boot(boot, kh::web::PageServices());
+    g->engine = std::move(booted.engine);
     kh::Engine& engine = *g->engine;
-    if (const std::string lang = kh::web::FirstLanguage(); !lang.empty()) engine.Host().SetLanguageCode(lang);
+    g->current = std::make_unique<kh::CurrentEngine>(engine);
     engine.Host().SetNetworkProbe(kh::web::NetworkReachable);
     engine.Host().SetOpener(kh::web::OpenUrl);
-    game::RegisterTypes(engine.Types());
 
     // SDL's own high-density path leaves its software framebuffer at CSS size; the
     // window is made at the screen's pixel size instead, and the page then stretches
@@ -229,24 +234,23 @@ int main() {
     w.width = pixelW;
     w.height = pixelH;
     w.backend = "software";
-    w.renderer.contentDir = e.contentDir;
-    std::string error;
-    g->window = kh::SdlWindow::Open(engine, w, error);
-    if (!g->window) {
-        std::fprintf(stderr, "keyhole: the canvas could not be opened: %s\n", error.c_str());
+    w.renderer.contentDir = boot.contentDir;
+    auto opened = kh::SdlWindow::Open(engine, w);
+    if (!opened) {
+        std::fprintf(stderr, "keyhole: the canvas could not be opened: %s\n", opened.error().what.c_str());
         return 1;
     }
+    g->window = std::move(opened).value();
     // The desktop's mixer is loaded with dlopen, which a page cannot do: until the
     // browser has its own output, clips keep their lengths and nothing is heard.
-    auto audio = std::make_unique<kh::SilentAudio>(e.contentDir + "/sounds", engine.Log());
+    auto audio = std::make_unique<kh::SilentAudio>(boot.contentDir + "/sounds", engine.Log());
     g->window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
     engine.SetAudioOutput(std::move(audio));
     if (const kh::Status started = engine.StartScene(engine.BuildScene(game::kFirstScene)); !started) {
         std::fprintf(stderr, "keyhole: %s\n", started.Message().c_str());
         return 2;
     }
-    g->driver = std::make_unique<kh::Driver>(engine, static_cast<float>(kFrame), g->driverOut, g->driverErr);
-    game::RegisterScriptExtensions(*g->driver);
+    g->driver = kh::BootDriver(engine, static_cast<float>(kFrame), g->driverOut, g->driverErr);
     running = g.release();
     FillViewport();
     kh::web::ListenToPage();
