@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "adsim/AdNetwork.h"
-#include "desktop/SqlitePrefStore.h"
+#include "app/Boot.h"
 #include "web/WebSaves.h"
 
 namespace kh::web {
@@ -73,11 +72,6 @@ void ShowEnded() { js_ended(); }
 
 void ShowStopped(const std::string& why) { js_stopped(why.c_str()); }
 
-kh::Services PageServices() {
-    kh::Services s;
-    s.store = [](ErrorLog& log) { return std::make_unique<SqlitePrefStore>(kStorePath, log); };
-    s.ads = [](ErrorLog&) { return std::make_unique<AdNetwork>(); };
-    return s;
-}
+kh::Services PageServices() { return kh::SqliteServices(kStorePath); }
 
 }  // namespace kh::web
