@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "adsim/AdCommands.h"
 #include "app/Boot.h"
 #include "engine/Engine.h"
 #include "engine/driver/Driver.h"
@@ -149,6 +151,51 @@ void PushWindowEvent(Uint8 event) {
     SDL_PushEvent(&e);
 }
 
+EM_JS(char*, js_script_text, (), {
+    const text = Module.keyholeScript;
+    if (typeof text !== "string") return 0;
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
+EM_JS(void, js_script_done, (int status, const char* out), {
+    Module.keyholeScriptDone = {status: status, output: UTF8ToString(out)};
+});
+
+// A driver script the page was given (?script=NAME.khs), or nothing.
+std::optional<std::string> ScriptText() {
+    char* text = js_script_text();
+    if (!text) return std::nullopt;
+    std::string script(text);
+    std::free(text);
+    return script;
+}
+
+// The options a script names on its first line ("#! --scene title --lang ja"), as
+// the headless game reads them; false, saying why, for any other.
+bool ApplyScriptOptions(const std::string& script, kh::BootOptions& boot, std::string& scene) {
+    if (!script.starts_with("#!")) return true;
+    std::istringstream words(script.substr(2, script.find('\n') - 2));
+    std::string word, value;
+    while (words >> word) {
+        if (!(words >> value)) value.clear();
+        if (word == "--scene" && !value.empty())
+            scene = value;
+        else if (word == "--lang" && !value.empty())
+            boot.language = value;
+        else if (word == "--platform" && (value == "desktop" || value == "android"))
+            boot.platform = value == "desktop" ? kh::Platform::Desktop : kh::Platform::Android;
+        else {
+            std::fprintf(stderr, "keyhole: the page cannot run a script with \"%s %s\"\n", word.c_str(),
+                         value.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -215,6 +262,12 @@ int main() {
     boot.contentDir = "/content";
     boot.echoLog = true;
     if (std::string lang = kh::web::FirstLanguage(); !lang.empty()) boot.language = std::move(lang);
+    std::string scene = game::kFirstScene;
+    const std::optional<std::string> script = ScriptText();
+    if (script && !ApplyScriptOptions(*script, boot, scene)) {
+        js_script_done(2, "error: the script's first line names options the page does not take");
+        return 2;
+    }
     // The first scene is built once the audio output is there, so every source plays on it.
     kh::Booted booted = kh::Boot(boot, kh::web::PageServices());
     g->engine = std::move(booted.engine);
@@ -246,11 +299,22 @@ int main() {
     auto audio = std::make_unique<kh::SilentAudio>(boot.contentDir + "/sounds", engine.Log());
     g->window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
     engine.SetAudioOutput(std::move(audio));
-    if (const kh::Status started = engine.StartScene(engine.BuildScene(game::kFirstScene)); !started) {
+    if (const kh::Status started = engine.StartScene(engine.BuildScene(scene)); !started) {
         std::fprintf(stderr, "keyhole: %s\n", started.Message().c_str());
         return 2;
     }
     g->driver = kh::BootDriver(engine, static_cast<float>(kFrame), g->driverOut, g->driverErr);
+    kh::RegisterAdCommands(*g->driver, engine);
+    // A script runs as the headless game runs it, from the first frame; the page
+    // then goes on from where it left the game.
+    if (script) {
+        std::istringstream lines(*script);
+        const int status = g->driver->Run(lines);
+        const std::string output = g->driverOut.str() + g->driverErr.str();
+        js_script_done(status, output.c_str());
+        g->driverOut.str({});
+        g->driverErr.str({});
+    }
     running = g.release();
     FillViewport();
     kh::web::ListenToPage();

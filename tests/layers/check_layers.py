@@ -53,8 +53,9 @@ LAYERS = [
           unless=("engine/render/", "engine/sdl/", "engine/driver/")),
     Layer("app/", ("app/", "adsim/", "desktop/", "engine/", "game/", "platform/")),
     # The browser front end: the engine with its window, renderer and driver, and the
-    # one boot (which hands it the SQLite store); the desktop's own services never.
-    Layer("web/", ("web/", "app/Boot.h", "engine/", "game/", "platform/")),
+    # one boot (which hands it the SQLite store), the simulated ads' driver commands;
+    # the desktop's own services never.
+    Layer("web/", ("web/", "adsim/", "app/Boot.h", "engine/", "game/", "platform/")),
     Layer("bench/", ("bench/", "app/", "adsim/", "desktop/", "engine/", "game/", "platform/")),
     Layer("tools/", ("tools/", "app/", "adsim/", "desktop/", "engine/", "game/", "platform/")),
 ]

@@ -46,6 +46,7 @@ CASES = [
     ("web/main.cpp", '#include "app/Boot.h"', True),
     ("web/WebServices.cpp", '#include "desktop/SqlitePrefStore.h"', False),
     ("web/main.cpp", '#include "app/Options.h"', False),
+    ("web/main.cpp", '#include "adsim/AdCommands.h"', True),
     ("desktop/SqlitePrefStore.cpp", '#include "game/Game.h"', False),
     ("app/main.cpp", '#include "desktop/DesktopServices.h"', True),
     ("bench/RoomFrameBench.cpp", '#include "game/Game.h"', True),
