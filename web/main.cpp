@@ -19,9 +19,9 @@
 #include "app/Boot.h"
 #include "engine/Engine.h"
 #include "engine/driver/Driver.h"
-#include "engine/sdl/SilentAudio.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
+#include "web/WebAudio.h"
 #include "web/WebSaves.h"
 #include "web/WebServices.h"
 
@@ -294,9 +294,9 @@ int main() {
         return 1;
     }
     g->window = std::move(opened).value();
-    // The desktop's mixer is loaded with dlopen, which a page cannot do: until the
-    // browser has its own output, clips keep their lengths and nothing is heard.
-    auto audio = std::make_unique<kh::SilentAudio>(boot.contentDir + "/sounds", engine.Log());
+    // The desktop's mixer is loaded with dlopen and decodes on a thread, which a
+    // page cannot do: the browser's own Web Audio plays the clips.
+    auto audio = std::make_unique<kh::web::WebAudio>(boot.contentDir + "/sounds", engine.Log());
     g->window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
     engine.SetAudioOutput(std::move(audio));
     if (const kh::Status started = engine.StartScene(engine.BuildScene(scene)); !started) {

@@ -168,6 +168,22 @@ def case_offline_second_visit(phone, site, shots):
     shot(phone, shots / "offline.png")
 
 
+def case_sound(phone, site, shots):
+    """No sound before the first tap (the browser would refuse it); the tap starts
+    the audio, and the room's music plays."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    assert phone.eval("Module.keyholeAudio.context.state") != "running", "sound before any tap"
+    tap_when_shown(phone, "SelectButton")
+    wait_scene(phone, "title", 8)
+    phone.wait_for("Module.keyholeAudio.context.state === 'running'", 5)
+    tap_when_shown(phone, "NewGame")
+    wait_scene(phone, "room1", 8)
+    phone.wait_for("Module.keyholeAudio.playing() > 0", 5)
+    log = phone.run("log")["log"]
+    assert not log, f"the game logged: {log}"
+
+
 # Driver scripts the page runs unchanged (?script=NAME.khs), each on a fresh browser
 # as the headless game runs each on a fresh store: the walkthrough to the ending and
 # the ones on what a browser changes (network, back, pause, saves).
@@ -196,7 +212,7 @@ def case_scripts(phone, site, shots):
     assert not failed, "\n".join(failed)
 
 
-CASES = {"scripts": case_scripts, "storage_refused": case_storage_refused, "mouse_clicks": case_mouse_clicks, "offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
+CASES = {"scripts": case_scripts, "sound": case_sound, "storage_refused": case_storage_refused, "mouse_clicks": case_mouse_clicks, "offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
 
 
 def main():
