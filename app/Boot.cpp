@@ -1,5 +1,6 @@
 #include "app/Boot.h"
 
+#include "desktop/DesktopServices.h"
 #include "game/Game.h"
 
 namespace kh {
@@ -21,6 +22,8 @@ Booted Boot(const BootOptions& options, const Services& services) {
     if (!options.scene.empty()) booted.scene = engine.LoadScene(options.scene);
     return booted;
 }
+
+Services SqliteServices(std::string prefsPath) { return DesktopServices(std::move(prefsPath)); }
 
 std::unique_ptr<Driver> BootDriver(Engine& engine, float dt, std::ostream& out, std::ostream& err) {
     auto driver = std::make_unique<Driver>(engine, dt, out, err);

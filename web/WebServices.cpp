@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/Boot.h"
+#include "web/WebSaves.h"
+
 namespace kh::web {
 
 namespace {
@@ -68,5 +71,7 @@ void ListenToPage() { js_listen(); }
 void ShowEnded() { js_ended(); }
 
 void ShowStopped(const std::string& why) { js_stopped(why.c_str()); }
+
+kh::Services PageServices() { return kh::SqliteServices(kStorePath); }
 
 }  // namespace kh::web

@@ -6,7 +6,14 @@
 // as the window's events.
 #include <string>
 
+#include "engine/Services.h"
+
 namespace kh::web {
+
+// What the engine is built on in the browser: the saves in SQLite in the page's
+// IndexedDB-backed folder (web/WebSaves.h) and the simulated ad network; the
+// front end sets the sound.
+kh::Services PageServices();
 
 // True while the browser says it is online.
 bool NetworkReachable();

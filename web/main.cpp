@@ -11,14 +11,17 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "adsim/AdCommands.h"
+#include "app/Boot.h"
 #include "engine/Engine.h"
-#include "engine/headless/Driver.h"
-#include "engine/sdl/SilentAudio.h"
+#include "engine/driver/Driver.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
+#include "web/WebAudio.h"
 #include "web/WebSaves.h"
 #include "web/WebServices.h"
 
@@ -29,6 +32,9 @@ constexpr double kFrame = 1.0 / 60.0;
 // The running game; made once and kept for the life of the page.
 struct WebGame {
     std::unique_ptr<kh::Engine> engine;
+    // The page runs one game: it is the current engine for every callback the
+    // browser makes into it, for the life of the page.
+    std::unique_ptr<kh::CurrentEngine> current;
     std::unique_ptr<kh::SdlWindow> window;
     std::ostringstream driverOut, driverErr;
     std::unique_ptr<kh::Driver> driver;
@@ -145,6 +151,51 @@ void PushWindowEvent(Uint8 event) {
     SDL_PushEvent(&e);
 }
 
+EM_JS(char*, js_script_text, (), {
+    const text = Module.keyholeScript;
+    if (typeof text !== "string") return 0;
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
+EM_JS(void, js_script_done, (int status, const char* out), {
+    Module.keyholeScriptDone = {status: status, output: UTF8ToString(out)};
+});
+
+// A driver script the page was given (?script=NAME.khs), or nothing.
+std::optional<std::string> ScriptText() {
+    char* text = js_script_text();
+    if (!text) return std::nullopt;
+    std::string script(text);
+    std::free(text);
+    return script;
+}
+
+// The options a script names on its first line ("#! --scene title --lang ja"), as
+// the headless game reads them; false, saying why, for any other.
+bool ApplyScriptOptions(const std::string& script, kh::BootOptions& boot, std::string& scene) {
+    if (!script.starts_with("#!")) return true;
+    std::istringstream words(script.substr(2, script.find('\n') - 2));
+    std::string word, value;
+    while (words >> word) {
+        if (!(words >> value)) value.clear();
+        if (word == "--scene" && !value.empty())
+            scene = value;
+        else if (word == "--lang" && !value.empty())
+            boot.language = value;
+        else if (word == "--platform" && (value == "desktop" || value == "android"))
+            boot.platform = value == "desktop" ? kh::Platform::Desktop : kh::Platform::Android;
+        else {
+            std::fprintf(stderr, "keyhole: the page cannot run a script with \"%s %s\"\n", word.c_str(),
+                         value.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -207,16 +258,23 @@ EMSCRIPTEN_KEEPALIVE const char* keyhole_run(const char* line) {
 
 int main() {
     auto g = std::make_unique<WebGame>();
-    kh::EngineOptions e;
-    e.contentDir = "/content";
-    e.prefsPath = kh::web::kStorePath;
-    e.echoLog = true;
-    g->engine = std::make_unique<kh::Engine>(e);
+    kh::BootOptions boot;
+    boot.contentDir = "/content";
+    boot.echoLog = true;
+    if (std::string lang = kh::web::FirstLanguage(); !lang.empty()) boot.language = std::move(lang);
+    std::string scene = game::kFirstScene;
+    const std::optional<std::string> script = ScriptText();
+    if (script && !ApplyScriptOptions(*script, boot, scene)) {
+        js_script_done(2, "error: the script's first line names options the page does not take");
+        return 2;
+    }
+    // The first scene is built once the audio output is there, so every source plays on it.
+    kh::Booted booted = kh::Boot(boot, kh::web::PageServices());
+    g->engine = std::move(booted.engine);
     kh::Engine& engine = *g->engine;
-    if (const std::string lang = kh::web::FirstLanguage(); !lang.empty()) engine.Host().SetLanguageCode(lang);
+    g->current = std::make_unique<kh::CurrentEngine>(engine);
     engine.Host().SetNetworkProbe(kh::web::NetworkReachable);
     engine.Host().SetOpener(kh::web::OpenUrl);
-    game::RegisterTypes(engine.Types());
 
     // SDL's own high-density path leaves its software framebuffer at CSS size; the
     // window is made at the screen's pixel size instead, and the page then stretches
@@ -229,24 +287,34 @@ int main() {
     w.width = pixelW;
     w.height = pixelH;
     w.backend = "software";
-    w.renderer.contentDir = e.contentDir;
-    std::string error;
-    g->window = kh::SdlWindow::Open(engine, w, error);
-    if (!g->window) {
-        std::fprintf(stderr, "keyhole: the canvas could not be opened: %s\n", error.c_str());
+    w.renderer.contentDir = boot.contentDir;
+    auto opened = kh::SdlWindow::Open(engine, w);
+    if (!opened) {
+        std::fprintf(stderr, "keyhole: the canvas could not be opened: %s\n", opened.error().what.c_str());
         return 1;
     }
-    // The desktop's mixer is loaded with dlopen, which a page cannot do: until the
-    // browser has its own output, clips keep their lengths and nothing is heard.
-    auto audio = std::make_unique<kh::SilentAudio>(e.contentDir + "/sounds", engine.Log());
+    g->window = std::move(opened).value();
+    // The desktop's mixer is loaded with dlopen and decodes on a thread, which a
+    // page cannot do: the browser's own Web Audio plays the clips.
+    auto audio = std::make_unique<kh::web::WebAudio>(boot.contentDir + "/sounds", engine.Log());
     g->window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
     engine.SetAudioOutput(std::move(audio));
-    if (const kh::Status started = engine.StartScene(engine.BuildScene(game::kFirstScene)); !started) {
+    if (const kh::Status started = engine.StartScene(engine.BuildScene(scene)); !started) {
         std::fprintf(stderr, "keyhole: %s\n", started.Message().c_str());
         return 2;
     }
-    g->driver = std::make_unique<kh::Driver>(engine, static_cast<float>(kFrame), g->driverOut, g->driverErr);
-    game::RegisterScriptExtensions(*g->driver);
+    g->driver = kh::BootDriver(engine, static_cast<float>(kFrame), g->driverOut, g->driverErr);
+    kh::RegisterAdCommands(*g->driver, engine);
+    // A script runs as the headless game runs it, from the first frame; the page
+    // then goes on from where it left the game.
+    if (script) {
+        std::istringstream lines(*script);
+        const int status = g->driver->Run(lines);
+        const std::string output = g->driverOut.str() + g->driverErr.str();
+        js_script_done(status, output.c_str());
+        g->driverOut.str({});
+        g->driverErr.str({});
+    }
     running = g.release();
     FillViewport();
     kh::web::ListenToPage();

@@ -58,3 +58,74 @@ Module.preRun.push(function () {
   });
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 });
+
+// Web Audio for the game (web/WebAudio.cpp): one gain per source; clips decoded
+// from the content's WAV files once each. The context starts suspended and the
+// first tap starts it, since browsers refuse sound before one; a loop asked for
+// before then (the title's music) is started then.
+Module.keyholeAudio = (() => {
+  const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
+  const context = Context ? new Context() : null;
+  const buffers = new Map(), sources = new Map();
+  let hidden = false;
+  function decoded(path) {
+    if (!buffers.has(path)) {
+      const bytes = FS.readFile(path);
+      buffers.set(path, context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length)));
+    }
+    return buffers.get(path);
+  }
+  function stop(id) {
+    const s = sources.get(id);
+    if (!s) return;
+    sources.delete(id);
+    s.stopped = true;
+    if (s.node) { try { s.node.stop(); } catch (e) { /* never started */ } }
+  }
+  const audio = {
+    context,
+    // Sources whose sound has been decoded and started.
+    playing: () => [...sources.values()].filter((s) => s.node).length,
+    play(id, path, loop, volume, once) {
+      if (!context) return;
+      if (!once) stop(id);
+      const gain = context.createGain();
+      gain.gain.value = volume;
+      gain.connect(context.destination);
+      const s = {gain, node: null, stopped: false};
+      if (!once) sources.set(id, s);
+      decoded(path).then((buffer) => {
+        if (s.stopped) return;
+        const node = context.createBufferSource();
+        node.buffer = buffer;
+        node.loop = loop;
+        node.connect(gain);
+        node.onended = () => { if (sources.get(id) === s && !loop) sources.delete(id); };
+        s.node = node;
+        node.start();
+      }, (e) => console.warn("audio: cannot decode " + path + ": " + e));
+    },
+    stop,
+    volume(id, volume) { const s = sources.get(id); if (s) s.gain.gain.value = volume; },
+    pause(paused) {
+      hidden = paused;
+      if (!context) return;
+      if (paused) context.suspend(); else if (audio.tapped) context.resume();
+    },
+    tapped: false,
+  };
+  if (context) {
+    // A touch's end, a click or a key counts as the user's activation; a touch's
+    // start does not, so each is tried until the context runs.
+    const kinds = ["pointerdown", "pointerup", "touchend", "mouseup", "click", "keydown"];
+    const first = () => {
+      audio.tapped = true;
+      if (hidden) return;
+      context.resume().then(() => {
+        if (context.state === "running") for (const type of kinds) document.removeEventListener(type, first, true);
+      });
+    };
+    for (const type of kinds) document.addEventListener(type, first, true);
+  }
+  return audio;
+})();

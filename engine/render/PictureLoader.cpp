@@ -131,6 +131,12 @@ Result<SDL_Surface*> DecodeWithin(std::string bytes, bool svg, int w, int h, con
     job->svg = svg;
     job->w = w;
     job->h = h;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without threads decodes here; the scene's sizes are what bound it.
+    RunDecode(job);
+    if (!job->surface) return Error{"", job->why};
+    return job->surface;
+#endif
     try {
         std::thread([job] { RunDecode(job); }).detach();
     } catch (const std::system_error& e) {

@@ -601,7 +601,7 @@ void Renderer::DrawText(const std::string& text, int fontSize, Color color, cons
 SDL_Texture* Renderer::GuiTexture(const Texture2D& tex) {
     // Components may rewrite a texture's pixels; a cheap hash notices without a
     // re-upload every frame (GUI textures are small).
-    std::size_t hash = 1469598103934665603ull;
+    std::uint64_t hash = 1469598103934665603ull;
     for (int y = 0; y < tex.Height(); ++y)
         for (int x = 0; x < tex.Width(); ++x) {
             Color c = tex.GetPixel(x, y);

@@ -162,7 +162,7 @@ private:
     struct GuiEntry {
         SDL_Texture* texture;
         int applied;
-        std::size_t hash;
+        std::uint64_t hash;
         bool used;
     };
     std::unordered_map<const Texture2D*, GuiEntry> gui_;

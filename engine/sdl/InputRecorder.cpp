@@ -1,6 +1,10 @@
 #include "engine/sdl/InputRecorder.h"
 
+#ifdef __GLIBCXX__
 #include <ext/stdio_filebuf.h>
+#else
+#include <fstream>
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 
 namespace kh {
 
+#ifdef __GLIBCXX__
 namespace {
 // A stream writing to a descriptor it owns.
 class DescriptorStream : public std::ostream {
@@ -27,6 +32,14 @@ std::unique_ptr<std::ostream> OpenRecordingFile(const std::string& path) {
     if (fd < 0) return nullptr;
     return std::make_unique<DescriptorStream>(fd);
 }
+#else
+// libc++ (the browser build) has no stream on a descriptor: a plain file stream.
+std::unique_ptr<std::ostream> OpenRecordingFile(const std::string& path) {
+    auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+    if (!*file) return nullptr;
+    return file;
+}
+#endif
 
 namespace {
 

@@ -52,6 +52,10 @@ LAYERS = [
     Layer("desktop/", ("desktop/", "adsim/", "engine/", "platform/"),
           unless=("engine/render/", "engine/sdl/", "engine/driver/")),
     Layer("app/", ("app/", "adsim/", "desktop/", "engine/", "game/", "platform/")),
+    # The browser front end: the engine with its window, renderer and driver, and the
+    # one boot (which hands it the SQLite store), the simulated ads' driver commands;
+    # the desktop's own services never.
+    Layer("web/", ("web/", "adsim/", "app/Boot.h", "engine/", "game/", "platform/")),
     Layer("bench/", ("bench/", "app/", "adsim/", "desktop/", "engine/", "game/", "platform/")),
     Layer("tools/", ("tools/", "app/", "adsim/", "desktop/", "engine/", "game/", "platform/")),
 ]

@@ -26,6 +26,16 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
                       ".webmanifest": "application/manifest+json"}
 
+    # The driver scripts, served beside the site for ?script=NAME.khs: the tests'
+    # server has them, the built site does not.
+    scripts = pathlib.Path(__file__).resolve().parents[1] / "scripts"
+
+    def translate_path(self, path):
+        name = path.split("?", 1)[0]
+        if name.startswith("/scripts/") and "/" not in name[len("/scripts/"):]:
+            return str(self.scripts / name[len("/scripts/"):])
+        return super().translate_path(path)
+
     def log_message(self, *args):
         pass
 

@@ -168,7 +168,51 @@ def case_offline_second_visit(phone, site, shots):
     shot(phone, shots / "offline.png")
 
 
-CASES = {"storage_refused": case_storage_refused, "mouse_clicks": case_mouse_clicks, "offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
+def case_sound(phone, site, shots):
+    """No sound before the first tap (the browser would refuse it); the tap starts
+    the audio, and the room's music plays."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    assert phone.eval("Module.keyholeAudio.context.state") != "running", "sound before any tap"
+    tap_when_shown(phone, "SelectButton")
+    wait_scene(phone, "title", 8)
+    phone.wait_for("Module.keyholeAudio.context.state === 'running'", 5)
+    tap_when_shown(phone, "NewGame")
+    wait_scene(phone, "room1", 8)
+    phone.wait_for("Module.keyholeAudio.playing() > 0", 5)
+    log = phone.run("log")["log"]
+    assert not log, f"the game logged: {log}"
+
+
+# Driver scripts the page runs unchanged (?script=NAME.khs), each on a fresh browser
+# as the headless game runs each on a fresh store: the walkthrough to the ending and
+# the ones on what a browser changes (network, back, pause, saves).
+SCRIPTS = ["walkthrough.khs", "network_notice_room1.khs", "quit_dialog.khs", "save_then_continue.khs",
+           "resume_keeps_flags.khs", "ending_links.khs"]
+
+
+def case_scripts(phone, site, shots):
+    failed = []
+    for i, name in enumerate(SCRIPTS):
+        browser = phone if i == 0 else Phone()
+        # A "#! restart" is a reload: the next start runs on what the browser stored.
+        runs = (pathlib.Path(__file__).resolve().parents[1] / "scripts" / name).read_text().count("\n#! restart\n") + 1
+        try:
+            for run in range(1, runs + 1):
+                browser.open(f"{site.url}?script={name}&run={run}",
+                             ready="window.Module && Module.keyholeScriptDone", timeout=120)
+                done = browser.eval("Module.keyholeScriptDone")
+                if done["status"] != 0:
+                    failed.append(f"{name} (start {run}): status {done['status']}: {done['output'][-600:]}")
+                    break
+                browser.wait_for("!Module.keyholeStorage.busy && !Module.keyholeStorage.changed", 10)
+        finally:
+            if browser is not phone:
+                browser.close()
+    assert not failed, "\n".join(failed)
+
+
+CASES = {"scripts": case_scripts, "sound": case_sound, "storage_refused": case_storage_refused, "mouse_clicks": case_mouse_clicks, "offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
 
 
 def main():
