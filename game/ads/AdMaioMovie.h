@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+// The second video-advertisement button, which moves the bottom banner aside while it plays.
 class AdMaioMovie : public kh::Component {
 public:
     void MoviePlay();

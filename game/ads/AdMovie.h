@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+// The video-advertisement button.
 class AdMovie : public kh::Component {
 public:
     void MoviePlay();

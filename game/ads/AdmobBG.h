@@ -9,6 +9,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The back-from-background interstitial advertisement.
 class AdmobBG : public kh::Component {
 public:
     // The cover shown while the interstitial is about to appear.

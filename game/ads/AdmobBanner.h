@@ -9,6 +9,7 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+// A banner advertisement (top or bottom) and its show, hide and destroy buttons.
 template <class Self>
 class AdmobBanner : public kh::Component {
 public:

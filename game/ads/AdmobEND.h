@@ -7,6 +7,7 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+// The interstitial advertisement between the ending and the title.
 class AdmobEND : public kh::Component {
 public:
     void AdTitle();

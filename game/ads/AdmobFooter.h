@@ -3,6 +3,7 @@
 #include "game/Settings.h"
 #include "game/ads/AdmobBanner.h"
 
+// The bottom banner advertisement.
 class AdmobFooter : public AdmobBanner<AdmobFooter> {
 public:
     static constexpr kh::AdPosition kPosition = kh::AdPosition::Bottom;

@@ -3,6 +3,7 @@
 #include "game/Settings.h"
 #include "game/ads/AdmobBanner.h"
 
+// The top banner advertisement.
 class AdmobHeader : public AdmobBanner<AdmobHeader> {
 public:
     static constexpr kh::AdPosition kPosition = kh::AdPosition::Top;

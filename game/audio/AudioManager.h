@@ -8,6 +8,7 @@
 #include "platform/Assets.h"
 #include "platform/Audio.h"
 
+// The sound-effect player, one for the whole app.
 class AudioManager : public SceneSingleton<AudioManager> {
 public:
     // The handlers ask for the numbers 0 to 24.

@@ -5,6 +5,7 @@
 #include "platform/Audio.h"
 #include "platform/Ui.h"
 
+// The scene's music and the music window's volume slider.
 class BgmManager : public SceneSingleton<BgmManager> {
 public:
     kh::Ref<kh::Object> BgmWindow;

@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+// The water sound and its start and stop buttons.
 class SEmizu : public kh::Component {
 public:
     kh::Ref<kh::AudioSource> Taki_BGM;

@@ -2,6 +2,7 @@
 // Lets a button play a sound effect whose number the scene chooses.
 #include "game/audio/AudioManager.h"
 
+// A button's sound effect, chosen by number.
 class Se_go : public kh::Component {
 public:
     int noSE = 0;

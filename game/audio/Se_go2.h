@@ -2,6 +2,7 @@
 // A second sound button, so that one object can carry two numbers.
 #include "game/audio/AudioManager.h"
 
+// A button's second sound effect, chosen by number.
 class Se_go2 : public kh::Component {
 public:
     int noSE = 0;

@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "platform/Ui.h"
 
+// The consent screen's country list and the picked country's flag.
 class Example : public kh::Component {
 public:
     kh::Ref<kh::Image> Flag;

@@ -10,6 +10,7 @@
 #include "platform/Registry.h"
 #include "platform/Ui.h"
 
+// The consent screen's buttons and dialogs.
 class gdprSystem : public kh::Component {
 public:
     // The drop-down's own caption: exactly the picked country's name.

@@ -13,6 +13,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The short caption over the room (an item's name, a refusal).
 class Caption : public kh::Component {
 public:
     // The strip behind the words (an Image) and the words (a Text on its own object).

@@ -7,6 +7,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The quit dialog.
 class Daiarogu : public kh::Component {
 public:
     kh::Ref<kh::Object> end1;

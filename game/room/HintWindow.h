@@ -13,6 +13,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The hint window: the hint for the current flags, three levels deep.
 class HintWindow : public kh::Component {
 public:
     static constexpr int kLevels = 3;

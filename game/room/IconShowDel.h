@@ -6,6 +6,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The item bar's icons.
 class IconShowDel : public kh::Component {
 public:
     kh::Ref<kh::Object> Item1, Item2, Item3, Item4, Item5, Item6, Item7, Item8, Item9, Item10;

@@ -6,6 +6,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The room pictures that go for good once their change happened.
 class ImageDel : public kh::Component {
 public:
     kh::Ref<kh::Object> Kesi1, Kesi2, Kesi3, Kesi4, Kesi5;

@@ -6,6 +6,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The item bar's alternate icons for items 3 and 10.
 class ItemIcon : public kh::Component {
 public:
     kh::Ref<kh::Object> Icon3_1;

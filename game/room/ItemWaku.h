@@ -8,6 +8,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The item bar's slots and selection frames, and the close-up's close button.
 class ItemWaku : public kh::Component, public ItemFrames {
 public:
     kh::Ref<kh::Object> PanelItems;

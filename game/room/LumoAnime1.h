@@ -6,6 +6,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The bed pieces going one by one after box 2 opens.
 class LumoAnime1 : public kh::Component {
 public:
     kh::Ref<kh::Object> PanelRooms;

@@ -6,6 +6,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The item close-up view and its pages.
 class MoveAboutItems : public kh::Component {
 public:
     kh::Ref<kh::Object> PanelItems;

@@ -11,7 +11,8 @@ namespace room {
 struct Script;
 }
 
-// The selection frames are the same objects the item bar shows.
+// The room controller: views, pages, pickups and item uses. Its selection frames
+// are the same objects the item bar shows.
 class Moves : public kh::Component, public ItemFrames {
 public:
     kh::Ref<kh::Object> PanelRooms;

@@ -8,6 +8,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The room's windows (story, how to play, menu, links, hint) and save button.
 class MovesWindow : public kh::Component {
 public:
     kh::Ref<kh::Object> storywindow;

@@ -12,6 +12,7 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+// The words a spot says when a tap on it changed nothing.
 class SpotCaption : public kh::Component {
 public:
     std::vector<std::string> when;

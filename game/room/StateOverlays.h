@@ -11,6 +11,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The pictures that show a close-up's change on the wider views.
 class StateOverlays : public kh::Component {
 public:
     std::vector<kh::Ref<kh::Object>> overlays;

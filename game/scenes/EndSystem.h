@@ -6,6 +6,7 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+// The ending's music.
 class EndSystem : public kh::Component {
 public:
     kh::Status Validate() const override;

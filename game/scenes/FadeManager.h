@@ -9,6 +9,7 @@
 #include "platform/Gui.h"
 #include "platform/Routine.h"
 
+// The scene changer: fade out, load, fade in.
 class FadeManager : public SceneSingleton<FadeManager> {
 public:
     // Starts a transition on the fader itself (the caller's scene is about to go);

@@ -8,6 +8,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The ending screen and its buttons.
 class MoveEnd : public kh::Component {
 public:
     kh::Ref<kh::Object> Cover1;

@@ -8,6 +8,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The title screen and its buttons.
 class MovesTitle : public kh::Component {
 public:
     kh::Ref<kh::Object> NetworkWindow;

@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+// The offline blinker.
 class NowNetwork : public kh::Component {
 public:
     float interval = 1;

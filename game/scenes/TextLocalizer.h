@@ -6,6 +6,7 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+// A label's Japanese or Korean text and font size.
 class TextLocalizer : public kh::Component {
 public:
     std::string JapaneseText;

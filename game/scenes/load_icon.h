@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+// The spinning loading icon.
 class load_icon : public kh::Component {
 public:
     static void Bind(kh::Registry& r);

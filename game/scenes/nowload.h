@@ -5,6 +5,7 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+// The loading picture, hidden after a delay.
 class nowload : public kh::Component {
 public:
     float Del_time = 0;

@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+// The splash screen: on to the consent screen or the title.
 class splashMove : public kh::Component {
 public:
     void Go1();

@@ -3,6 +3,7 @@
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagStoreComponent.h"
 
+// The room's progress flags, one store for the whole app.
 class FlagManager : public FlagStoreComponent<FlagManager, flag::kCount> {
 public:
     static constexpr const char* kKeyPrefix = "flag";

@@ -10,6 +10,7 @@
 #include "game/state/SceneSingleton.h"
 #include "platform/Log.h"
 
+// A saved store of flags, one for the whole app.
 template <class T, int Count>
 class FlagStoreComponent : public SceneSingleton<T> {
 public:

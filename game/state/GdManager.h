@@ -4,6 +4,7 @@
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagStoreComponent.h"
 
+// The consent flags, one store for the whole app.
 class GdManager : public FlagStoreComponent<GdManager, gdflag::kCount> {
 public:
     static constexpr const char* kKeyPrefix = "gd";

@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/Runtime.h"
 
+// A component of which one lives for the whole app.
 template <class T>
 class SceneSingleton : public kh::Component {
 public:
