@@ -2,6 +2,8 @@
 
 #include "game/Game.h"
 
+using namespace game;
+
 namespace kh {
 
 Booted Boot(const BootOptions& options, const Services& services) {

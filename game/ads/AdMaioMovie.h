@@ -3,6 +3,8 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The second video-advertisement button, which moves the bottom banner aside while it plays.
 class AdMaioMovie : public kh::Component {
 public:
@@ -10,3 +12,5 @@ public:
 
     static void Bind(kh::Registry& r);
 };
+
+}  // namespace game

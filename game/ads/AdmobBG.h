@@ -9,6 +9,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The back-from-background interstitial advertisement.
 class AdmobBG : public kh::Component {
 public:
@@ -32,3 +34,5 @@ private:
 
     std::shared_ptr<kh::InterstitialAd> interstitial;
 };
+
+}  // namespace game

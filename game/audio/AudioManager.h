@@ -8,6 +8,8 @@
 #include "platform/Assets.h"
 #include "platform/Audio.h"
 
+namespace game {
+
 // The sound-effect player, one for the whole app.
 class AudioManager : public SceneSingleton<AudioManager> {
 public:
@@ -35,3 +37,5 @@ protected:
 private:
     std::vector<int> played_;
 };
+
+}  // namespace game

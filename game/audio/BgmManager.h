@@ -5,6 +5,8 @@
 #include "platform/Audio.h"
 #include "platform/Ui.h"
 
+namespace game {
+
 // The scene's music and the music window's volume slider.
 class BgmManager : public SceneSingleton<BgmManager> {
 public:
@@ -24,3 +26,5 @@ public:
 protected:
     void Start() override;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/Registry.h"
 #include "platform/Ui.h"
 
+namespace game {
+
 // The consent screen's country list and the picked country's flag.
 class Example : public kh::Component {
 public:
@@ -20,3 +22,5 @@ public:
 protected:
     void Start() override;
 };
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "platform/Registry.h"
 #include "platform/Ui.h"
 
+namespace game {
+
 // The consent screen's buttons and dialogs.
 class gdprSystem : public kh::Component {
 public:
@@ -47,3 +49,5 @@ public:
 
     static void Bind(kh::Registry& r);
 };
+
+}  // namespace game

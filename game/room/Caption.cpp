@@ -6,6 +6,8 @@
 #include "platform/Runtime.h"
 #include "platform/Ui.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kFadeSeconds = 0.25f;
@@ -117,3 +119,5 @@ void Caption::Bind(kh::Registry& r) {
         .Field("misfitKorean", &Caption::misfitKorean)
         .Field("seconds", &Caption::seconds);
 }
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The short caption over the room (an item's name, a refusal).
 class Caption : public kh::Component {
 public:
@@ -63,3 +65,5 @@ private:
     int misfitFor_ = 0;  // the item selected when the misfit words were last said
     float stripAlpha_ = 1, labelAlpha_ = 1;
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The quit dialog.
 class Daiarogu : public kh::Component {
 public:
@@ -22,3 +24,5 @@ public:
 protected:
     void Update() override;
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/Ui.h"
 #include "platform/VideoAds.h"
 
+namespace game {
+
 namespace {
 constexpr int kWindowSound = 8;
 }
@@ -131,3 +133,5 @@ void HintWindow::Bind(kh::Registry& r) {
         .Handler("WhyNoVideo", &HintWindow::WhyNoVideo)
         .Handler("WhyNoAd", &HintWindow::WhyNoAd);
 }
+
+}  // namespace game

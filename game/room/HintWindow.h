@@ -13,6 +13,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The hint window: the hint for the current flags, three levels deep.
 class HintWindow : public kh::Component {
 public:
@@ -62,3 +64,5 @@ private:
     int level_ = 1;
     int shownLevel_ = 0;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The item bar's icons.
 class IconShowDel : public kh::Component {
 public:
@@ -20,3 +22,5 @@ private:
     // Icon1SD ... Icon10SD.
     void IconSD(int item);
 };
+
+}  // namespace game

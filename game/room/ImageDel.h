@@ -6,6 +6,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The room pictures that go for good once their change happened.
 class ImageDel : public kh::Component {
 public:
@@ -19,3 +21,5 @@ public:
 protected:
     void Update() override;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The item bar's alternate icons for items 3 and 10.
 class ItemIcon : public kh::Component {
 public:
@@ -23,3 +25,5 @@ protected:
         ITEM10_1();
     }
 };
+
+}  // namespace game

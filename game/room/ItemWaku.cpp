@@ -8,6 +8,8 @@
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagManager.h"
 
+namespace game {
+
 namespace {
 
 constexpr int kBarSound = 8;
@@ -74,3 +76,5 @@ void ItemWaku::Bind(kh::Registry& r) {
         type.Handler(name, [item = s.item](ItemWaku& self) { self.TapSlot(item); });
     }
 }
+
+}  // namespace game

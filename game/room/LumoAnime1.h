@@ -6,6 +6,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The bed pieces going one by one after box 2 opens.
 class LumoAnime1 : public kh::Component {
 public:
@@ -20,3 +22,5 @@ public:
 
     static void Bind(kh::Registry& r);
 };
+
+}  // namespace game

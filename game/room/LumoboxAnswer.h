@@ -15,6 +15,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 struct LumoboxData {
     std::array<int, 4> combination;
     // Tested in order after the digits.
@@ -102,3 +104,5 @@ public:
     Lumobox4Answer() : LumoboxAnswer(Box4Data()) {}
     static void Bind(kh::Registry& r) { BindBox<Lumobox4Answer>(r, "Lumobox4Answer", Box4Data()); }
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 namespace room {
 struct Script;
 }
@@ -33,3 +35,5 @@ public:
 protected:
     void Start() override;
 };
+
+}  // namespace game

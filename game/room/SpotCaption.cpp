@@ -3,6 +3,8 @@
 #include "game/state/FlagManager.h"
 #include "platform/Runtime.h"
 
+namespace game {
+
 namespace {
 
 Caption& TheCaption() {
@@ -64,3 +66,5 @@ void SpotCaption::Bind(kh::Registry& r) {
         .Handler("Before", &SpotCaption::Before)
         .Handler("After", &SpotCaption::After);
 }
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The words a spot says when a tap on it changed nothing.
 class SpotCaption : public kh::Component {
 public:
@@ -37,3 +39,5 @@ private:
     bool armed_ = false;
     bool saidFirst_ = false;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The ending's music.
 class EndSystem : public kh::Component {
 public:
@@ -15,3 +17,5 @@ public:
 protected:
     void Start() override;
 };
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/Gui.h"
 #include "platform/Routine.h"
 
+namespace game {
+
 // The scene changer: fade out, load, fade in.
 class FadeManager : public SceneSingleton<FadeManager> {
 public:
@@ -35,3 +37,5 @@ private:
     float fadeAlpha = 0;
     bool isFading = false;
 };
+
+}  // namespace game

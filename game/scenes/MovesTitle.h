@@ -8,6 +8,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The title screen and its buttons.
 class MovesTitle : public kh::Component {
 public:
@@ -36,3 +38,5 @@ private:
     static bool SaveExists();
     static bool GameInMemory();
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The offline blinker.
 class NowNetwork : public kh::Component {
 public:
@@ -17,3 +19,5 @@ protected:
 private:
     float nextTime = 0;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // A label's Japanese or Korean text and font size.
 class TextLocalizer : public kh::Component {
 public:
@@ -21,3 +23,5 @@ public:
 protected:
     void Awake() override;
 };
+
+}  // namespace game

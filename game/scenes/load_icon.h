@@ -3,6 +3,8 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The spinning loading icon.
 class load_icon : public kh::Component {
 public:
@@ -16,3 +18,5 @@ private:
     float rotateAngle = 0;
     int rotateSpeed = 0;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 // The loading picture, hidden after a delay.
 class nowload : public kh::Component {
 public:
@@ -21,3 +23,5 @@ private:
     float time = 0;
     bool hidden = false;
 };
+
+}  // namespace game

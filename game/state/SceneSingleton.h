@@ -9,6 +9,8 @@
 #include "platform/Registry.h"
 #include "platform/Runtime.h"
 
+namespace game {
+
 // A component of which one lives for the whole app.
 template <class T>
 class SceneSingleton : public kh::Component {
@@ -44,3 +46,5 @@ protected:
         return false;
     }
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/Runtime.h"
 #include "tests/support/Game.h"
 
+using namespace game;
+
 namespace {
 
 // A component with a reference to a text label, for the reference-type case.
