@@ -253,6 +253,15 @@ public:
         return Add(std::move(name), ArgKind::Float,
                    [method](Component& c, double v) { (static_cast<T&>(c).*method)(static_cast<float>(v)); });
     }
+    // A named handler that calls one implementation with a value fixed here, so a
+    // family the scenes bind by number ("PushBotton1" ... "PushBotton4") needs no
+    // member per number: Handler("PushBotton1", &Box::PushBotton, 1).
+    template <class B, class A>
+    requires std::is_base_of_v<B, T> TypeBuilder& Handler(std::string name, void (B::*method)(A),
+                                                          std::type_identity_t<A> arg) {
+        return Add(std::move(name), ArgKind::None,
+                   [method, arg](Component& c, double) { (static_cast<T&>(c).*method)(arg); });
+    }
     // One entry of a family of operations registered onto a parameterised
     // implementation (STAGE001 ... STAGE120 onto one view setter).
     TypeBuilder& Handler(std::string name, std::function<void(T&)> fn) {

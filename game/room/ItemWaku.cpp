@@ -73,7 +73,7 @@ void ItemWaku::Bind(kh::Registry& r) {
     for (const Slot& s : kSlots) {
         char name[16];
         std::snprintf(name, sizeof name, "ITEM%02dwaku", s.item);
-        type.Handler(name, [item = s.item](ItemWaku& self) { self.TapSlot(item); });
+        type.Handler(name, &ItemWaku::TapSlot, s.item);
     }
 }
 

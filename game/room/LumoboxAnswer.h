@@ -62,8 +62,8 @@ protected:
             .Field("buttonNumber", static_cast<std::vector<int> T::*>(&LumoboxAnswer::buttonNumber))
             .Handler("AnswerButton", [](T& self) { self.AnswerButton(); });
         for (int b = 1; b <= 4; ++b) {
-            type.Handler("PushBotton" + std::to_string(b), [b](T& self) { self.PushBotton(b); });
-            type.Handler("PushDown" + std::to_string(b), [b](T& self) { self.PushDown(b); });
+            type.Handler("PushBotton" + std::to_string(b), &LumoboxAnswer::PushBotton, b);
+            type.Handler("PushDown" + std::to_string(b), &LumoboxAnswer::PushDown, b);
         }
         Panels::RegisterViews(type, static_cast<kh::Ref<kh::Object> T::*>(&LumoboxAnswer::PanelRooms), data.view,
                               data.view);
