@@ -11,6 +11,7 @@ panel moved) and the first whose conditions held before the tap is shown:
 "sel10" item 10 selected. A spot that takes an item ("use spot") also says once,
 for the item selected, that it does not fit, when no rule matched.
 """
+import flags
 import room
 
 # Item n: (English, Japanese, Korean); item 3 also as the pair.
@@ -156,7 +157,7 @@ FIRST = {
 }
 NOTHING_TO_LIGHT = ("Nothing here to light.", "ここには照らすものがない。", "여기에는 비출 것이 없다.")
 
-FLAG_COUNT = 256
+FLAG_COUNT = flags.kCount
 
 
 def check_conditions(text, where):
