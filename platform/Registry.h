@@ -44,6 +44,8 @@ public:
     virtual Color ColorValue() = 0;
     // Between `min` and `max` numbers in an array.
     virtual std::vector<float> Numbers(std::size_t min, std::size_t max) = 0;
+    // Between `min` and `max` strings in an array.
+    virtual std::vector<std::string> Strings(std::size_t min, std::size_t max) = 0;
     // A file under the content folder's `folder`; empty for none.
     virtual std::string Asset(const char* folder) = 0;
     // An array: its length, then each entry in order.

@@ -209,10 +209,9 @@ def spot_caption(name, spot):
         return None
     for when, _ in rules:
         check_conditions(when, name)
-    c = {"type": "SpotCaption", "when": [w for w, _ in rules], "english": [t[0] for _, t in rules],
-         "japanese": [t[1] for _, t in rules], "korean": [t[2] for _, t in rules], "misfit": misfit}
+    c = {"type": "SpotCaption", "when": [w for w, _ in rules], "words": [list(t) for _, t in rules], "misfit": misfit}
     if first:
-        c.update({"firstEnglish": first[0], "firstJapanese": first[1], "firstKorean": first[2]})
+        c["first"] = list(first)
     return c
 
 
@@ -268,8 +267,6 @@ def caption_object(obj, image, room_path, panel_rooms, panel_items):
                 children=[obj("CaptionText", text, position=[0, 0], size=[CAPTION_SIZE[0] - 40, CAPTION_SIZE[1] - 10])])
     return obj("Caption", {"type": "Caption", "strip": f"{base}/CaptionStrip", "label": f"{base}/CaptionStrip/CaptionText",
                            "PanelRooms": panel_rooms, "PanelItems": panel_items,
-                           "takenEnglish": [t[0] for t in texts], "takenJapanese": [t[1] for t in texts],
-                           "takenKorean": [t[2] for t in texts],
-                           "misfitEnglish": MISFIT[0], "misfitJapanese": MISFIT[1], "misfitKorean": MISFIT[2],
+                           "taken": [list(t) for t in texts], "misfitWords": list(MISFIT),
                            "seconds": 1.5},
                position=[0, 0], size=list(CAPTION_SIZE), children=[strip])

@@ -274,18 +274,12 @@ NOT_READY = ("No video is ready: try again in a moment", "再生できる動画�
 
 def hint_component(text_path, level_path, more_path, note_path):
     """The HintWindow's fields: the words, three levels per step, and the plans."""
-    texts = [[], [], []]
-    for step in STEPS:
-        for level in (step.nudge, step.use, answer(step)):
-            for lang in range(3):
-                texts[lang].append(level[lang])
+    texts = [list(level) for step in STEPS for level in (step.nudge, step.use, answer(step))]
     return {"type": "HintWindow", "text": text_path, "level": level_path,
             "when": [s.when() for s in STEPS], "plans": [s.plan for s in STEPS],
-            "english": texts[0], "japanese": texts[1], "korean": texts[2],
-            "fallbackEnglish": words.HINT, "fallbackJapanese": words.HINT_JA, "fallbackKorean": words.HINT_KO,
+            "texts": texts, "fallback": [words.HINT, words.HINT_JA, words.HINT_KO],
             "more": more_path, "note": note_path,
-            "offlineEnglish": OFFLINE[0], "offlineJapanese": OFFLINE[1], "offlineKorean": OFFLINE[2],
-            "notReadyEnglish": NOT_READY[0], "notReadyJapanese": NOT_READY[1], "notReadyKorean": NOT_READY[2]}
+            "offline": list(OFFLINE), "notReady": list(NOT_READY)}
 
 
 # Labels of the hint window, in words.LABELS form.
