@@ -15,6 +15,7 @@ that the game hides when the change happens.
 """
 from dataclasses import dataclass, field
 
+import codes
 import flags
 import pieces as P
 from pieces import C, put, rect, digits, item_in_box
@@ -35,7 +36,7 @@ FLAG_POWER = flags.Item7Used  # the fuse is in the fuse box
 STATEFUL_SPOTS = {"Moves.Idou07lumo": FLAG_CLOCK_MENDED, "Moves.Idou21lumo": FLAG_BOX_OPENED[3], "Moves.Idou22lumo": FLAG_BOX_OPENED[4]}
 
 # The four codes, and where the room shows them.
-CODES = {1: "8719", 2: "9658", 3: "7129", 4: "8342"}
+CODES = codes.CODES  # the game's own box table
 BOX_COLORS = {1: C["teal"], 2: C["blue"], 3: C["red"], 4: C["purple"]}
 
 
