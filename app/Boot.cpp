@@ -3,6 +3,8 @@
 #include "desktop/DesktopServices.h"
 #include "game/Game.h"
 
+using namespace game;
+
 namespace kh {
 
 Booted Boot(const BootOptions& options, const Services& services) {

@@ -24,6 +24,8 @@
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
 
+using namespace game;
+
 #ifndef KEYHOLE_VERSION
 #define KEYHOLE_VERSION "0"
 #endif

@@ -9,6 +9,8 @@
 #include "engine/Engine.h"
 #include "game/state/FlagManager.h"
 
+using namespace game;
+
 namespace {
 
 kh::BootOptions Room(std::function<void(kh::Engine&)> beforeLoad = {}) {

@@ -11,6 +11,8 @@
 #include "engine/Engine.h"
 #include "game/state/FlagManager.h"
 
+using namespace game;
+
 namespace {
 
 void RoomFrame(benchmark::State& state) {

@@ -119,6 +119,14 @@ private:
         std::vector<float> Numbers(std::size_t min, std::size_t max) override {
             return Builder::Numbers(v_, where_, min, max);
         }
+        std::vector<std::string> Strings(std::size_t min, std::size_t max) override {
+            if (!v_.is_array() || v_.size() < min || v_.size() > max)
+                Fail(where_, "must be an array of " + std::to_string(min) +
+                                 (min == max ? "" : " to " + std::to_string(max)) + " strings");
+            std::vector<std::string> out;
+            for (std::size_t i = 0; i < v_.size(); ++i) out.push_back(Builder::String(v_[i], where_ + "/" + std::to_string(i)));
+            return out;
+        }
         std::string Asset(const char* folder) override { return b_.Asset(v_, where_, folder); }
         std::size_t Size() override { return Array(v_, where_).size(); }
         void Element(std::size_t i, const std::function<void(FieldSource&)>& read) override {

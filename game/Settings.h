@@ -1,4 +1,6 @@
 #pragma once
+
+namespace game {
 // What a deployment sets, in one place.
 namespace settings {
 
@@ -22,3 +24,5 @@ constexpr const char* kResumeInterstitialUnit = "sim-interstitial-resume";
 constexpr const char* kEndingInterstitialUnit = "sim-interstitial-ending";
 
 }  // namespace settings
+
+}  // namespace game

@@ -44,6 +44,8 @@ public:
     virtual Color ColorValue() = 0;
     // Between `min` and `max` numbers in an array.
     virtual std::vector<float> Numbers(std::size_t min, std::size_t max) = 0;
+    // Between `min` and `max` strings in an array.
+    virtual std::vector<std::string> Strings(std::size_t min, std::size_t max) = 0;
     // A file under the content folder's `folder`; empty for none.
     virtual std::string Asset(const char* folder) = 0;
     // An array: its length, then each entry in order.
@@ -252,6 +254,15 @@ public:
     requires std::is_base_of_v<B, T> TypeBuilder& Handler(std::string name, void (B::*method)(float)) {
         return Add(std::move(name), ArgKind::Float,
                    [method](Component& c, double v) { (static_cast<T&>(c).*method)(static_cast<float>(v)); });
+    }
+    // A named handler that calls one implementation with a value fixed here, so a
+    // family the scenes bind by number ("PushBotton1" ... "PushBotton4") needs no
+    // member per number: Handler("PushBotton1", &Box::PushBotton, 1).
+    template <class B, class A>
+    requires std::is_base_of_v<B, T> TypeBuilder& Handler(std::string name, void (B::*method)(A),
+                                                          std::type_identity_t<A> arg) {
+        return Add(std::move(name), ArgKind::None,
+                   [method, arg](Component& c, double) { (static_cast<T&>(c).*method)(arg); });
     }
     // One entry of a family of operations registered onto a parameterised
     // implementation (STAGE001 ... STAGE120 onto one view setter).

@@ -25,6 +25,8 @@
 #include "web/WebSaves.h"
 #include "web/WebServices.h"
 
+using namespace game;
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;

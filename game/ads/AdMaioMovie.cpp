@@ -4,6 +4,8 @@
 #include "game/state/FlagManager.h"
 #include "platform/VideoAds.h"
 
+namespace game {
+
 void AdMaioMovie::MoviePlay() {
     if (!kh::VideoAds::IsReady()) return;
     AdmobFooter::bannerView.Hide();
@@ -12,3 +14,5 @@ void AdMaioMovie::MoviePlay() {
 }
 
 void AdMaioMovie::Bind(kh::Registry& r) { r.Type<AdMaioMovie>("AdMaioMovie").Handler("MoviePlay", &AdMaioMovie::MoviePlay); }
+
+}  // namespace game

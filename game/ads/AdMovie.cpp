@@ -4,6 +4,8 @@
 #include "game/state/FlagManager.h"
 #include "platform/VideoAds.h"
 
+namespace game {
+
 void AdMovie::MoviePlay() {
     if (!kh::VideoAds::IsReady()) return;
     FlagManager::Instance().Set(flag::VideoStarted, true);
@@ -19,3 +21,5 @@ void AdMovie::MoviePlayEnding() {
 void AdMovie::Bind(kh::Registry& r) {
     r.Type<AdMovie>("AdMovie").Handler("MoviePlay", &AdMovie::MoviePlay).Handler("MoviePlayEnding", &AdMovie::MoviePlayEnding);
 }
+
+}  // namespace game

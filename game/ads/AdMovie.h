@@ -3,6 +3,9 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The video-advertisement button.
 class AdMovie : public kh::Component {
 public:
     void MoviePlay();
@@ -11,3 +14,5 @@ public:
 
     static void Bind(kh::Registry& r);
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "game/state/GdManager.h"
 
+namespace game {
+
 namespace AdRequests {
 
 bool NonPersonalised() { return GdManager::Instance().Get(gdflag::NonPersonalisedAds); }
@@ -19,3 +21,5 @@ kh::BannerHandle RequestBanner(const std::string& unit, kh::AdPosition position,
 }
 
 }  // namespace AdRequests
+
+}  // namespace game

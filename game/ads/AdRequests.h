@@ -5,6 +5,8 @@
 
 #include "platform/Ads.h"
 
+namespace game {
+
 namespace AdRequests {
 
 // Read at the moment a request is built, never remembered.
@@ -16,3 +18,5 @@ kh::AdRequest Build(bool nonPersonalised);
 kh::BannerHandle RequestBanner(const std::string& unit, kh::AdPosition position, bool nonPersonalised);
 
 }  // namespace AdRequests
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "game/ads/AdmobFooter.h"
 #include "game/state/FlagManager.h"
 
+namespace game {
+
 namespace {
 constexpr double kCoverBeforeAd = 0.1;
 }
@@ -60,3 +62,5 @@ void AdmobBG::Bind(kh::Registry& r) {
         .Handler("GdRequestInterstitial2", &AdmobBG::GdRequestInterstitial2)
         .Delayed("insute", &AdmobBG::insute);
 }
+
+}  // namespace game

@@ -9,6 +9,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The back-from-background interstitial advertisement.
 class AdmobBG : public kh::Component {
 public:
     // The cover shown while the interstitial is about to appear.
@@ -31,3 +34,5 @@ private:
 
     std::shared_ptr<kh::InterstitialAd> interstitial;
 };
+
+}  // namespace game

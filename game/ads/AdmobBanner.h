@@ -9,6 +9,9 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// A banner advertisement (top or bottom) and its show, hide and destroy buttons.
 template <class Self>
 class AdmobBanner : public kh::Component {
 public:
@@ -38,3 +41,5 @@ protected:
             .Handler(prefix + "Destroy", &AdmobBanner::DestroyBanner);
     }
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "game/scenes/FadeManager.h"
 #include "platform/Runtime.h"
 
+namespace game {
+
 namespace {
 constexpr float kFadeWithAd = 0.3f;
 constexpr float kFadeWithoutAd = 2;
@@ -61,3 +63,5 @@ kh::Status AdmobEND::Validate() const {
 void AdmobEND::Bind(kh::Registry& r) {
     r.Type<AdmobEND>("AdmobEND").Handler("AdTitle", &AdmobEND::AdTitle).Delayed("AdEND", &AdmobEND::AdEND);
 }
+
+}  // namespace game

@@ -7,6 +7,9 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The interstitial advertisement between the ending and the title.
 class AdmobEND : public kh::Component {
 public:
     void AdTitle();
@@ -25,3 +28,5 @@ private:
 
     std::shared_ptr<kh::InterstitialAd> interstitial;
 };
+
+}  // namespace game

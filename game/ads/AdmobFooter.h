@@ -3,6 +3,9 @@
 #include "game/Settings.h"
 #include "game/ads/AdmobBanner.h"
 
+namespace game {
+
+// The bottom banner advertisement.
 class AdmobFooter : public AdmobBanner<AdmobFooter> {
 public:
     static constexpr kh::AdPosition kPosition = kh::AdPosition::Bottom;
@@ -14,3 +17,5 @@ public:
 
     static void Bind(kh::Registry& r) { BindAs(r, "AdmobFooter", "Footer"); }
 };
+
+}  // namespace game

@@ -3,6 +3,9 @@
 #include "game/Settings.h"
 #include "game/ads/AdmobBanner.h"
 
+namespace game {
+
+// The top banner advertisement.
 class AdmobHeader : public AdmobBanner<AdmobHeader> {
 public:
     static constexpr kh::AdPosition kPosition = kh::AdPosition::Top;
@@ -14,3 +17,5 @@ public:
 
     static void Bind(kh::Registry& r) { BindAs(r, "AdmobHeader", "Header"); }
 };
+
+}  // namespace game

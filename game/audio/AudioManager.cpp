@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace game {
+
 void AudioManager::PlaySE(int soundNumber) {
     if (!se) return;
     if (soundNumber < 0 || static_cast<std::size_t>(soundNumber) >= clip.size()) return;
@@ -35,3 +37,5 @@ void AudioManager::Bind(kh::Registry& r) {
         .Field("se", &AudioManager::se)
         .Handler("PlaySE", &AudioManager::PlaySE);
 }
+
+}  // namespace game

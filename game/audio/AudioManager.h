@@ -8,6 +8,9 @@
 #include "platform/Assets.h"
 #include "platform/Audio.h"
 
+namespace game {
+
+// The sound-effect player, one for the whole app.
 class AudioManager : public SceneSingleton<AudioManager> {
 public:
     // The handlers ask for the numbers 0 to 24.
@@ -34,3 +37,5 @@ protected:
 private:
     std::vector<int> played_;
 };
+
+}  // namespace game

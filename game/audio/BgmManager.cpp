@@ -4,6 +4,8 @@
 #include "game/state/FlagManager.h"
 #include "platform/Tween.h"
 
+namespace game {
+
 namespace {
 constexpr float kWindowShownX = 0;
 constexpr float kWindowHiddenX = -4500;
@@ -56,3 +58,5 @@ void BgmManager::Bind(kh::Registry& r) {
         .Handler("OpenBgmWindow", &BgmManager::OpenBgmWindow)
         .Handler("CloseBgmWindow", &BgmManager::CloseBgmWindow);
 }
+
+}  // namespace game

@@ -5,6 +5,9 @@
 #include "platform/Audio.h"
 #include "platform/Ui.h"
 
+namespace game {
+
+// The scene's music and the music window's volume slider.
 class BgmManager : public SceneSingleton<BgmManager> {
 public:
     kh::Ref<kh::Object> BgmWindow;
@@ -23,3 +26,5 @@ public:
 protected:
     void Start() override;
 };
+
+}  // namespace game

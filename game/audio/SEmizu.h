@@ -4,6 +4,9 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The water sound and its start and stop buttons.
 class SEmizu : public kh::Component {
 public:
     kh::Ref<kh::AudioSource> Taki_BGM;
@@ -18,3 +21,5 @@ public:
             .Handler("BgmStop", &SEmizu::BgmStop);
     }
 };
+
+}  // namespace game

@@ -2,6 +2,9 @@
 // A second sound button, so that one object can carry two numbers.
 #include "game/audio/AudioManager.h"
 
+namespace game {
+
+// A button's second sound effect, chosen by number.
 class Se_go2 : public kh::Component {
 public:
     int noSE = 0;
@@ -12,3 +15,5 @@ public:
         r.Type<Se_go2>("Se_go2").Field("noSE", &Se_go2::noSE).Handler("Sego2", &Se_go2::Sego2);
     }
 };
+
+}  // namespace game

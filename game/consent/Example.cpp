@@ -5,6 +5,8 @@
 
 #include "platform/Countries.h"
 
+namespace game {
+
 void Example::Start() {
     CountryList->ClearOptions();
     CountryList->AddListener(*this, [this](int index) { OnCountriesListChange(index); });
@@ -30,3 +32,5 @@ void Example::Bind(kh::Registry& r) {
         .Field("CountryList", &Example::CountryList)
         .Handler("OnCountriesListChange", &Example::OnCountriesListChange);
 }
+
+}  // namespace game

@@ -6,6 +6,9 @@
 #include "platform/Registry.h"
 #include "platform/Ui.h"
 
+namespace game {
+
+// The consent screen's country list and the picked country's flag.
 class Example : public kh::Component {
 public:
     kh::Ref<kh::Image> Flag;
@@ -19,3 +22,5 @@ public:
 protected:
     void Start() override;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "game/state/GdManager.h"
 #include "platform/App.h"
 
+namespace game {
+
 namespace {
 constexpr float kToTitle = 3;
 }
@@ -60,3 +62,5 @@ void gdprSystem::Bind(kh::Registry& r) {
         .Handler("PrivacyPolicyPUSH", &gdprSystem::PrivacyPolicyPUSH)
         .Handler("Save", &gdprSystem::Save);
 }
+
+}  // namespace game

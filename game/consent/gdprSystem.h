@@ -10,6 +10,9 @@
 #include "platform/Registry.h"
 #include "platform/Ui.h"
 
+namespace game {
+
+// The consent screen's buttons and dialogs.
 class gdprSystem : public kh::Component {
 public:
     // The drop-down's own caption: exactly the picked country's name.
@@ -46,3 +49,5 @@ public:
 
     static void Bind(kh::Registry& r);
 };
+
+}  // namespace game

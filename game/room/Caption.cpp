@@ -6,6 +6,8 @@
 #include "platform/Runtime.h"
 #include "platform/Ui.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kFadeSeconds = 0.25f;
@@ -17,14 +19,6 @@ int SelectedItem(const std::vector<bool>& flags) {
 }
 
 }  // namespace
-
-const std::string& Caption::InLanguage(const std::string& english, const std::string& japanese,
-                                       const std::string& korean) {
-    const kh::Language language = kh::App().SystemLanguage();
-    if (language == kh::Language::Japanese) return japanese;
-    if (language == kh::Language::Korean) return korean;
-    return english;
-}
 
 void Caption::Start() {
     if (auto* img = strip->GetComponent<kh::Image>()) stripAlpha_ = img->color.a;
@@ -43,7 +37,7 @@ void Caption::SayMisfit() {
     const int selected = SelectedItem(FlagManager::Instance().flags);
     if (selected == 0 || selected == misfitFor_) return;
     misfitFor_ = selected;
-    Show(InLanguage(misfitEnglish, misfitJapanese, misfitKorean));
+    Show(misfitWords.ForDevice());
 }
 
 void Caption::Fade(float alpha) {
@@ -65,7 +59,7 @@ void Caption::Update() {
         const int pieceA = flag::Item3PieceA - kFirstTaken, pieceB = flag::Item3PieceB - kFirstTaken;
         const bool second = (i == pieceA && flags[flag::Item3PieceB]) || (i == pieceB && flags[flag::Item3PieceA]);
         const std::size_t at = static_cast<std::size_t>(second ? kTakenCount : i);
-        Show(InLanguage(takenEnglish.at(at), takenJapanese.at(at), takenKorean.at(at)));
+        Show(taken.at(at).ForDevice());
     }
     primed_ = true;
     if (shownAt_ < 0) return;
@@ -95,9 +89,7 @@ kh::Status Caption::Validate() const {
         MissingRefs({{"strip", &strip}, {"label", &label}, {"PanelRooms", &PanelRooms}, {"PanelItems", &PanelItems}});
     if (!refs) return refs;
     const std::size_t want = kTakenCount + 1;
-    if (takenEnglish.size() != want || takenJapanese.size() != want || takenKorean.size() != want)
-        return kh::Error{"",
-                         "takenEnglish, takenJapanese and takenKorean need " + std::to_string(want) + " entries each"};
+    if (taken.size() != want) return kh::Error{"", "taken needs " + std::to_string(want) + " entries"};
     if (!label->GetComponent<kh::Text>()) return kh::Error{"", "label needs a Text"};
     if (!(seconds > 0)) return kh::Error{"", "seconds must be more than 0"};
     return {};
@@ -109,11 +101,9 @@ void Caption::Bind(kh::Registry& r) {
         .Field("label", &Caption::label)
         .Field("PanelRooms", &Caption::PanelRooms)
         .Field("PanelItems", &Caption::PanelItems)
-        .Field("takenEnglish", &Caption::takenEnglish)
-        .Field("takenJapanese", &Caption::takenJapanese)
-        .Field("takenKorean", &Caption::takenKorean)
-        .Field("misfitEnglish", &Caption::misfitEnglish)
-        .Field("misfitJapanese", &Caption::misfitJapanese)
-        .Field("misfitKorean", &Caption::misfitKorean)
+        .Field("taken", &Caption::taken)
+        .Field("misfitWords", &Caption::misfitWords)
         .Field("seconds", &Caption::seconds);
 }
+
+}  // namespace game

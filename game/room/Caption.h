@@ -12,7 +12,11 @@
 #include "platform/Object.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
+#include "game/text/Translation.h"
 
+namespace game {
+
+// The short caption over the room (an item's name, a refusal).
 class Caption : public kh::Component {
 public:
     // The strip behind the words (an Image) and the words (a Text on its own object).
@@ -23,8 +27,8 @@ public:
     kh::Ref<kh::Object> PanelItems;
     // What taking an item says, one entry per taken flag 78..88, then the second
     // battery while the first is held.
-    std::vector<std::string> takenEnglish, takenJapanese, takenKorean;
-    std::string misfitEnglish, misfitJapanese, misfitKorean;
+    std::vector<Translation> taken;
+    Translation misfitWords;
     float seconds = 1.5f;
 
     void Show(const std::string& text);
@@ -40,10 +44,6 @@ public:
     };
     Snapshot Take() const;
     bool Unchanged(const Snapshot& before) const;
-
-    // The words for the system language (asked once, when the scene starts).
-    static const std::string& InLanguage(const std::string& english, const std::string& japanese,
-                                         const std::string& korean);
 
     kh::Status Validate() const override;
     static void Bind(kh::Registry& r);
@@ -62,3 +62,5 @@ private:
     int misfitFor_ = 0;  // the item selected when the misfit words were last said
     float stripAlpha_ = 1, labelAlpha_ = 1;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/Runtime.h"
 #include "platform/Tween.h"
 
+namespace game {
+
 void Daiarogu::Update() {
     if (kh::App().CurrentPlatform() != kh::Platform::Android || !kh::Input::BackKeyDown()) return;
     kh::Tween::Slide(*end1, {.x = 0, .time = 0, .isLocal = true});
@@ -29,3 +31,5 @@ void Daiarogu::Bind(kh::Registry& r) {
 kh::Status Daiarogu::Validate() const {
     return MissingRefs({{"end1", &end1}});
 }
+
+}  // namespace game

@@ -7,6 +7,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The quit dialog.
 class Daiarogu : public kh::Component {
 public:
     kh::Ref<kh::Object> end1;
@@ -21,3 +24,5 @@ public:
 protected:
     void Update() override;
 };
+
+}  // namespace game

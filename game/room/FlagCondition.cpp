@@ -5,6 +5,8 @@
 
 #include "game/state/FlagIndex.h"
 
+namespace game {
+
 namespace {
 
 bool Number(const std::string& s, int lo, int hi, int& out) {
@@ -55,3 +57,5 @@ bool FlagCondition::Holds(const std::vector<bool>& flags) const {
     }
     return true;
 }
+
+}  // namespace game

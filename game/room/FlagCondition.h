@@ -8,6 +8,8 @@
 
 #include "platform/Result.h"
 
+namespace game {
+
 class FlagCondition {
 public:
     // Reads `text`, or says which token it cannot read.
@@ -25,3 +27,5 @@ private:
     };
     std::vector<Term> terms_;
 };
+
+}  // namespace game

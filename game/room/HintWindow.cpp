@@ -8,6 +8,8 @@
 #include "platform/Ui.h"
 #include "platform/VideoAds.h"
 
+namespace game {
+
 namespace {
 constexpr int kWindowSound = 8;
 }
@@ -28,7 +30,7 @@ int HintWindow::Current() const {
 
 const std::string& HintWindow::Words(int step, int lvl) const {
     const std::size_t at = static_cast<std::size_t>(step * kLevels + lvl - 1);
-    return Caption::InLanguage(english.at(at), japanese.at(at), korean.at(at));
+    return texts.at(at).ForDevice();
 }
 
 // At the last level the button is dimmed and a tap on it does nothing.
@@ -42,16 +44,16 @@ void HintWindow::More() {
 void HintWindow::WhyNoVideo() {
     if (!note) return;
     note->GetComponent<kh::Text>()->text =
-        kh::App().NetworkReachable() ? "" : Caption::InLanguage(offlineEnglish, offlineJapanese, offlineKorean);
+        kh::App().NetworkReachable() ? "" : offline.ForDevice();
 }
 
 void HintWindow::WhyNoAd() {
     if (!note) return;
     std::string& words = note->GetComponent<kh::Text>()->text;
     if (!kh::App().NetworkReachable())
-        words = Caption::InLanguage(offlineEnglish, offlineJapanese, offlineKorean);
+        words = offline.ForDevice();
     else if (!kh::VideoAds::IsReady())
-        words = Caption::InLanguage(notReadyEnglish, notReadyJapanese, notReadyKorean);
+        words = notReady.ForDevice();
     else
         words.clear();
 }
@@ -82,7 +84,7 @@ void HintWindow::Refresh() {
     auto* words = text->GetComponent<kh::Text>();
     auto* counter = level->GetComponent<kh::Text>();
     if (step < 0) {
-        words->text = Caption::InLanguage(fallbackEnglish, fallbackJapanese, fallbackKorean);
+        words->text = fallback.ForDevice();
         counter->text.clear();
         ShowMore(false);
         return;
@@ -99,9 +101,8 @@ kh::Status HintWindow::Validate() const {
     if (!text->GetComponent<kh::Text>() || !level->GetComponent<kh::Text>() || (note && !note->GetComponent<kh::Text>()))
         return kh::Error{"", "text, level and note need a Text each"};
     if (plans.size() != when.size()) return kh::Error{"", "when and plans need the same number of entries"};
-    const std::size_t words = when.size() * kLevels;
-    if (english.size() != words || japanese.size() != words || korean.size() != words)
-        return kh::Error{"", "english, japanese and korean need " + std::to_string(kLevels) + " entries per step"};
+    if (texts.size() != when.size() * kLevels)
+        return kh::Error{"", "texts needs " + std::to_string(kLevels) + " entries per step"};
     for (const std::string& w : when)
         if (auto c = FlagCondition::Parse(w); !c) return c.error();
     return {};
@@ -113,21 +114,15 @@ void HintWindow::Bind(kh::Registry& r) {
         .Field("level", &HintWindow::level)
         .Field("when", &HintWindow::when)
         .Field("plans", &HintWindow::plans)
-        .Field("english", &HintWindow::english)
-        .Field("japanese", &HintWindow::japanese)
-        .Field("korean", &HintWindow::korean)
-        .Field("fallbackEnglish", &HintWindow::fallbackEnglish)
-        .Field("fallbackJapanese", &HintWindow::fallbackJapanese)
-        .Field("fallbackKorean", &HintWindow::fallbackKorean)
+        .Field("texts", &HintWindow::texts)
+        .Field("fallback", &HintWindow::fallback)
         .Field("more", &HintWindow::more)
         .Field("note", &HintWindow::note)
-        .Field("offlineEnglish", &HintWindow::offlineEnglish)
-        .Field("offlineJapanese", &HintWindow::offlineJapanese)
-        .Field("offlineKorean", &HintWindow::offlineKorean)
-        .Field("notReadyEnglish", &HintWindow::notReadyEnglish)
-        .Field("notReadyJapanese", &HintWindow::notReadyJapanese)
-        .Field("notReadyKorean", &HintWindow::notReadyKorean)
+        .Field("offline", &HintWindow::offline)
+        .Field("notReady", &HintWindow::notReady)
         .Handler("More", &HintWindow::More)
         .Handler("WhyNoVideo", &HintWindow::WhyNoVideo)
         .Handler("WhyNoAd", &HintWindow::WhyNoAd);
 }
+
+}  // namespace game

@@ -12,7 +12,11 @@
 #include "platform/Object.h"
 #include "platform/Ref.h"
 #include "platform/Registry.h"
+#include "game/text/Translation.h"
 
+namespace game {
+
+// The hint window: the hint for the current flags, three levels deep.
 class HintWindow : public kh::Component {
 public:
     static constexpr int kLevels = 3;
@@ -23,14 +27,14 @@ public:
     // says why a video did not play.
     kh::Ref<kh::Object> more;
     kh::Ref<kh::Object> note;
-    // One condition and one plan per step; kLevels words per step in each language.
+    // One condition and one plan per step; kLevels texts per step.
     std::vector<std::string> when, plans;
-    std::vector<std::string> english, japanese, korean;
+    std::vector<Translation> texts;
     // Shown where no step applies.
-    std::string fallbackEnglish, fallbackJapanese, fallbackKorean;
+    Translation fallback;
     // Why nothing plays: no network, or no ad loaded yet.
-    std::string offlineEnglish, offlineJapanese, offlineKorean;
-    std::string notReadyEnglish, notReadyJapanese, notReadyKorean;
+    Translation offline;
+    Translation notReady;
 
     // Bound before the video and the ad start: says why when nothing can play.
     void WhyNoVideo();
@@ -61,3 +65,5 @@ private:
     int level_ = 1;
     int shownLevel_ = 0;
 };
+
+}  // namespace game

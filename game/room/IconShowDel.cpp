@@ -5,6 +5,8 @@
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagManager.h"
 
+namespace game {
+
 namespace {
 constexpr kh::Ref<kh::Object> IconShowDel::*kIcons[] = {
     &IconShowDel::Item1, &IconShowDel::Item2, &IconShowDel::Item3, &IconShowDel::Item4, &IconShowDel::Item5,
@@ -26,3 +28,5 @@ void IconShowDel::Bind(kh::Registry& r) {
     auto type = r.Type<IconShowDel>("IconShowDel");
     for (int n = 1; n <= 10; ++n) type.Field("Item" + std::to_string(n), kIcons[n - 1]);
 }
+
+}  // namespace game

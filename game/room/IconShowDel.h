@@ -6,6 +6,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The item bar's icons.
 class IconShowDel : public kh::Component {
 public:
     kh::Ref<kh::Object> Item1, Item2, Item3, Item4, Item5, Item6, Item7, Item8, Item9, Item10;
@@ -19,3 +22,5 @@ private:
     // Icon1SD ... Icon10SD.
     void IconSD(int item);
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagManager.h"
 
+namespace game {
+
 namespace {
 struct Removal {
     kh::Ref<kh::Object> ImageDel::*image;
@@ -32,3 +34,5 @@ void ImageDel::Bind(kh::Registry& r) {
         type.Handler("Del" + std::to_string(n) + "Lumo", [n](ImageDel& self) { self.DelLumo(n); });
     }
 }
+
+}  // namespace game

@@ -6,6 +6,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The room pictures that go for good once their change happened.
 class ImageDel : public kh::Component {
 public:
     kh::Ref<kh::Object> Kesi1, Kesi2, Kesi3, Kesi4, Kesi5;
@@ -18,3 +21,5 @@ public:
 protected:
     void Update() override;
 };
+
+}  // namespace game

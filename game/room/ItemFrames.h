@@ -9,6 +9,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 struct ItemFrames {
     kh::Ref<kh::Object> Waku1, Waku2, Waku3, Waku4, Waku5, Waku6, Waku7, Waku8, Waku9, Waku10;
 
@@ -26,3 +28,5 @@ struct ItemFrames {
             type.Field("Waku" + std::to_string(n), kFields[static_cast<std::size_t>(n - 1)]);
     }
 };
+
+}  // namespace game

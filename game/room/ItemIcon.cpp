@@ -3,6 +3,8 @@
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagManager.h"
 
+namespace game {
+
 void ItemIcon::ITEM03_1() {
     if (FlagManager::Instance().Get(flag::Item3PieceA) && FlagManager::Instance().Get(flag::Item3PieceB))
         Icon3_1->SetActive(false);
@@ -15,3 +17,5 @@ void ItemIcon::ITEM10_1() {
 void ItemIcon::Bind(kh::Registry& r) {
     r.Type<ItemIcon>("ItemIcon").Field("Icon3_1", &ItemIcon::Icon3_1).Field("Icon10_1", &ItemIcon::Icon10_1);
 }
+
+}  // namespace game

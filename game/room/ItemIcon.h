@@ -6,6 +6,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The item bar's alternate icons for items 3 and 10.
 class ItemIcon : public kh::Component {
 public:
     kh::Ref<kh::Object> Icon3_1;
@@ -22,3 +25,5 @@ protected:
         ITEM10_1();
     }
 };
+
+}  // namespace game

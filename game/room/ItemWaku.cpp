@@ -8,6 +8,8 @@
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagManager.h"
 
+namespace game {
+
 namespace {
 
 constexpr int kBarSound = 8;
@@ -71,6 +73,8 @@ void ItemWaku::Bind(kh::Registry& r) {
     for (const Slot& s : kSlots) {
         char name[16];
         std::snprintf(name, sizeof name, "ITEM%02dwaku", s.item);
-        type.Handler(name, [item = s.item](ItemWaku& self) { self.TapSlot(item); });
+        type.Handler(name, &ItemWaku::TapSlot, s.item);
     }
 }
+
+}  // namespace game

@@ -8,6 +8,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The item bar's slots and selection frames, and the close-up's close button.
 class ItemWaku : public kh::Component, public ItemFrames {
 public:
     kh::Ref<kh::Object> PanelItems;
@@ -26,3 +29,5 @@ private:
     void Select(int item);
     void Deselect(int item);
 };
+
+}  // namespace game

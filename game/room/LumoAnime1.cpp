@@ -4,6 +4,8 @@
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagManager.h"
 
+namespace game {
+
 namespace {
 constexpr int kBehindTheBed = 55;
 }
@@ -35,3 +37,5 @@ void LumoAnime1::Bind(kh::Registry& r) {
         .Delayed("mo4", &LumoAnime1::mo4);
     Panels::RegisterViews(type, &LumoAnime1::PanelRooms, kBehindTheBed, kBehindTheBed);
 }
+
+}  // namespace game

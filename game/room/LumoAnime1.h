@@ -6,6 +6,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The bed pieces going one by one after box 2 opens.
 class LumoAnime1 : public kh::Component {
 public:
     kh::Ref<kh::Object> PanelRooms;
@@ -19,3 +22,5 @@ public:
 
     static void Bind(kh::Registry& r);
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "game/state/FlagIndex.h"
 #include "platform/Ui.h"
 
+namespace game {
+
 using namespace room;
 using namespace flag;
 
@@ -72,3 +74,5 @@ kh::Status LumoboxAnswer::Validate() const {
             return kh::Error{"", "boxButton " + std::to_string(i + 1) + " carries no Image"};
     return {};
 }
+
+}  // namespace game

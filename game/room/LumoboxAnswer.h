@@ -15,6 +15,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 struct LumoboxData {
     std::array<int, 4> combination;
     // Tested in order after the digits.
@@ -24,6 +26,7 @@ struct LumoboxData {
     int view;
 };
 
+// A four-digit combination box.
 class LumoboxAnswer : public kh::Component {
 public:
     static constexpr int NUMBER0 = 0, NUMBER1 = 1, NUMBER2 = 2, NUMBER3 = 3, NUMBER4 = 4, NUMBER5 = 5, NUMBER6 = 6,
@@ -59,8 +62,8 @@ protected:
             .Field("buttonNumber", static_cast<std::vector<int> T::*>(&LumoboxAnswer::buttonNumber))
             .Handler("AnswerButton", [](T& self) { self.AnswerButton(); });
         for (int b = 1; b <= 4; ++b) {
-            type.Handler("PushBotton" + std::to_string(b), [b](T& self) { self.PushBotton(b); });
-            type.Handler("PushDown" + std::to_string(b), [b](T& self) { self.PushDown(b); });
+            type.Handler("PushBotton" + std::to_string(b), &LumoboxAnswer::PushBotton, b);
+            type.Handler("PushDown" + std::to_string(b), &LumoboxAnswer::PushDown, b);
         }
         Panels::RegisterViews(type, static_cast<kh::Ref<kh::Object> T::*>(&LumoboxAnswer::PanelRooms), data.view,
                               data.view);
@@ -77,23 +80,29 @@ const LumoboxData& Box2Data();
 const LumoboxData& Box3Data();
 const LumoboxData& Box4Data();
 
+// Combination box 1.
 class Lumobox1Answer : public LumoboxAnswer {
 public:
     Lumobox1Answer() : LumoboxAnswer(Box1Data()) {}
     static void Bind(kh::Registry& r) { BindBox<Lumobox1Answer>(r, "Lumobox1Answer", Box1Data()); }
 };
+// Combination box 2.
 class Lumobox2Answer : public LumoboxAnswer {
 public:
     Lumobox2Answer() : LumoboxAnswer(Box2Data()) {}
     static void Bind(kh::Registry& r) { BindBox<Lumobox2Answer>(r, "Lumobox2Answer", Box2Data()); }
 };
+// Combination box 3.
 class Lumobox3Answer : public LumoboxAnswer {
 public:
     Lumobox3Answer() : LumoboxAnswer(Box3Data()) {}
     static void Bind(kh::Registry& r) { BindBox<Lumobox3Answer>(r, "Lumobox3Answer", Box3Data()); }
 };
+// Combination box 4.
 class Lumobox4Answer : public LumoboxAnswer {
 public:
     Lumobox4Answer() : LumoboxAnswer(Box4Data()) {}
     static void Bind(kh::Registry& r) { BindBox<Lumobox4Answer>(r, "Lumobox4Answer", Box4Data()); }
 };
+
+}  // namespace game

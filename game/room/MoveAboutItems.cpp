@@ -7,6 +7,8 @@
 #include "game/room/RoomScript.h"
 #include "game/state/FlagIndex.h"
 
+namespace game {
+
 using namespace room;
 using namespace flag;
 
@@ -46,3 +48,5 @@ void MoveAboutItems::Bind(kh::Registry& r) {
         type.Handler("OpenItem" + std::to_string(n), [n](MoveAboutItems& self) { self.OpenItem(n); });
     Panels::RegisterPages(type, &MoveAboutItems::PanelItems);
 }
+
+}  // namespace game

@@ -6,6 +6,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The item close-up view and its pages.
 class MoveAboutItems : public kh::Component {
 public:
     kh::Ref<kh::Object> PanelItems;
@@ -15,3 +18,5 @@ public:
 
     static void Bind(kh::Registry& r);
 };
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "game/state/FlagManager.h"
 #include "platform/Runtime.h"
 
+namespace game {
+
 using namespace room;
 using namespace flag;
 
@@ -158,3 +160,5 @@ void Moves::Bind(kh::Registry& r) {
     for (const auto* table : {&Navigation(), &Pickups(), &Uses()})
         for (const Script& s : *table) type.Handler(s.name, [&s](Moves& self) { self.Run(s); });
 }
+
+}  // namespace game

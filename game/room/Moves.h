@@ -7,11 +7,14 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 namespace room {
 struct Script;
 }
 
-// The selection frames are the same objects the item bar shows.
+// The room controller: views, pages, pickups and item uses. Its selection frames
+// are the same objects the item bar shows.
 class Moves : public kh::Component, public ItemFrames {
 public:
     kh::Ref<kh::Object> PanelRooms;
@@ -32,3 +35,5 @@ public:
 protected:
     void Start() override;
 };
+
+}  // namespace game

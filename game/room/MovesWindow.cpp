@@ -10,6 +10,8 @@
 #include "platform/App.h"
 #include "platform/Tween.h"
 
+namespace game {
+
 namespace {
 
 constexpr int kWindowSound = 8;
@@ -121,3 +123,5 @@ kh::Status MovesWindow::Validate() const {
                         {"Mneuwindow", &Mneuwindow}, {"NetworkWindow", &NetworkWindow},
                         {"SNSwindow", &SNSwindow}, {"HINTwindow", &HINTwindow}});
 }
+
+}  // namespace game

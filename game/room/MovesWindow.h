@@ -8,6 +8,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The room's windows (story, how to play, menu, links, hint) and save button.
 class MovesWindow : public kh::Component {
 public:
     kh::Ref<kh::Object> storywindow;
@@ -29,3 +32,5 @@ protected:
     void Start() override;
     void Update() override;
 };
+
+}  // namespace game

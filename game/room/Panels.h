@@ -11,6 +11,8 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
 namespace Panels {
 
 constexpr int kViewCount = 120;
@@ -57,3 +59,5 @@ void RegisterPages(kh::TypeBuilder<T>& type, kh::Ref<kh::Object> T::*panel) {
 }
 
 }  // namespace Panels
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "game/room/Panels.h"
 #include "game/state/FlagManager.h"
 
+namespace game {
+
 namespace room {
 
 namespace {
@@ -54,3 +56,5 @@ bool Run(const std::vector<Rule>& rules, const Targets& t) {
 }
 
 }  // namespace room
+
+}  // namespace game

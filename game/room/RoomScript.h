@@ -9,6 +9,8 @@
 #include "platform/Object.h"
 #include "platform/Ref.h"
 
+namespace game {
+
 struct ItemFrames;
 
 namespace room {
@@ -78,3 +80,5 @@ void Perform(const Step& step, const Targets& targets);
 bool Run(const std::vector<Rule>& rules, const Targets& targets);
 
 }  // namespace room
+
+}  // namespace game

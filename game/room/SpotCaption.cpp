@@ -3,6 +3,8 @@
 #include "game/state/FlagManager.h"
 #include "platform/Runtime.h"
 
+namespace game {
+
 namespace {
 
 Caption& TheCaption() {
@@ -29,23 +31,22 @@ void SpotCaption::After() {
     armed_ = false;
     Caption& caption = TheCaption();
     if (!caption.Unchanged(before_)) {
-        if (!firstEnglish.empty() && !saidFirst_) {
+        if (!first.Empty() && !saidFirst_) {
             saidFirst_ = true;
-            caption.Show(Caption::InLanguage(firstEnglish, firstJapanese, firstKorean));
+            caption.Show(first.ForDevice());
         }
         return;
     }
     for (std::size_t i = 0; i < rules_.size(); ++i)
         if (rules_[i].Holds(before_.flags)) {
-            caption.Show(Caption::InLanguage(english[i], japanese[i], korean[i]));
+            caption.Show(words[i].ForDevice());
             return;
         }
     if (misfit) caption.SayMisfit();
 }
 
 kh::Status SpotCaption::Validate() const {
-    if (english.size() != when.size() || japanese.size() != when.size() || korean.size() != when.size())
-        return kh::Error{"", "when, english, japanese and korean need the same number of entries"};
+    if (words.size() != when.size()) return kh::Error{"", "when and words need the same number of entries"};
     for (const std::string& w : when)
         if (auto c = FlagCondition::Parse(w); !c) return c.error();
     return {};
@@ -54,13 +55,11 @@ kh::Status SpotCaption::Validate() const {
 void SpotCaption::Bind(kh::Registry& r) {
     r.Type<SpotCaption>("SpotCaption")
         .Field("when", &SpotCaption::when)
-        .Field("english", &SpotCaption::english)
-        .Field("japanese", &SpotCaption::japanese)
-        .Field("korean", &SpotCaption::korean)
+        .Field("words", &SpotCaption::words)
         .Field("misfit", &SpotCaption::misfit)
-        .Field("firstEnglish", &SpotCaption::firstEnglish)
-        .Field("firstJapanese", &SpotCaption::firstJapanese)
-        .Field("firstKorean", &SpotCaption::firstKorean)
+        .Field("first", &SpotCaption::first)
         .Handler("Before", &SpotCaption::Before)
         .Handler("After", &SpotCaption::After);
 }
+
+}  // namespace game

@@ -11,15 +11,19 @@
 #include "game/room/FlagCondition.h"
 #include "platform/Component.h"
 #include "platform/Registry.h"
+#include "game/text/Translation.h"
 
+namespace game {
+
+// The words a spot says when a tap on it changed nothing.
 class SpotCaption : public kh::Component {
 public:
     std::vector<std::string> when;
-    std::vector<std::string> english, japanese, korean;
+    std::vector<Translation> words;
     bool misfit = false;
     // Said once, the first time a tap on the spot changes something: what a close-up
     // with nothing to tap in it shows, so that the player can cross it off.
-    std::string firstEnglish, firstJapanese, firstKorean;
+    Translation first;
 
     void Before();
     void After();
@@ -36,3 +40,5 @@ private:
     bool armed_ = false;
     bool saidFirst_ = false;
 };
+
+}  // namespace game

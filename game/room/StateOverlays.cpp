@@ -2,6 +2,8 @@
 
 #include "game/state/FlagManager.h"
 
+namespace game {
+
 void StateOverlays::Start() {
     conditions_.resize(when.size());
     // Each was read when the scene loaded (Validate).
@@ -29,3 +31,5 @@ kh::Status StateOverlays::Validate() const {
 void StateOverlays::Bind(kh::Registry& r) {
     r.Type<StateOverlays>("StateOverlays").Field("overlays", &StateOverlays::overlays).Field("when", &StateOverlays::when);
 }
+
+}  // namespace game

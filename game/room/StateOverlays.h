@@ -11,6 +11,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The pictures that show a close-up's change on the wider views.
 class StateOverlays : public kh::Component {
 public:
     std::vector<kh::Ref<kh::Object>> overlays;
@@ -26,3 +29,5 @@ protected:
 private:
     std::vector<FlagCondition> conditions_;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "game/state/FlagManager.h"
 #include "platform/Audio.h"
 
+namespace game {
+
 void EndSystem::Start() {
     auto* music = GetComponent<kh::AudioSource>();
     if (!music) throw kh::NullReference("EndSystem has no AudioSource beside it");
@@ -20,3 +22,5 @@ kh::Status EndSystem::Validate() const {
 void EndSystem::Bind(kh::Registry& r) {
     r.Type<EndSystem>("EndSystem");
 }
+
+}  // namespace game

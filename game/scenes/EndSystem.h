@@ -6,6 +6,9 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The ending's music.
 class EndSystem : public kh::Component {
 public:
     kh::Status Validate() const override;
@@ -14,3 +17,5 @@ public:
 protected:
     void Start() override;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 
 #include "platform/Runtime.h"
 
+namespace game {
+
 namespace {
 
 float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
@@ -57,3 +59,5 @@ void FadeManager::OnGUI() {
 }
 
 void FadeManager::Bind(kh::Registry& r) { r.Type<FadeManager>("FadeManager"); }
+
+}  // namespace game

@@ -9,6 +9,9 @@
 #include "platform/Gui.h"
 #include "platform/Routine.h"
 
+namespace game {
+
+// The scene changer: fade out, load, fade in.
 class FadeManager : public SceneSingleton<FadeManager> {
 public:
     // Starts a transition on the fader itself (the caller's scene is about to go);
@@ -34,3 +37,5 @@ private:
     float fadeAlpha = 0;
     bool isFading = false;
 };
+
+}  // namespace game

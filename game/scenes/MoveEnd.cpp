@@ -9,6 +9,8 @@
 #include "platform/App.h"
 #include "platform/Runtime.h"
 
+namespace game {
+
 namespace {
 constexpr double kCoverSeconds = 6;
 }
@@ -42,3 +44,5 @@ void MoveEnd::Bind(kh::Registry& r) {
 kh::Status MoveEnd::Validate() const {
     return MissingRefs({{"Cover1", &Cover1}, {"NetworkWindow", &NetworkWindow}});
 }
+
+}  // namespace game

@@ -8,6 +8,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The ending screen and its buttons.
 class MoveEnd : public kh::Component {
 public:
     kh::Ref<kh::Object> Cover1;
@@ -26,3 +29,5 @@ protected:
     void Start() override;
     void Update() override;
 };
+
+}  // namespace game

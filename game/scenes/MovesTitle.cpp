@@ -11,6 +11,8 @@
 #include "platform/App.h"
 #include "platform/Runtime.h"
 
+namespace game {
+
 void MovesTitle::Start() {
     NetworkWindow->SetActive(false);
     ContinueButton->SetActive(SaveExists());
@@ -78,3 +80,5 @@ void MovesTitle::Bind(kh::Registry& r) {
 kh::Status MovesTitle::Validate() const {
     return MissingRefs({{"NetworkWindow", &NetworkWindow}, {"ContinueButton", &ContinueButton}, {"ResumeButton", &ResumeButton}});
 }
+
+}  // namespace game

@@ -8,6 +8,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The title screen and its buttons.
 class MovesTitle : public kh::Component {
 public:
     kh::Ref<kh::Object> NetworkWindow;
@@ -35,3 +38,5 @@ private:
     static bool SaveExists();
     static bool GameInMemory();
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "game/state/FlagManager.h"
 #include "platform/App.h"
 
+namespace game {
+
 namespace NetworkNotice {
 
 void Follow(const kh::Ref<kh::Object>& window) {
@@ -12,3 +14,5 @@ void Follow(const kh::Ref<kh::Object>& window) {
 }
 
 }  // namespace NetworkNotice
+
+}  // namespace game

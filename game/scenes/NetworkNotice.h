@@ -5,8 +5,12 @@
 #include "platform/Object.h"
 #include "platform/Ref.h"
 
+namespace game {
+
 namespace NetworkNotice {
 
 void Follow(const kh::Ref<kh::Object>& window);
 
 }  // namespace NetworkNotice
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "platform/Runtime.h"
 #include "platform/Ui.h"
 
+namespace game {
+
 namespace {
 
 kh::Image& On1Image() {
@@ -28,3 +30,5 @@ void NowNetwork::Update() {
 }
 
 void NowNetwork::Bind(kh::Registry& r) { r.Type<NowNetwork>("NowNetwork").Field("interval", &NowNetwork::interval); }
+
+}  // namespace game

@@ -3,6 +3,9 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The offline blinker.
 class NowNetwork : public kh::Component {
 public:
     float interval = 1;
@@ -16,3 +19,5 @@ protected:
 private:
     float nextTime = 0;
 };
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/Ref.h"
 #include "platform/Result.h"
 
+namespace game {
+
 inline kh::Status MissingRefs(std::initializer_list<std::pair<const char*, const kh::Ref<kh::Object>*>> refs) {
     std::string missing;
     for (const auto& [name, ref] : refs)
@@ -16,3 +18,5 @@ inline kh::Status MissingRefs(std::initializer_list<std::pair<const char*, const
     if (missing.empty()) return {};
     return kh::Error{"", "needs " + missing};
 }
+
+}  // namespace game

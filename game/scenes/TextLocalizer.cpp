@@ -3,6 +3,8 @@
 #include "platform/App.h"
 #include "platform/Ui.h"
 
+namespace game {
+
 namespace {
 
 // A font size of 0 keeps the label's own size.
@@ -36,3 +38,5 @@ kh::Status TextLocalizer::Validate() const {
     if (!GetComponent<kh::Text>()) return kh::Error{"", "needs a Text on its own object"};
     return {};
 }
+
+}  // namespace game

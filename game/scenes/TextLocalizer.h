@@ -6,6 +6,9 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// A label's Japanese or Korean text and font size.
 class TextLocalizer : public kh::Component {
 public:
     std::string JapaneseText;
@@ -20,3 +23,5 @@ public:
 protected:
     void Awake() override;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "platform/Runtime.h"
 
+namespace game {
+
 void load_icon::Start() {
     rotateAngle = 0;
     rotateSpeed = 80;
@@ -13,3 +15,5 @@ void load_icon::Update() {
 }
 
 void load_icon::Bind(kh::Registry& r) { r.Type<load_icon>("load_icon"); }
+
+}  // namespace game

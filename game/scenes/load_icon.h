@@ -3,6 +3,9 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The spinning loading icon.
 class load_icon : public kh::Component {
 public:
     static void Bind(kh::Registry& r);
@@ -15,3 +18,5 @@ private:
     float rotateAngle = 0;
     int rotateSpeed = 0;
 };
+
+}  // namespace game

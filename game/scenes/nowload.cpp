@@ -2,6 +2,8 @@
 
 #include "platform/Runtime.h"
 
+namespace game {
+
 void nowload::Start() { loadingImg = kh::Ref<kh::Object>(kh::Scenes::FindActive("NowLoading")); }
 
 void nowload::Update() {
@@ -15,3 +17,5 @@ void nowload::Update() {
 }
 
 void nowload::Bind(kh::Registry& r) { r.Type<nowload>("nowload").Field("Del_time", &nowload::Del_time); }
+
+}  // namespace game

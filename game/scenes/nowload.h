@@ -5,6 +5,9 @@
 #include "platform/Ref.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The loading picture, hidden after a delay.
 class nowload : public kh::Component {
 public:
     float Del_time = 0;
@@ -20,3 +23,5 @@ private:
     float time = 0;
     bool hidden = false;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "game/scenes/FadeManager.h"
 #include "game/state/GdManager.h"
 
+namespace game {
+
 void splashMove::Start() {
     // The only place the consent flags are read from storage; the ads rely on it.
     GdManager::Instance().LoadFlags();
@@ -15,3 +17,5 @@ void splashMove::Go1() {
 }
 
 void splashMove::Bind(kh::Registry& r) { r.Type<splashMove>("splashMove").Handler("Go1", &splashMove::Go1).Delayed("Go1", &splashMove::Go1); }
+
+}  // namespace game

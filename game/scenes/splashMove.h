@@ -4,6 +4,9 @@
 #include "platform/Component.h"
 #include "platform/Registry.h"
 
+namespace game {
+
+// The splash screen: on to the consent screen or the title.
 class splashMove : public kh::Component {
 public:
     void Go1();
@@ -13,3 +16,5 @@ public:
 protected:
     void Start() override;
 };
+
+}  // namespace game

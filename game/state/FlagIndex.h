@@ -1,4 +1,6 @@
 #pragma once
+
+namespace game {
 // What each progress flag of FlagManager and each consent flag of GdManager means.
 // The numbers are the saved form (flag000 ... flag255, gd000, gd001): never renumber.
 
@@ -51,3 +53,5 @@ constexpr int ConsentDone = 0;
 constexpr int NonPersonalisedAds = 1;
 
 }  // namespace gdflag
+
+}  // namespace game

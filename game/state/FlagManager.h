@@ -3,6 +3,9 @@
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagStoreComponent.h"
 
+namespace game {
+
+// The room's progress flags, one store for the whole app.
 class FlagManager : public FlagStoreComponent<FlagManager, flag::kCount> {
 public:
     static constexpr const char* kKeyPrefix = "flag";
@@ -11,3 +14,5 @@ public:
     bool inPlay = false;
     static void Bind(kh::Registry& r) { r.Type<FlagManager>("FlagManager").Field("flags", &FlagManager::flags); }
 };
+
+}  // namespace game

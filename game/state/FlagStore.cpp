@@ -4,6 +4,8 @@
 
 #include "platform/PrefStore.h"
 
+namespace game {
+
 namespace FlagStore {
 
 std::string Key(const char* prefix, int index) {
@@ -27,3 +29,5 @@ void Load(std::vector<bool>& flags, const char* prefix) {
 }
 
 }  // namespace FlagStore
+
+}  // namespace game

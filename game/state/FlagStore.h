@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 namespace FlagStore {
 
 std::string Key(const char* prefix, int index);
@@ -16,3 +18,5 @@ bool Save(const std::vector<bool>& flags, const char* prefix);
 void Load(std::vector<bool>& flags, const char* prefix);
 
 }  // namespace FlagStore
+
+}  // namespace game

@@ -10,6 +10,9 @@
 #include "game/state/SceneSingleton.h"
 #include "platform/Log.h"
 
+namespace game {
+
+// A saved store of flags, one for the whole app.
 template <class T, int Count>
 class FlagStoreComponent : public SceneSingleton<T> {
 public:
@@ -44,3 +47,5 @@ protected:
 private:
     std::vector<int> refused_;
 };
+
+}  // namespace game

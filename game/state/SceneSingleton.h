@@ -9,6 +9,9 @@
 #include "platform/Registry.h"
 #include "platform/Runtime.h"
 
+namespace game {
+
+// A component of which one lives for the whole app.
 template <class T>
 class SceneSingleton : public kh::Component {
 public:
@@ -43,3 +46,5 @@ protected:
         return false;
     }
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "platform/Runtime.h"
 #include "tests/support/Game.h"
 
+using namespace game;
+
 namespace {
 
 // A component with a reference to a text label, for the reference-type case.
@@ -57,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         Faulty{"missing picture", R"({"objects":[{"name":"a","components":[{"type":"Image","sprite":"gone.svg"}]}]})", "sprite", "no file pictures/gone.svg"},
         Faulty{"picture outside the content", R"({"objects":[{"name":"a","components":[{"type":"Image","sprite":"../../etc/passwd"}]}]})", "sprite", "inside the content folder"},
         Faulty{"ambiguous path", R"({"objects":[{"name":"x"},{"name":"x"},{"name":"m","components":[{"type":"Moves","PanelRooms":"x"}]}]})", "PanelRooms", "more than one object"},
+        Faulty{"text missing a language", R"({"objects":[{"name":"a","components":[{"type":"Caption","misfitWords":["No.","いいえ。"]}]}]})", "misfitWords", "array of 3 strings"},
+        Faulty{"text in a language that is not a string", R"({"objects":[{"name":"a","components":[{"type":"Caption","taken":[["a","b",3]]}]}]})", "taken/0/2", "must be a string"},
+        Faulty{"one text per language as separate fields", R"({"objects":[{"name":"a","components":[{"type":"Caption","misfitEnglish":"No."}]}]})", "misfitEnglish", "no field"},
         Faulty{"unknown object key", R"({"objects":[{"name":"a","colour":1}]})", "/objects/0/colour", "unknown key"},
         Faulty{"nameless object", R"({"objects":[{"active":true}]})", "/objects/0/name", "needs a name"},
         Faulty{"too deep", Deep(65), "", "nested deeper than 64"},

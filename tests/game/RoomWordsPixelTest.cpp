@@ -12,6 +12,8 @@
 #include "platform/Ui.h"
 #include "tests/support/Game.h"
 
+using namespace game;
+
 namespace {
 
 // The shipped room1 after the story and how to play are closed, drawn at 540 x 960.

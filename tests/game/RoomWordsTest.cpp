@@ -12,6 +12,8 @@
 #include "game/state/FlagManager.h"
 #include "tests/support/Game.h"
 
+using namespace game;
+
 namespace {
 
 // The shipped room1 two frames after it loaded, its opening sounds taken.

@@ -9,6 +9,8 @@
 #include "game/scenes/TextLocalizer.h"
 #include "tests/support/Game.h"
 
+using namespace game;
+
 namespace {
 
 class ShippedScene : public ::testing::TestWithParam<const char*> {};

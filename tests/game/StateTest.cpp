@@ -11,6 +11,8 @@
 #include "platform/Runtime.h"
 #include "tests/support/Game.h"
 
+using namespace game;
+
 namespace {
 
 using ::testing::ElementsAre;

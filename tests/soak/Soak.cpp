@@ -36,6 +36,8 @@
 #include "platform/Ui.h"
 #include "tests/support/FrameTime.h"
 
+using namespace game;
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define KEYHOLE_ASAN 1

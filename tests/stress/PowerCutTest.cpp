@@ -20,6 +20,8 @@
 #include "tests/stress/StoreFile.h"
 #include "tests/support/Game.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,8 @@
 #include "tests/stress/StoreFile.h"
 #include "tests/support/Game.h"
 
+using namespace game;
+
 namespace {
 
 using stress::FaultyVfs;

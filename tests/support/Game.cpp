@@ -9,6 +9,8 @@
 #include "game/state/FlagManager.h"
 #include "platform/Ui.h"
 
+using namespace game;
+
 namespace test {
 
 std::string Fixture(const std::string& name) {

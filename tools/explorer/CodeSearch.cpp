@@ -5,6 +5,8 @@
 
 #include "game/room/LumoboxAnswer.h"
 
+using namespace game;
+
 namespace explorer {
 
 void CodeSearch::Search(RoomPlayer& room, const StateKey& at, const OnScreen& answer) {

@@ -20,6 +20,8 @@
 #include "platform/ScriptExtensions.h"
 #include "platform/Ui.h"
 
+using namespace game;
+
 namespace explorer {
 
 namespace {

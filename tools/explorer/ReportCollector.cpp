@@ -6,6 +6,8 @@
 
 #include "game/room/Panels.h"
 
+using namespace game;
+
 namespace explorer {
 
 void ReportCollector::Scene(RoomPlayer& room) {

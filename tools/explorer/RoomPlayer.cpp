@@ -11,6 +11,8 @@
 #include "platform/Runtime.h"
 #include "platform/Ui.h"
 
+using namespace game;
+
 namespace explorer {
 
 kh::Status RoomPlayer::Boot() {

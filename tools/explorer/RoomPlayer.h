@@ -18,8 +18,10 @@
 #include "tools/explorer/StateKey.h"
 #include "tools/explorer/Tap.h"
 
+namespace game {
 class FlagManager;
 class LumoboxAnswer;
+}  // namespace game
 
 namespace explorer {
 

@@ -13,6 +13,7 @@
 #include "platform/Math.h"
 
 namespace explorer {
+using namespace ::game;
 
 using Flags = std::bitset<flag::kCount>;
 

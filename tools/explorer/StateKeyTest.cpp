@@ -8,6 +8,8 @@
 
 #include "tools/explorer/StateKey.h"
 
+using namespace game;
+
 namespace {
 
 using explorer::Flags;

@@ -9,6 +9,8 @@
 #include "game/room/HintWindow.h"
 #include "platform/Runtime.h"
 
+using namespace game;
+
 namespace explorer {
 
 namespace {

@@ -11,6 +11,7 @@ panel moved) and the first whose conditions held before the tap is shown:
 "sel10" item 10 selected. A spot that takes an item ("use spot") also says once,
 for the item selected, that it does not fit, when no rule matched.
 """
+import flags
 import room
 
 # Item n: (English, Japanese, Korean); item 3 also as the pair.
@@ -172,7 +173,7 @@ WHEELS = ("Tap a wheel to count up, the button under it to count down.", "ダイ
 FIRST.update({name: WHEELS for name in ("v013_box1", "v007_box2", "v003_box3", "v001_box4")})
 NOTHING_TO_LIGHT = ("Nothing here to light.", "ここには照らすものがない。", "여기에는 비출 것이 없다.")
 
-FLAG_COUNT = 256
+FLAG_COUNT = flags.kCount
 
 
 def check_conditions(text, where):
@@ -224,10 +225,9 @@ def spot_caption(name, spot):
         return None
     for when, _ in rules:
         check_conditions(when, name)
-    c = {"type": "SpotCaption", "when": [w for w, _ in rules], "english": [t[0] for _, t in rules],
-         "japanese": [t[1] for _, t in rules], "korean": [t[2] for _, t in rules], "misfit": misfit}
+    c = {"type": "SpotCaption", "when": [w for w, _ in rules], "words": [list(t) for _, t in rules], "misfit": misfit}
     if first:
-        c.update({"firstEnglish": first[0], "firstJapanese": first[1], "firstKorean": first[2]})
+        c["first"] = list(first)
     return c
 
 
@@ -283,8 +283,6 @@ def caption_object(obj, image, room_path, panel_rooms, panel_items):
                 children=[obj("CaptionText", text, position=[0, 0], size=[CAPTION_SIZE[0] - 40, CAPTION_SIZE[1] - 10])])
     return obj("Caption", {"type": "Caption", "strip": f"{base}/CaptionStrip", "label": f"{base}/CaptionStrip/CaptionText",
                            "PanelRooms": panel_rooms, "PanelItems": panel_items,
-                           "takenEnglish": [t[0] for t in texts], "takenJapanese": [t[1] for t in texts],
-                           "takenKorean": [t[2] for t in texts],
-                           "misfitEnglish": MISFIT[0], "misfitJapanese": MISFIT[1], "misfitKorean": MISFIT[2],
+                           "taken": [list(t) for t in texts], "misfitWords": list(MISFIT),
                            "seconds": 1.5},
                position=[0, 0], size=list(CAPTION_SIZE), children=[strip])

@@ -15,6 +15,8 @@ that the game hides when the change happens.
 """
 from dataclasses import dataclass, field
 
+import codes
+import flags
 import pieces as P
 from pieces import C, put, rect, digits, item_in_box
 
@@ -27,14 +29,14 @@ MIN_TAP = 120
 # What a close-up changes for good, as flags: boxes 3 and 4 stay open once their item
 # is taken (box 1's spring lid snaps shut, box 2 has its own overlay), the clock is
 # mended once its hand is fitted.
-FLAG_BOX_OPENED = {3: 85, 4: 79}
-FLAG_CLOCK_MENDED = 112
-FLAG_POWER = 115  # the fuse is in the fuse box
+FLAG_BOX_OPENED = {3: flags.Taken(7), 4: flags.Item2Taken}
+FLAG_CLOCK_MENDED = flags.Item9Used
+FLAG_POWER = flags.Item7Used  # the fuse is in the fuse box
 # The spots that open those close-ups: a wider view with one of them shows the change.
 STATEFUL_SPOTS = {"Moves.Idou07lumo": FLAG_CLOCK_MENDED, "Moves.Idou21lumo": FLAG_BOX_OPENED[3], "Moves.Idou22lumo": FLAG_BOX_OPENED[4]}
 
 # The four codes, and where the room shows them.
-CODES = {1: "8719", 2: "9658", 3: "7129", 4: "8342"}
+CODES = codes.CODES  # the game's own box table
 BOX_COLORS = {1: C["teal"], 2: C["blue"], 3: C["red"], 4: C["purple"]}
 
 

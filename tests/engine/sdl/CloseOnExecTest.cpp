@@ -15,6 +15,8 @@
 #include "engine/sdl/InputRecorder.h"
 #include "game/Game.h"
 
+using namespace game;
+
 extern char** environ;
 
 namespace {

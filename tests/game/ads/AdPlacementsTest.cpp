@@ -18,6 +18,8 @@
 #include "platform/Runtime.h"
 #include "tests/support/Game.h"
 
+using namespace game;
+
 namespace {
 
 // "op kind" of each event, for comparing sequences at a glance.

@@ -7,6 +7,8 @@
 #include "platform/Ui.h"
 #include "tests/game/room/RoomScene.h"
 
+using namespace game;
+
 namespace {
 
 using Op = kh::RecordingAudio::Op;

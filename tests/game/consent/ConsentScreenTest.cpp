@@ -16,6 +16,8 @@
 #include "platform/Runtime.h"
 #include "tests/support/Game.h"
 
+using namespace game;
+
 namespace {
 
 std::map<std::string, long long> Stored(test::Game& h) {

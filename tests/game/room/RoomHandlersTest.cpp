@@ -9,6 +9,8 @@
 #include "game/room/Panels.h"
 #include "tests/game/room/RoomScene.h"
 
+using namespace game;
+
 namespace {
 
 struct Page {

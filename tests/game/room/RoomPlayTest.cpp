@@ -13,6 +13,8 @@
 #include "game/scenes/FadeManager.h"
 #include "tests/game/room/RoomScene.h"
 
+using namespace game;
+
 namespace {
 
 std::string Waku(int n) {

@@ -6,6 +6,8 @@
 
 #include "tests/support/Game.h"
 
+using namespace game;
+
 namespace {
 
 // These cases count frames at fifty a second.

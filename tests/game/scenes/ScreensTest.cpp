@@ -25,6 +25,8 @@
 #include "platform/Ui.h"
 #include "tests/support/Game.h"
 
+using namespace game;
+
 namespace {
 
 // These cases count frames at fifty a second.
