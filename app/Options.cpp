@@ -38,6 +38,8 @@ const char* Usage() {
            "                          the display, screenshots 540x960)\n"
            "  --frames N              window only: quit after N frames\n"
            "  --record FILE           window only: write what you do as a driver script\n"
+           "  --ads none|simulated    no ad network, or the simulated one for demos and tests\n"
+           "                          (default: none in the window, simulated with --headless)\n"
            "  --dt SECONDS            driver only: fixed frame time (default 1/60)\n"
            "  --help, --version\n";
 }
@@ -57,7 +59,8 @@ kh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--headless")
             o.headless = true;
         else if (a == "--script" || a == "--scene" || a == "--prefs" || a == "--lang" || a == "--platform" ||
-                 a == "--content" || a == "--size" || a == "--dt" || a == "--frames" || a == "--record") {
+                 a == "--content" || a == "--size" || a == "--dt" || a == "--frames" || a == "--record" ||
+                 a == "--ads") {
             auto v = value();
             if (!v) return v.error();
             if (a == "--script")
@@ -72,7 +75,10 @@ kh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 o.content = *v;
             else if (a == "--record")
                 o.record = *v;
-            else if (a == "--platform") {
+            else if (a == "--ads") {
+                if (*v != "none" && *v != "simulated") return kh::Error{"", "--ads is none or simulated"};
+                o.ads = *v;
+            } else if (a == "--platform") {
                 if (*v != "android" && *v != "desktop") return kh::Error{"", "--platform is android or desktop"};
                 o.platform = *v;
             } else if (a == "--size") {
@@ -96,6 +102,8 @@ kh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
         return kh::Error{"", "--headless needs --script FILE or --script -"};
     return o;
 }
+
+bool SimulatedAds(const Options& o) { return o.ads ? *o.ads == "simulated" : o.headless; }
 
 kh::Result<PrefsPlace> DefaultPrefsPath(const PrefsEnvironment& env) {
     if (env.xdgDataHome && *env.xdgDataHome == '/')

@@ -28,6 +28,9 @@
 #define KEYHOLE_VERSION "0"
 #endif
 // The installed content, relative to the installed binary's folder.
+#ifndef KEYHOLE_COMMIT
+#define KEYHOLE_COMMIT ""
+#endif
 #ifndef KEYHOLE_DATA_FROM_BIN
 #define KEYHOLE_DATA_FROM_BIN "../share/games/keyhole"
 #endif
@@ -88,7 +91,7 @@ int RunHeadless(Session& s) {
         }
     }
     const auto driver = kh::BootDriver(s.engine, o.dt, std::cout, std::cerr);
-    kh::RegisterAdCommands(*driver, s.engine);
+    if (SimulatedAds(o)) kh::RegisterAdCommands(*driver, s.engine);
     if (!s.LoadFirstScene()) return 2;
     return driver->Run(o.script == "-" ? std::cin : file);
 }
@@ -112,6 +115,12 @@ std::string NoWindowMessage(const std::string& sdlReason) {
                    (noDisplay ? "; is that display running, and open to this user?" : " (" + sdlReason + ")");
     }
     return "there is no display to open the game's window on: start it from a desktop session";
+}
+
+// The game's version, and its commit when built from git.
+std::string BuildName() {
+    const std::string commit = KEYHOLE_COMMIT;
+    return std::string("keyhole ") + KEYHOLE_VERSION + (commit.empty() ? "" : " (commit " + commit + ")");
 }
 
 // Says once, the first time the window is or is made smaller than legible; the
@@ -177,7 +186,8 @@ int RunWindow(Session& s) {
         // The replay starts where this window starts: same scene, language, platform and size.
         recorder.emplace(*recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
                                         LanguageCode(engine.Host().SystemLanguage()) + " --platform " + o.platform +
-                                        " --size " + std::to_string(o.width) + "x" + std::to_string(o.height));
+                                        " --size " + std::to_string(o.width) + "x" + std::to_string(o.height),
+                         BuildName());
         recorder->Start(engine.Prefs());
         w.recorder = &*recorder;
     }
@@ -265,7 +275,7 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
     boot.language = o.lang;
     // The first scene is the front end's to load: the window builds it while it
     // opens, the driver once its script is open.
-    const kh::Booted booted = kh::Boot(boot, kh::DesktopServices(prefsPath));
+    const kh::Booted booted = kh::Boot(boot, kh::DesktopServices(prefsPath, SimulatedAds(o) ? kh::DesktopAds::Simulated : kh::DesktopAds::None));
     kh::Engine& engine = *booted.engine;
     // What the front end does between frames reaches the game through this engine.
     kh::CurrentEngine running(engine);
