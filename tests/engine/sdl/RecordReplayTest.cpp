@@ -97,7 +97,7 @@ private:
 // frames starts that much earlier; the last frames pass before the end.
 TEST(InputRecorder, PutsEveryInputOnItsFrame) {
     std::ostringstream out;
-    kh::InputRecorder r(out, "--scene room1");
+    kh::InputRecorder r(out, "--scene room1", "keyhole 1.2 (commit abc)");
     r.Press(3, {10, 20});
     r.Move(4, {12, 21});  // within a finger's slop: still a tap, where it was pressed
     r.Release(5, {14, 22});
@@ -112,11 +112,14 @@ TEST(InputRecorder, PutsEveryInputOnItsFrame) {
     r.Finish(50);
     EXPECT_EQ(out.str(),
               "#! --scene room1\n"
-              "# Recorded in the Keyhole window. Replay: keyhole --headless --script FILE --scene room1\n"
+              "# Recorded in the Keyhole window by keyhole 1.2 (commit abc). Replay: keyhole --headless --script "
+              "FILE --scene room1\n"
+              "# Points are canvas units: 1080 x 1920, origin at the centre, x to the right, y upwards.\n"
               "frames 5\nclick 10.00 20.00\nkey back\n"
               "frames 11\ndrag -300.00 0.00 300.00 0.00\n"
               "pause\nframes 8\nresume\nwheel -1.500\n"
-              "frames 8\nclick 1.00 2.00\nframes 9\n");
+              "frames 8\nclick 1.00 2.00\nframes 9\n"
+              "scene\nflags\n");
 }
 
 TEST(RecordReplay, ASessionInTheWindowReplaysHeadlessToTheSameState) {
