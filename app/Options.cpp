@@ -32,7 +32,8 @@ const char* Usage() {
            "  --prefs PATH            the save file (default $XDG_DATA_HOME/keyhole/prefs.sqlite3;\n"
            "                          the driver defaults to a fresh in-memory store)\n"
            "  --lang CODE             system language (ja, ko, en, ...) instead of the locale\n"
-           "  --platform android|desktop\n"
+           "  --platform android|desktop  (default: desktop in the window, android with --headless;\n"
+           "                          on android Escape is the phone's back key)\n"
            "  --content DIR           the scenes, pictures and sounds\n"
            "  --size WxH              window or screenshot size in pixels (default: the window fits\n"
            "                          the display, screenshots 540x960)\n"
@@ -81,6 +82,7 @@ kh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
             } else if (a == "--platform") {
                 if (*v != "android" && *v != "desktop") return kh::Error{"", "--platform is android or desktop"};
                 o.platform = *v;
+                o.platformGiven = true;
             } else if (a == "--size") {
                 if (!ParseSize(*v, o.width, o.height)) return kh::Error{"", "--size is WxH, e.g. 540x960"};
                 o.sizeGiven = true;

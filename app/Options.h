@@ -13,6 +13,7 @@ struct Options {
     std::optional<std::string> prefs;
     std::optional<std::string> lang;
     std::string platform = "android";
+    bool platformGiven = false;  // without --platform the window is the desktop's
     std::optional<std::string> content;
     int width = 540, height = 960;
     bool sizeGiven = false;  // without --size the window fits the display

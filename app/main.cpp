@@ -185,7 +185,8 @@ int RunWindow(Session& s) {
         }
         // The replay starts where this window starts: same scene, language, platform and size.
         recorder.emplace(*recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
-                                        LanguageCode(engine.Host().SystemLanguage()) + " --platform " + o.platform +
+                                        LanguageCode(engine.Host().SystemLanguage()) + " --platform " +
+                                        (engine.Host().CurrentPlatform() == kh::Platform::Desktop ? "desktop" : "android") +
                                         " --size " + std::to_string(o.width) + "x" + std::to_string(o.height),
                          BuildName());
         recorder->Start(engine.Prefs());
@@ -271,7 +272,8 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
     if (o.lang && !HasTexts(kh::LanguageFromCode(*o.lang)))
         std::cerr << "keyhole: the game has no texts in \"" << *o.lang
                   << "\" (it has English, Japanese and Korean); it shows them in English\n";
-    boot.platform = o.platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android;
+    const std::string platform = o.platformGiven || front.headless ? o.platform : "desktop";
+    boot.platform = platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android;
     boot.language = o.lang;
     // The first scene is the front end's to load: the window builds it while it
     // opens, the driver once its script is open.

@@ -100,6 +100,10 @@ void InputRecorder::Back(long long frame) {
     Emit(frame, 1, "key back");
 }
 
+void InputRecorder::Escape(long long frame) {
+    Emit(frame, 1, "key escape");
+}
+
 void InputRecorder::Paused(long long frame, bool paused) {
     Emit(frame, 1, paused ? "pause" : "resume");
 }

@@ -38,6 +38,7 @@ public:
     void Release(long long frame, Vec2 at);
     void Wheel(long long frame, float notches);
     void Back(long long frame);
+    void Escape(long long frame);
     void Paused(long long frame, bool paused);
 
     // The session ended after `frames` frames: the replay ends by printing the
