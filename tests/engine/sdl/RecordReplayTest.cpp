@@ -197,4 +197,40 @@ TEST(RecordReplay, ASessionInTheWindowReplaysHeadlessToTheSameState) {
     if (!HasFailure()) fs::remove_all(dir);
 }
 
+// Escape in the desktop window closes the room's windows one at a time before it
+// asks to quit; in a phone's window it is the back key and asks at once. Either
+// way the recording replays it as the same key.
+TEST(WindowEscape, GoesBackOneLevelOnTheDesktopAndIsTheBackKeyOnThePhone) {
+    struct Case {
+        kh::Platform platform;
+        const char* key;
+        int escapesToTheDialog;
+    };
+    for (const Case& c : {Case{kh::Platform::Desktop, "key escape", 3}, Case{kh::Platform::Android, "key back", 1}}) {
+        kh::BootOptions boot = ReplayOptions({});
+        boot.platform = c.platform;
+        const auto engine = kh::Boot(boot, kh::DesktopServices()).engine;
+        kh::CurrentEngine scope{*engine};
+        std::ostringstream script;
+        kh::InputRecorder recorder(script, "");
+        auto opened = kh::SdlWindow::Open(
+            *engine, kh::WindowOptions{.width = 540, .height = 960, .renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder});
+        ASSERT_TRUE(opened) << "no display; this test runs under xvfb-run";
+        auto window = std::move(opened).value();
+        ASSERT_EQ(engine->LoadScene("room1").Message(), "");
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) ASSERT_TRUE(window->Step(kh::InputRecorder::kFrameTime));
+        };
+        auto dialogX = [&] { return nlohmann::json::parse(Ask(*engine, "obj end1\n"))["x"].get<float>(); };
+        frames(90);  // both opening windows are in
+        for (int i = 1; i <= c.escapesToTheDialog; ++i) {
+            EXPECT_NE(dialogX(), 0) << "the dialog opened before escape " << i;
+            test::PushKey(window->Handle(), SDLK_ESCAPE);
+            frames(200);  // a window slides away in 3 s
+        }
+        EXPECT_EQ(dialogX(), 0);
+        EXPECT_NE(script.str().find(c.key), std::string::npos) << script.str();
+    }
+}
+
 }  // namespace
