@@ -23,6 +23,7 @@
 #include "engine/sdl/QuitSignals.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
+#include "game/Settings.h"
 
 #ifndef KEYHOLE_VERSION
 #define KEYHOLE_VERSION "0"
@@ -160,7 +161,16 @@ int RunWindow(Session& s) {
     const Options& o = s.options;
     kh::Engine& engine = s.engine;
     kh::NetworkProbe network;
-    engine.Host().SetOpener(kh::OpenUrlWithXdgOpen);
+    // The privacy policy is the page shipped with the game, opened from the disk.
+    engine.Host().SetOpener([content = engine.Options().contentDir](const std::string& url) {
+        for (const auto& [address, page] : {std::pair{settings::kPrivacyPolicyEn, "privacy/privacy.en.html"},
+                                            std::pair{settings::kPrivacyPolicyJa, "privacy/privacy.ja.html"}})
+            if (url == address) {
+                const std::string local = kh::ContentFileUrl(content, page);
+                return !local.empty() && kh::OpenUrlWithXdgOpen(local);
+            }
+        return kh::OpenUrlWithXdgOpen(url);
+    });
     engine.Host().SetNetworkProbe([&network] { return network.Reachable(); });
     // The engine outlives the probe: nothing asks it once this returns.
     struct Unhook {
