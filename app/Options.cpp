@@ -32,12 +32,15 @@ const char* Usage() {
            "  --prefs PATH            the save file (default $XDG_DATA_HOME/keyhole/prefs.sqlite3;\n"
            "                          the driver defaults to a fresh in-memory store)\n"
            "  --lang CODE             system language (ja, ko, en, ...) instead of the locale\n"
-           "  --platform android|desktop\n"
+           "  --platform android|desktop  (default: desktop in the window, android with --headless;\n"
+           "                          on android Escape is the phone's back key)\n"
            "  --content DIR           the scenes, pictures and sounds\n"
            "  --size WxH              window or screenshot size in pixels (default: the window fits\n"
            "                          the display, screenshots 540x960)\n"
            "  --frames N              window only: quit after N frames\n"
            "  --record FILE           window only: write what you do as a driver script\n"
+           "  --ads none|simulated    no ad network, or the simulated one for demos and tests\n"
+           "                          (default: none in the window, simulated with --headless)\n"
            "  --dt SECONDS            driver only: fixed frame time (default 1/60)\n"
            "  --help, --version\n";
 }
@@ -57,7 +60,8 @@ kh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--headless")
             o.headless = true;
         else if (a == "--script" || a == "--scene" || a == "--prefs" || a == "--lang" || a == "--platform" ||
-                 a == "--content" || a == "--size" || a == "--dt" || a == "--frames" || a == "--record") {
+                 a == "--content" || a == "--size" || a == "--dt" || a == "--frames" || a == "--record" ||
+                 a == "--ads") {
             auto v = value();
             if (!v) return v.error();
             if (a == "--script")
@@ -72,9 +76,13 @@ kh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 o.content = *v;
             else if (a == "--record")
                 o.record = *v;
-            else if (a == "--platform") {
+            else if (a == "--ads") {
+                if (*v != "none" && *v != "simulated") return kh::Error{"", "--ads is none or simulated"};
+                o.ads = *v;
+            } else if (a == "--platform") {
                 if (*v != "android" && *v != "desktop") return kh::Error{"", "--platform is android or desktop"};
                 o.platform = *v;
+                o.platformGiven = true;
             } else if (a == "--size") {
                 if (!ParseSize(*v, o.width, o.height)) return kh::Error{"", "--size is WxH, e.g. 540x960"};
                 o.sizeGiven = true;
@@ -96,6 +104,8 @@ kh::Result<Options> ParseOptions(const std::vector<std::string>& args) {
         return kh::Error{"", "--headless needs --script FILE or --script -"};
     return o;
 }
+
+bool SimulatedAds(const Options& o) { return o.ads ? *o.ads == "simulated" : o.headless; }
 
 kh::Result<PrefsPlace> DefaultPrefsPath(const PrefsEnvironment& env) {
     if (env.xdgDataHome && *env.xdgDataHome == '/')

@@ -23,6 +23,7 @@
 #include "engine/sdl/QuitSignals.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
+#include "game/Settings.h"
 
 using namespace game;
 
@@ -30,6 +31,9 @@ using namespace game;
 #define KEYHOLE_VERSION "0"
 #endif
 // The installed content, relative to the installed binary's folder.
+#ifndef KEYHOLE_COMMIT
+#define KEYHOLE_COMMIT ""
+#endif
 #ifndef KEYHOLE_DATA_FROM_BIN
 #define KEYHOLE_DATA_FROM_BIN "../share/games/keyhole"
 #endif
@@ -90,7 +94,7 @@ int RunHeadless(Session& s) {
         }
     }
     const auto driver = kh::BootDriver(s.engine, o.dt, std::cout, std::cerr);
-    kh::RegisterAdCommands(*driver, s.engine);
+    if (SimulatedAds(o)) kh::RegisterAdCommands(*driver, s.engine);
     if (!s.LoadFirstScene()) return 2;
     return driver->Run(o.script == "-" ? std::cin : file);
 }
@@ -114,6 +118,12 @@ std::string NoWindowMessage(const std::string& sdlReason) {
                    (noDisplay ? "; is that display running, and open to this user?" : " (" + sdlReason + ")");
     }
     return "there is no display to open the game's window on: start it from a desktop session";
+}
+
+// The game's version, and its commit when built from git.
+std::string BuildName() {
+    const std::string commit = KEYHOLE_COMMIT;
+    return std::string("keyhole ") + KEYHOLE_VERSION + (commit.empty() ? "" : " (commit " + commit + ")");
 }
 
 // Says once, the first time the window is or is made smaller than legible; the
@@ -153,7 +163,16 @@ int RunWindow(Session& s) {
     const Options& o = s.options;
     kh::Engine& engine = s.engine;
     kh::NetworkProbe network;
-    engine.Host().SetOpener(kh::OpenUrlWithXdgOpen);
+    // The privacy policy is the page shipped with the game, opened from the disk.
+    engine.Host().SetOpener([content = engine.Options().contentDir](const std::string& url) {
+        for (const auto& [address, page] : {std::pair{settings::kPrivacyPolicyEn, "privacy/privacy.en.html"},
+                                            std::pair{settings::kPrivacyPolicyJa, "privacy/privacy.ja.html"}})
+            if (url == address) {
+                const std::string local = kh::ContentFileUrl(content, page);
+                return !local.empty() && kh::OpenUrlWithXdgOpen(local);
+            }
+        return kh::OpenUrlWithXdgOpen(url);
+    });
     engine.Host().SetNetworkProbe([&network] { return network.Reachable(); });
     // The engine outlives the probe: nothing asks it once this returns.
     struct Unhook {
@@ -178,8 +197,10 @@ int RunWindow(Session& s) {
         }
         // The replay starts where this window starts: same scene, language, platform and size.
         recorder.emplace(*recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
-                                        LanguageCode(engine.Host().SystemLanguage()) + " --platform " + o.platform +
-                                        " --size " + std::to_string(o.width) + "x" + std::to_string(o.height));
+                                        LanguageCode(engine.Host().SystemLanguage()) + " --platform " +
+                                        (engine.Host().CurrentPlatform() == kh::Platform::Desktop ? "desktop" : "android") +
+                                        " --size " + std::to_string(o.width) + "x" + std::to_string(o.height),
+                         BuildName());
         recorder->Start(engine.Prefs());
         w.recorder = &*recorder;
     }
@@ -263,11 +284,12 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
     if (o.lang && !HasTexts(kh::LanguageFromCode(*o.lang)))
         std::cerr << "keyhole: the game has no texts in \"" << *o.lang
                   << "\" (it has English, Japanese and Korean); it shows them in English\n";
-    boot.platform = o.platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android;
+    const std::string platform = o.platformGiven || front.headless ? o.platform : "desktop";
+    boot.platform = platform == "desktop" ? kh::Platform::Desktop : kh::Platform::Android;
     boot.language = o.lang;
     // The first scene is the front end's to load: the window builds it while it
     // opens, the driver once its script is open.
-    const kh::Booted booted = kh::Boot(boot, kh::DesktopServices(prefsPath));
+    const kh::Booted booted = kh::Boot(boot, kh::DesktopServices(prefsPath, SimulatedAds(o) ? kh::DesktopAds::Simulated : kh::DesktopAds::None));
     kh::Engine& engine = *booted.engine;
     // What the front end does between frames reaches the game through this engine.
     kh::CurrentEngine running(engine);

@@ -1,6 +1,7 @@
 #pragma once
 // The services of the desktop build: preferences in SQLite at `prefsPath`
-// (":memory:" keeps them in memory only) and the simulated ad network. The window
+// (":memory:" keeps them in memory only) and the simulated ad network, or with
+// `ads` NoAds no ad network at all (what a person playing in the window gets). The window
 // adds its own sound; the URL opener and the network probe are the app's to hook
 // into the engine's host.
 #include <string>
@@ -9,6 +10,8 @@
 
 namespace kh {
 
-Services DesktopServices(std::string prefsPath = ":memory:");
+enum class DesktopAds { Simulated, None };
+
+Services DesktopServices(std::string prefsPath = ":memory:", DesktopAds ads = DesktopAds::Simulated);
 
 }  // namespace kh

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <algorithm>
+#include <cctype>
 #include <thread>
 #include <vector>
 
@@ -29,6 +32,31 @@ bool OpenWithProgram(const std::string& program, const std::string& url) {
         }
     }).detach();
     return true;
+}
+
+std::string ContentFileUrl(const std::string& contentDir, const std::string& relative) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::canonical(contentDir, ec);
+    if (ec) return {};
+    const fs::path file = fs::canonical(root / relative, ec);
+    if (ec || !fs::is_regular_file(file, ec)) return {};
+    // Compared after resolving, so no link inside the folder leads out of it.
+    const auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    if (r != root.end()) return {};
+    std::string url = "file://";
+    for (const unsigned char c : file.string()) {
+        // Everything but the unreserved characters and the separators is escaped.
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
 }
 
 }  // namespace kh

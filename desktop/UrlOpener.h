@@ -1,7 +1,8 @@
 #pragma once
 // Hands a URL to the desktop's opener (xdg-open) as one argument of a program
 // started directly, never through a shell, so nothing in the URL is interpreted.
-// HostServices has already refused anything but http and https.
+// HostServices has already refused anything but http and https; the front end may
+// turn an address into a page shipped with the game (ContentFileUrl), and only so.
 #include <string>
 
 namespace kh {
@@ -13,5 +14,9 @@ bool OpenWithProgram(const std::string& program, const std::string& url);
 inline bool OpenUrlWithXdgOpen(const std::string& url) {
     return OpenWithProgram("xdg-open", url);
 }
+
+// The file:// URL of `relative` inside `contentDir`, resolved; empty unless it is a
+// regular file that stays inside the folder once every link is followed.
+std::string ContentFileUrl(const std::string& contentDir, const std::string& relative);
 
 }  // namespace kh

@@ -112,10 +112,11 @@ void DropdownOverlay::Release(Vec2 at, bool tap) {
 }
 
 bool DropdownOverlay::Wheel(float notches) {
-    // Notches away from the player scroll the list back.
+    // Notches away from the player scroll the list back, three rows each as a desktop list does.
+    constexpr float kRowsPerNotch = 3;
     auto list = OpenList();
     if (!list) return false;
-    scroll_ = list->Clamp(list->scroll - notches * list->row);
+    scroll_ = list->Clamp(list->scroll - notches * kRowsPerNotch * list->row);
     return true;
 }
 

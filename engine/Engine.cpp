@@ -100,6 +100,12 @@ void Engine::PressBack() {
     backDown_ = true;
 }
 
+void Engine::PressEscape() {
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if ((*it)->Back()) return;
+    escapeDown_ = true;
+}
+
 void Engine::SetPaused(bool paused) {
     host_.SetPaused(paused);
     // While a full-screen ad is up the game is already away; the ad tells its return.
@@ -145,6 +151,7 @@ void Engine::Frame(float dt) {
     const bool wrote = prefs_->PendingCount() > 0;
     prefs_->CommitPending();
     backDown_ = false;
+    escapeDown_ = false;
     const bool quiet = !input && !wrote && !requestedLoad_ && input_.empty() && world_.Version() == version &&
              world_.Ran() == ran && clockReads_ == reads && guiDraws_.size() == guiBefore && !world_.Busy();
     // A step may answer in the next frame what another changed in this one: two quiet

@@ -112,6 +112,10 @@ public:
     // phone) keeps it from the game under it.
     void PressBack();
     bool BackKeyDown() const { return backDown_; }
+    // The desktop's Escape: an overlay that closes something takes it first (as it
+    // takes the back key); otherwise the game hears it for one frame.
+    void PressEscape();
+    bool EscapeKeyDown() const { return escapeDown_; }
     void SetPaused(bool paused);
 
     // When the next frame has anything to do, in game time: Now() when it must run
@@ -151,6 +155,7 @@ private:
     std::optional<std::string> requestedLoad_;
     std::deque<std::function<void()>> input_;
     bool backDown_ = false;
+    bool escapeDown_ = false;
     double time_ = 0;
     float delta_ = 0;
     std::int64_t frame_ = 0;

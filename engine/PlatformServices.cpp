@@ -93,6 +93,9 @@ namespace Input {
 bool BackKeyDown() {
     return Engine::Current().BackKeyDown();
 }
+bool EscapeKeyDown() {
+    return Engine::Current().EscapeKeyDown();
+}
 }  // namespace Input
 
 void Component::Invoke(std::string_view method, double seconds) {

@@ -77,6 +77,8 @@ void Destroy(Object& object, double seconds);
 namespace Input {
 // The Android back key went down in this frame.
 bool BackKeyDown();
+// The desktop's Escape went down in this frame and no overlay took it.
+bool EscapeKeyDown();
 }  // namespace Input
 
 }  // namespace kh

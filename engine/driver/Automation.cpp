@@ -87,6 +87,10 @@ void Automation::Back() {
     engine_.QueueInput([this] { engine_.PressBack(); });
 }
 
+void Automation::Escape() {
+    engine_.QueueInput([this] { engine_.PressEscape(); });
+}
+
 void Automation::Pause(bool paused) {
     engine_.QueueInput([this, paused] { engine_.SetPaused(paused); });
 }

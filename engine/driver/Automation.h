@@ -59,6 +59,7 @@ public:
     // A handler of a component, as a binding calls it; a fault is the engine's to log.
     void Call(Component& component, const HandlerInfo& handler, double arg);
     void Back();
+    void Escape();
     void Pause(bool paused);
     // Anything else, run as an input action.
     void Queue(std::function<void()> action) { engine_.QueueInput(std::move(action)); }

@@ -362,9 +362,14 @@ void Driver::RegisterBuiltIns() {
                                " to " + std::to_string(std::numeric_limits<int>::max()));
         automation_.Call(c, *h, static_cast<double>(arg));
     });
-    Input("key back", [this](const Words& w) {
-        if (w[1] != "back") throw CommandError("unknown key " + w[1]);
-        automation_.Back();
+    // back is the phone's key; escape the desktop window's.
+    Input("key back|escape", [this](const Words& w) {
+        if (w[1] == "back")
+            automation_.Back();
+        else if (w[1] == "escape")
+            automation_.Escape();
+        else
+            throw CommandError("unknown key " + w[1]);
     });
     Input("select NAME INDEX", [this](const Words& w) {
         auto* d = automation_.ActiveObject(w[1]).GetComponent<Dropdown>();

@@ -51,10 +51,13 @@ std::string Point(Vec2 at) {
 
 }  // namespace
 
-InputRecorder::InputRecorder(std::ostream& out, const std::string& startOptions) : out_(out) {
+InputRecorder::InputRecorder(std::ostream& out, const std::string& startOptions, const std::string& build)
+    : out_(out) {
     out_.StartOptions(startOptions);
-    out_.Comment("Recorded in the Keyhole window. Replay: keyhole --headless --script FILE" +
-                 std::string(startOptions.empty() ? "" : " ") + startOptions);
+    out_.Comment("Recorded in the Keyhole window" + (build.empty() ? std::string() : " by " + build) +
+                 ". Replay: keyhole --headless --script FILE" + std::string(startOptions.empty() ? "" : " ") +
+                 startOptions);
+    out_.Comment("Points are canvas units: 1080 x 1920, origin at the centre, x to the right, y upwards.");
     out_.Flush();
 }
 
@@ -110,12 +113,18 @@ void InputRecorder::Back(long long frame) {
     Emit(frame, 1, "key back");
 }
 
+void InputRecorder::Escape(long long frame) {
+    Emit(frame, 1, "key escape");
+}
+
 void InputRecorder::Paused(long long frame, bool paused) {
     Emit(frame, 1, paused ? "pause" : "resume");
 }
 
 void InputRecorder::Finish(long long frames) {
     Gap(frames);
+    out_.Command("scene");
+    out_.Command("flags");
     out_.Flush();
 }
 

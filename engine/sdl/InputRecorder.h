@@ -25,8 +25,9 @@ public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
 
     // `startOptions` are the command-line options the replay must start with (scene,
-    // language, platform), written as the script's first line.
-    InputRecorder(std::ostream& out, const std::string& startOptions);
+    // language, platform), written as the script's first line; `build` names the
+    // game that recorded it (version, and commit when known) in the header.
+    InputRecorder(std::ostream& out, const std::string& startOptions, const std::string& build = {});
 
     // What the store held when the game started: a replay starts from the same save.
     void Start(const PrefStore& prefs);
@@ -37,9 +38,11 @@ public:
     void Release(long long frame, Vec2 at);
     void Wheel(long long frame, float notches);
     void Back(long long frame);
+    void Escape(long long frame);
     void Paused(long long frame, bool paused);
 
-    // The session ended after `frames` frames.
+    // The session ended after `frames` frames: the replay ends by printing the
+    // scene and the flags it reached.
     void Finish(long long frames);
     bool Failed() const { return out_.Failed(); }
 

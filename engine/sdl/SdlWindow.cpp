@@ -233,6 +233,12 @@ void SdlWindow::Send(void (Pointer::*what)(Vec2), float x, float y) {
     }
 }
 
+void SdlWindow::PressEscape() {
+    if (engine_.Host().CurrentPlatform() != Platform::Desktop) return PressBack();
+    engine_.QueueInput([this] { engine_.PressEscape(); });
+    if (options_.recorder) options_.recorder->Escape(frames_);
+}
+
 void SdlWindow::PressBack() {
     engine_.QueueInput([this] { engine_.PressBack(); });
     if (options_.recorder) options_.recorder->Back(frames_);
@@ -275,7 +281,9 @@ void SdlWindow::OnEvent(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+            if (e.key.keysym.sym == SDLK_ESCAPE) {
+                PressEscape();
+            } else if (e.key.keysym.sym == SDLK_AC_BACK) {
                 PressBack();
             } else if (e.key.keysym.sym == SDLK_F11) {
                 const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;

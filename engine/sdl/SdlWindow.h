@@ -1,7 +1,7 @@
 #pragma once
 // The desktop front end: a resizable window showing the 1080 x 1920 canvas
-// letterboxed, taps from mouse and touch, Escape and the mouse's back button as the
-// Android back key, focus loss and minimising as the pause notice, closing as quit.
+// letterboxed, taps from mouse and touch, the mouse's back button as the Android
+// back key, Escape as that key on the phone and as one level back on the desktop, focus loss and minimising as the pause notice, closing as quit.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -81,6 +81,8 @@ private:
     void Send(void (Pointer::*what)(Vec2), float x, float y);
     void SetPausedOnce(bool paused);
     void PressBack();
+    // Escape: on the desktop it goes back one level, on the phone it is the back key.
+    void PressEscape();
     bool DrawIfChanged();
     // Waits when the engine has nothing to do for a while; true if it waited.
     bool SleepWhileStill();

@@ -1,5 +1,6 @@
 #pragma once
-// The quit dialog: the Android back key opens it; yes quits, no closes it.
+// The quit dialog: the Android back key opens it, and the desktop's Escape once
+// nothing else is open; yes quits, no (or Escape) closes it.
 #include <string>
 
 #include "platform/Component.h"
@@ -23,6 +24,9 @@ public:
 
 protected:
     void Update() override;
+
+private:
+    void Open();
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/room/Moves.h"
 
+#include <cmath>
 #include <vector>
 
 #include "game/ads/AdmobFooter.h"
@@ -10,6 +11,7 @@
 #include "game/scenes/FadeManager.h"
 #include "game/state/FlagIndex.h"
 #include "game/state/FlagManager.h"
+#include "platform/Ui.h"
 #include "platform/Runtime.h"
 
 namespace game {
@@ -119,6 +121,22 @@ const std::vector<Script>& Uses() {
 }
 
 }  // namespace
+
+bool Moves::BackFromCloseUp() {
+    // The view shown is the panel's child that the panel's offset brings to the centre.
+    const float shownAt = -PanelRooms->LocalPosition().x;
+    for (const auto& view : PanelRooms->Children()) {
+        if (!view->ActiveInHierarchy() || std::abs(view->LocalPosition().x - shownAt) > 1) continue;
+        for (const auto& child : view->Children()) {
+            const auto* back = child->GetComponent<kh::Button>();
+            if (back && child->ActiveInHierarchy() && child->Name().ends_with("_back")) {
+                kh::RunBindings(back->onClick);
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 void Moves::ShowView(int view) {
     Panels::ShowView(PanelRooms, view);

@@ -32,6 +32,9 @@ public:
 
     static void Bind(kh::Registry& r);
 
+    // Leaves the close-up shown as its back button does; false when the view shown has none.
+    bool BackFromCloseUp();
+
 protected:
     void Start() override;
 };

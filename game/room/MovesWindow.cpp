@@ -1,6 +1,10 @@
 #include "game/room/MovesWindow.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 #include "game/Settings.h"
 #include "game/audio/AudioManager.h"
@@ -79,7 +83,33 @@ constexpr Link kLinks[] = {
     {"HintYoutube", settings::kHintVideo},
 };
 
+// Each window's close, for Escape; the order is kWindows'.
+constexpr const char* kCloseHandlers[] = {"CloseStory", "CloseHowtoplay", "MenuClose", "SNSClose", "HINTClose"};
+
+const WindowMove& MoveNamed(std::string_view handler) {
+    for (const WindowMove& m : kWindowMoves)
+        if (handler == m.handler) return m;
+    std::abort();  // only names from this file are asked for
+}
+
 }  // namespace
+
+bool MovesWindow::CloseTopWindow() {
+    const WindowMove* close = nullptr;
+    std::size_t front = 0;
+    for (std::size_t i = 0; i < std::size(kWindows); ++i) {
+        const kh::Object* w = (this->*kWindows[i]).Get();
+        // Shown windows rest at x = 0.
+        if (!w || std::abs(w->LocalPosition().x) > 1) continue;
+        if (!close || w->SiblingIndex() >= front) {
+            close = &MoveNamed(kCloseHandlers[i]);
+            front = w->SiblingIndex();
+        }
+    }
+    if (!close) return false;
+    Run(*this, *close);
+    return true;
+}
 
 void MovesWindow::Start() {
     NetworkWindow->SetActive(false);

@@ -24,6 +24,9 @@ public:
     // Shows seikou only once the progress is on disk.
     void Save();
 
+    // Closes the open window on top as its close button does; false when none is open.
+    bool CloseTopWindow();
+
     kh::Status Validate() const override;
 
     static void Bind(kh::Registry& r);

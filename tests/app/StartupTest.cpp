@@ -132,4 +132,24 @@ TEST(PrefsPath, ComesFromXdgThenHomeThenTheAccountNeverTheCurrentFolder) {
     }
 }
 
+// A person in the window gets no ad network unless asked; the driver keeps the simulation.
+TEST(AdsOption, WindowHasNoneDriverSimulatesEitherOnRequest) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<bool> simulated;  // none: the arguments are refused
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"--ads", "simulated"}, true},
+        {{"--headless", "--script", "-"}, true},
+        {{"--headless", "--script", "-", "--ads", "none"}, false},
+        {{"--ads", "real"}, std::nullopt},
+        {{"--ads"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto o = ParseOptions(c.args);
+        EXPECT_EQ(o ? std::optional(SimulatedAds(*o)) : std::nullopt, c.simulated) << o.Message();
+    }
+}
+
 }  // namespace

@@ -24,6 +24,31 @@ std::string ReadWhenThere(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Only a regular file that stays inside the content folder once links are followed
+// becomes a file:// address; everything else is refused with an empty answer.
+TEST(UrlOpener, OpensOnlyFilesInsideTheContentFolder) {
+    const fs::path dir = fs::temp_directory_path() / ("keyhole-content-url-" + std::to_string(::getpid()));
+    const fs::path content = dir / "my content";
+    fs::create_directories(content / "privacy");
+    std::ofstream(content / "privacy" / "privacy.en.html") << "<p>hi</p>";
+    std::ofstream(dir / "secret.html") << "no";
+    fs::create_symlink(dir / "secret.html", content / "privacy" / "out.html");
+    fs::create_symlink(content / "privacy" / "privacy.en.html", content / "in.html");
+    const std::string page = "file://" + (fs::canonical(content) / "privacy/privacy.en.html").string();
+    const std::string escaped = page.substr(0, page.find("my content")) + "my%20content/privacy/privacy.en.html";
+    const std::pair<const char*, std::string> cases[] = {
+        {"privacy/privacy.en.html", escaped},
+        {"in.html", escaped},  // a link that stays inside
+        {"privacy/out.html", ""},  // a link that leads out
+        {"../secret.html", ""},
+        {"privacy", ""},  // a folder
+        {"privacy/none.html", ""},
+    };
+    for (const auto& [relative, url] : cases) EXPECT_EQ(kh::ContentFileUrl(content.string(), relative), url) << relative;
+    EXPECT_EQ(kh::ContentFileUrl((dir / "missing").string(), "privacy/privacy.en.html"), "");
+    fs::remove_all(dir);
+}
+
 TEST(UrlOpener, HandsTheUrlOverAsOneArgumentWithoutAShell) {
     fs::path dir = fs::temp_directory_path() / ("keyhole-opener-" + std::to_string(::getpid()));
     fs::create_directories(dir);

@@ -138,8 +138,9 @@ TEST(Widgets, DropdownListOpensOverTheSceneScrollsAndChooses) {
     for (const Case& c : open) ExpectColour(w.At(c.x, c.y), c.want, c.what);
     EXPECT_GT(w.Ink(-253, 570, 200, 40), 20) << "row 0's text";
 
-    // Three notches towards the player bring row 3 to the top; a drag up scrolls on.
-    w.Input([&] { w.pointer().Wheel(-3); });
+    // A notch towards the player moves three rows, as desktop lists do: row 3 comes
+    // to the top; a drag up scrolls on.
+    w.Input([&] { w.pointer().Wheel(-1); });
     EXPECT_FLOAT_EQ(w.pointer().OpenList()->scroll, 330);
     ExpectColour(w.At(-326, 590), kGreen, "row 3 at the top");
     w.Drag({0, 0}, {0, 220});

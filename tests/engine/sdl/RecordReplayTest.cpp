@@ -97,7 +97,7 @@ private:
 // frames starts that much earlier; the last frames pass before the end.
 TEST(InputRecorder, PutsEveryInputOnItsFrame) {
     std::ostringstream out;
-    kh::InputRecorder r(out, "--scene room1");
+    kh::InputRecorder r(out, "--scene room1", "keyhole 1.2 (commit abc)");
     r.Press(3, {10, 20});
     r.Move(4, {12, 21});  // within a finger's slop: still a tap, where it was pressed
     r.Release(5, {14, 22});
@@ -112,11 +112,14 @@ TEST(InputRecorder, PutsEveryInputOnItsFrame) {
     r.Finish(50);
     EXPECT_EQ(out.str(),
               "#! --scene room1\n"
-              "# Recorded in the Keyhole window. Replay: keyhole --headless --script FILE --scene room1\n"
+              "# Recorded in the Keyhole window by keyhole 1.2 (commit abc). Replay: keyhole --headless --script "
+              "FILE --scene room1\n"
+              "# Points are canvas units: 1080 x 1920, origin at the centre, x to the right, y upwards.\n"
               "frames 5\nclick 10.00 20.00\nkey back\n"
               "frames 11\ndrag -300.00 0.00 300.00 0.00\n"
               "pause\nframes 8\nresume\nwheel -1.500\n"
-              "frames 8\nclick 1.00 2.00\nframes 9\n");
+              "frames 8\nclick 1.00 2.00\nframes 9\n"
+              "scene\nflags\n");
 }
 
 TEST(RecordReplay, ASessionInTheWindowReplaysHeadlessToTheSameState) {
@@ -192,6 +195,42 @@ TEST(RecordReplay, ASessionInTheWindowReplaysHeadlessToTheSameState) {
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == b) << "the final pictures differ";
     if (!HasFailure()) fs::remove_all(dir);
+}
+
+// Escape in the desktop window closes the room's windows one at a time before it
+// asks to quit; in a phone's window it is the back key and asks at once. Either
+// way the recording replays it as the same key.
+TEST(WindowEscape, GoesBackOneLevelOnTheDesktopAndIsTheBackKeyOnThePhone) {
+    struct Case {
+        kh::Platform platform;
+        const char* key;
+        int escapesToTheDialog;
+    };
+    for (const Case& c : {Case{kh::Platform::Desktop, "key escape", 3}, Case{kh::Platform::Android, "key back", 1}}) {
+        kh::BootOptions boot = ReplayOptions({});
+        boot.platform = c.platform;
+        const auto engine = kh::Boot(boot, kh::DesktopServices()).engine;
+        kh::CurrentEngine scope{*engine};
+        std::ostringstream script;
+        kh::InputRecorder recorder(script, "");
+        auto opened = kh::SdlWindow::Open(
+            *engine, kh::WindowOptions{.width = 540, .height = 960, .renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder});
+        ASSERT_TRUE(opened) << "no display; this test runs under xvfb-run";
+        auto window = std::move(opened).value();
+        ASSERT_EQ(engine->LoadScene("room1").Message(), "");
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) ASSERT_TRUE(window->Step(kh::InputRecorder::kFrameTime));
+        };
+        auto dialogX = [&] { return nlohmann::json::parse(Ask(*engine, "obj end1\n"))["x"].get<float>(); };
+        frames(90);  // both opening windows are in
+        for (int i = 1; i <= c.escapesToTheDialog; ++i) {
+            EXPECT_NE(dialogX(), 0) << "the dialog opened before escape " << i;
+            test::PushKey(window->Handle(), SDLK_ESCAPE);
+            frames(200);  // a window slides away in 3 s
+        }
+        EXPECT_EQ(dialogX(), 0);
+        EXPECT_NE(script.str().find(c.key), std::string::npos) << script.str();
+    }
 }
 
 }  // namespace

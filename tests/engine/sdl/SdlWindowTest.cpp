@@ -252,7 +252,7 @@ TEST(SdlWindow, DragsTheSliderScrollsTheListAndLetsTheAdCoverTakeTaps) {
     t.Push(wheel);
     t.Frames(2);
     ASSERT_TRUE(t.engine.GetPointer().OpenList());
-    EXPECT_FLOAT_EQ(t.engine.GetPointer().OpenList()->scroll, 220);
+    EXPECT_FLOAT_EQ(t.engine.GetPointer().OpenList()->scroll, 660);  // three rows a notch
     t.Click(500, 480);  // beside the list
     t.Frames(2);
     EXPECT_FALSE(t.engine.GetPointer().OpenList());
