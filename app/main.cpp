@@ -150,6 +150,10 @@ private:
 int RunWindow(Session& s) {
     const Options& o = s.options;
     kh::Engine& engine = s.engine;
+    // Nothing reads the log or the ad journal in the window: keep neither, so hours
+    // of play stay flat.
+    engine.Log().SetKeep(0);
+    kh::SimulatedAds(engine).KeepJournal(0);
     kh::NetworkProbe network;
     engine.Host().SetOpener(kh::OpenUrlWithXdgOpen);
     engine.Host().SetNetworkProbe([&network] { return network.Reachable(); });
