@@ -23,6 +23,8 @@
 #include "engine/sdl/QuitSignals.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
+#include "game/state/FlagManager.h"
+#include "game/state/GdManager.h"
 
 #ifndef KEYHOLE_VERSION
 #define KEYHOLE_VERSION "0"
@@ -81,6 +83,12 @@ int RunHeadless(Session& s) {
     const Options& o = s.options;
     std::ifstream file;
     if (o.script != "-") {
+        // A folder opens as a file here and fails at its first read; say it plainly.
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.script, ec)) {
+            std::cerr << "error: cannot read script " << o.script << ": it is a folder\n";
+            return 2;
+        }
         file.open(o.script);
         if (!file) {
             std::cerr << "keyhole: cannot read script " << o.script << '\n';
@@ -91,6 +99,15 @@ int RunHeadless(Session& s) {
     kh::RegisterAdCommands(*driver, s.engine);
     if (!s.LoadFirstScene()) return 2;
     return driver->Run(o.script == "-" ? std::cin : file);
+}
+
+// The keys the game saves under: a flag store's prefix and the entry's digits.
+bool IsGameKey(std::string_view key) {
+    for (std::string_view prefix : {std::string_view(FlagManager::kKeyPrefix), std::string_view(GdManager::kKeyPrefix)})
+        if (key.size() > prefix.size() && key.size() <= prefix.size() + 6 && key.starts_with(prefix) &&
+            key.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos)
+            return true;
+    return false;
 }
 
 // The code that makes a replay pick the language this window was showing; every
@@ -182,7 +199,7 @@ int RunWindow(Session& s) {
         recorder.emplace(*recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
                                         LanguageCode(engine.Host().SystemLanguage()) + " --platform " + o.platform +
                                         " --size " + std::to_string(o.width) + "x" + std::to_string(o.height));
-        recorder->Start(engine.Prefs());
+        recorder->Start(engine.Prefs(), IsGameKey);
         w.recorder = &*recorder;
     }
     // The mixer library is loaded and the scene file read and built while the window

@@ -254,7 +254,14 @@ int Driver::Run(std::istream& script) {
     // Commands and queries between frames reach the game through its engine.
     CurrentEngine scope(engine_);
     ScriptReader reader(script);
-    for (ScriptLine line; reader.Next(line);) {
+    for (ScriptLine line;;) {
+        try {
+            if (!reader.Next(line)) break;
+        } catch (const ScriptReadError& e) {
+            out_.flush();
+            err_ << "error: " << e.what() << std::endl;
+            return 2;
+        }
         try {
             Execute(line.words, line.text);
         } catch (const std::exception& e) {

@@ -3,9 +3,11 @@
 // headless from the same start replays the session frame for frame: a bug report
 // can carry the exact taps that led to it. Each line is flushed as it is written, so
 // a recording survives a crash.
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "engine/DriverScript.h"
 #include "platform/Math.h"
@@ -28,8 +30,9 @@ public:
     // language, platform), written as the script's first line.
     InputRecorder(std::ostream& out, const std::string& startOptions);
 
-    // What the store held when the game started: a replay starts from the same save.
-    void Start(const PrefStore& prefs);
+    // What the store held under the game's own keys when the game started: a replay
+    // starts from the same save.
+    void Start(const PrefStore& prefs, const std::function<bool(std::string_view)>& ownKey);
 
     // Input delivered in frame `frame` (counted from 0).
     void Press(long long frame, Vec2 at);
