@@ -1,6 +1,9 @@
 #include "adsim/AdCommands.h"
 
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -35,9 +38,12 @@ double Seconds(const std::string& s) {
     return v;
 }
 
-// Every ad operation since the last `ads`, oldest first.
+// Every ad operation since the last `ads`, oldest first; when the journal
+// overflowed, how many of the oldest were dropped.
 void WriteEvents(AdNetwork& ads, QueryAnswer& out) {
     const std::vector<AdEvent> events = ads.TakeEvents();
+    if (const std::size_t dropped = ads.TakeDropped()) 
+        out["dropped"].Int(static_cast<int>(std::min<std::size_t>(dropped, std::numeric_limits<int>::max())));
     out["ads"].Array([&](FieldSink& list) {
         for (const AdEvent& e : events)
             list.Fields([&](QueryAnswer& event) {

@@ -35,7 +35,11 @@ struct AdNetwork::State {
     double now = 0;
     int nextId = 1;
     int videosShown = 0;
-    std::vector<AdEvent> events;
+    // The journal for the `ads` query: the latest `keep` events (the window keeps
+    // none: nothing reads them there), with a count of those dropped unread.
+    std::deque<AdEvent> events;
+    std::size_t keep = kDefaultJournal;
+    std::size_t dropped = 0;
     // A banner stays until it is destroyed, as a phone's SDK keeps its view on screen
     // when the game lets go of its handle; interstitials are the game's to own, and
     // the network only looks at them while they live.
@@ -52,7 +56,14 @@ struct AdNetwork::State {
     std::mutex postedLock;
     std::deque<std::function<void()>> posted;
 
-    void Record(AdEvent e) { events.push_back(std::move(e)); }
+    void Record(AdEvent e) {
+        if (keep == 0) return;
+        if (events.size() == keep) {
+            events.pop_front();
+            ++dropped;
+        }
+        events.push_back(std::move(e));
+    }
     double DueFromNow() const { return fill ? now + latency : -1; }
     void PostEvent(std::function<void()> fn) {
         std::lock_guard lock(postedLock);
@@ -360,7 +371,23 @@ AdScreen AdNetwork::Screen() const {
 }
 
 std::vector<AdEvent> AdNetwork::TakeEvents() {
-    return std::exchange(state_->events, {});
+    std::vector<AdEvent> out(std::make_move_iterator(state_->events.begin()),
+                             std::make_move_iterator(state_->events.end()));
+    state_->events.clear();
+    return out;
+}
+
+std::size_t AdNetwork::TakeDropped() {
+    return std::exchange(state_->dropped, 0);
+}
+
+void AdNetwork::KeepJournal(std::size_t events) {
+    State& s = *state_;
+    s.keep = events;
+    while (s.events.size() > s.keep) {
+        s.events.pop_front();
+        ++s.dropped;
+    }
 }
 
 }  // namespace kh

@@ -5,7 +5,7 @@
 // video covers the screen until closed. On the phone a full-screen ad sends the game
 // to the background while it is up. A video is ready a few seconds after a scene
 // starts (or after the last one closed) while online.
-// Every operation is recorded for the driver's `ads` query. Events the SDK reports
+// The latest operations are journaled for the driver's `ads` query. Events the SDK reports
 // are queued (from any thread) and delivered in the input phase of a frame.
 #include <functional>
 #include <memory>
@@ -82,7 +82,13 @@ public:
     void Post(std::function<void()> event);
 
     AdScreen Screen() const;
+    // The journaled events since the last call, oldest first, and how many were
+    // dropped meanwhile from a full journal.
     std::vector<AdEvent> TakeEvents();
+    std::size_t TakeDropped();
+    // Keeps the latest `events` operations (0: none, for a front end that never reads).
+    void KeepJournal(std::size_t events);
+    static constexpr std::size_t kDefaultJournal = 10000;
 
     Overlay* AsOverlay() override { return this; }
     bool TakesPress(Vec2 at) const override;

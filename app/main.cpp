@@ -24,6 +24,8 @@
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
 #include "game/Settings.h"
+#include "game/state/FlagManager.h"
+#include "game/state/GdManager.h"
 
 using namespace game;
 
@@ -87,6 +89,12 @@ int RunHeadless(Session& s) {
     const Options& o = s.options;
     std::ifstream file;
     if (o.script != "-") {
+        // A folder opens as a file here and fails at its first read; say it plainly.
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.script, ec)) {
+            std::cerr << "error: cannot read script " << o.script << ": it is a folder\n";
+            return 2;
+        }
         file.open(o.script);
         if (!file) {
             std::cerr << "keyhole: cannot read script " << o.script << '\n';
@@ -97,6 +105,15 @@ int RunHeadless(Session& s) {
     if (SimulatedAds(o)) kh::RegisterAdCommands(*driver, s.engine);
     if (!s.LoadFirstScene()) return 2;
     return driver->Run(o.script == "-" ? std::cin : file);
+}
+
+// The keys the game saves under: a flag store's prefix and the entry's digits.
+bool IsGameKey(std::string_view key) {
+    for (std::string_view prefix : {std::string_view(FlagManager::kKeyPrefix), std::string_view(GdManager::kKeyPrefix)})
+        if (key.size() > prefix.size() && key.size() <= prefix.size() + 6 && key.starts_with(prefix) &&
+            key.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos)
+            return true;
+    return false;
 }
 
 // The code that makes a replay pick the language this window was showing; every
@@ -162,6 +179,10 @@ private:
 int RunWindow(Session& s) {
     const Options& o = s.options;
     kh::Engine& engine = s.engine;
+    // Nothing reads the log or the ad journal in the window: keep neither, so hours
+    // of play stay flat.
+    engine.Log().SetKeep(0);
+    if (auto* simulated = dynamic_cast<kh::AdNetwork*>(&engine.Ads())) simulated->KeepJournal(0);
     kh::NetworkProbe network;
     // The privacy policy is the page shipped with the game, opened from the disk.
     engine.Host().SetOpener([content = engine.Options().contentDir](const std::string& url) {
@@ -201,7 +222,7 @@ int RunWindow(Session& s) {
                                         (engine.Host().CurrentPlatform() == kh::Platform::Desktop ? "desktop" : "android") +
                                         " --size " + std::to_string(o.width) + "x" + std::to_string(o.height),
                          BuildName());
-        recorder->Start(engine.Prefs());
+        recorder->Start(engine.Prefs(), IsGameKey);
         w.recorder = &*recorder;
     }
     // The mixer library is loaded and the scene file read and built while the window

@@ -1,5 +1,6 @@
 #include "desktop/SqlitePrefStore.h"
 
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <optional>
 
 namespace kh {
 namespace {
@@ -173,7 +175,30 @@ Status SqlitePrefStore::Open() {
     return Error{"prefs: " + path_, unavailable_};
 }
 
+namespace {
+// Why the file at `path` is not the player's store to open, or nothing: a device,
+// a FIFO or a folder is refused before SQLite leaves its journal files beside it.
+std::optional<std::string> ForeignFile(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;  // made new
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a preference store";
+    if (!S_ISREG(st.st_mode)) return "is not a regular file (a device or a pipe), not a preference store";
+    return std::nullopt;
+}
+}  // namespace
+
 bool SqlitePrefStore::OpenNow(int busyMillis) {
+    if (path_ != kMemoryPath)
+        if (const auto foreign = ForeignFile(path_)) {
+            Close();
+            failing_ = true;
+            waitingForLock_ = false;
+            committed_.clear();
+            unavailable_ = "the file " + *foreign;
+            log_.Error("prefs: " + path_ + " " + *foreign +
+                       "; preferences are kept in memory only and will not be saved (name another file with --prefs)");
+            return false;
+        }
     // Journal files SQLite makes only to read a store it cannot write are removed again.
     const bool hadWal = Exists(path_ + "-wal"), hadShm = Exists(path_ + "-shm");
     std::string why;

@@ -25,6 +25,9 @@ bool HostServices::OpenURL(std::string_view url) {
         log_.Error("refused to open URL: " + std::string(url));
         return false;
     }
+    // Kept for the driver's `urls` query; the latest ones only, so a long session
+    // in the window (which never asks) stays flat.
+    if (urls_.size() >= kKeptUrls) urls_.erase(urls_.begin());
     urls_.emplace_back(url);
     if (opener_ && !opener_(std::string(url))) {
         log_.Error("could not open URL: " + std::string(url));

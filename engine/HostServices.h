@@ -30,9 +30,12 @@ public:
     void SetOpener(std::function<bool(const std::string&)> opener) { opener_ = std::move(opener); }
 
     bool QuitRequested() const { return quitRequested_; }
+    // For a test that plays on in the same life after the game asked to quit.
+    void ClearQuit() { quitRequested_ = false; }
     bool Paused() const { return paused_; }
     void SetPaused(bool p) { paused_ = p; }
-    // URLs opened since the last call.
+    // URLs opened since the last call (the latest kKeptUrls).
+    static constexpr std::size_t kKeptUrls = 1000;
     std::vector<std::string> TakeUrls() { return std::exchange(urls_, {}); }
 
 private:

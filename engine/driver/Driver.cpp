@@ -254,7 +254,14 @@ int Driver::Run(std::istream& script) {
     // Commands and queries between frames reach the game through its engine.
     CurrentEngine scope(engine_);
     ScriptReader reader(script);
-    for (ScriptLine line; reader.Next(line);) {
+    for (ScriptLine line;;) {
+        try {
+            if (!reader.Next(line)) break;
+        } catch (const ScriptReadError& e) {
+            out_.flush();
+            err_ << "error: " << e.what() << std::endl;
+            return 2;
+        }
         try {
             Execute(line.words, line.text);
         } catch (const std::exception& e) {
@@ -435,7 +442,14 @@ void Driver::RegisterBuiltIns() {
                   {"maxScroll", list->maxScroll}}}};
     });
     Query("urls", [this](const Words&) -> json { return {{"urls", engine_.Host().TakeUrls()}}; });
-    Query("log", [this](const Words&) -> json { return {{"log", engine_.Log().TakeNew()}}; });
+    Query("log", [this](const Words&) -> json {
+        // The count of lines lost to a full buffer only when there were some, so a
+        // short run reads as it always has.
+        json out;
+        if (const std::size_t dropped = engine_.Log().TakeDropped()) out["dropped"] = dropped;
+        out["log"] = engine_.Log().TakeNew();
+        return out;
+    });
     Query("prefs", [this](const Words&) -> json {
         // Keys come sorted and once each: built in one pass, since a lookup per key
         // in an object that keeps its order is linear.

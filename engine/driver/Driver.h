@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DriverScript.h"
 #include "engine/Engine.h"
 #include "engine/driver/Automation.h"
 #include "engine/render/SoftwareCanvas.h"
@@ -20,7 +21,7 @@ class Driver final : public ScriptExtensions {
 public:
     // Neither `frames` nor `wait` runs more frames than this at once, so a script
     // cannot keep the driver busy for days.
-    static constexpr long long kMaxFrames = 1'000'000;
+    static constexpr long long kMaxFrames = ScriptWriter::kMaxFrames;
 
     Driver(Engine& engine, float dt, std::ostream& out, std::ostream& err);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #endif
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -28,8 +29,18 @@ private:
 }  // namespace
 
 std::unique_ptr<std::ostream> OpenRecordingFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    // Only a regular file: a FIFO would block the game on its reader and a device
+    // would take the script. Checked before the open (which would truncate) and on
+    // the descriptor opened, in case the path was swapped between the two.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd < 0) return nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0 ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
     return std::make_unique<DescriptorStream>(fd);
 }
 #else
@@ -61,8 +72,11 @@ InputRecorder::InputRecorder(std::ostream& out, const std::string& startOptions,
     out_.Flush();
 }
 
-void InputRecorder::Start(const PrefStore& prefs) {
-    for (const auto& [key, value] : prefs.All()) out_.Command("setpref " + key + ' ' + std::to_string(value));
+void InputRecorder::Start(const PrefStore& prefs, const std::function<bool(std::string_view)>& ownKey) {
+    // Only the game's own keys: any other key in the store is not the replay's
+    // business, and one holding a space or a line break would write commands.
+    for (const auto& [key, value] : prefs.All())
+        if (ownKey(key)) out_.Command("setpref " + key + ' ' + std::to_string(value));
     out_.Flush();
 }
 

@@ -3,9 +3,11 @@
 // headless from the same start replays the session frame for frame: a bug report
 // can carry the exact taps that led to it. Each line is flushed as it is written, so
 // a recording survives a crash.
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "engine/DriverScript.h"
 #include "platform/Math.h"
@@ -29,8 +31,9 @@ public:
     // game that recorded it (version, and commit when known) in the header.
     InputRecorder(std::ostream& out, const std::string& startOptions, const std::string& build = {});
 
-    // What the store held when the game started: a replay starts from the same save.
-    void Start(const PrefStore& prefs);
+    // What the store held under the game's own keys when the game started: a replay
+    // starts from the same save.
+    void Start(const PrefStore& prefs, const std::function<bool(std::string_view)>& ownKey);
 
     // Input delivered in frame `frame` (counted from 0).
     void Press(long long frame, Vec2 at);

@@ -826,4 +826,20 @@ TEST_F(SqlitePrefStoreTest, CreatedFilesAreReadableByTheirUserOnly) {
 }
 
 }  // namespace
+// A device or a pipe named as the store is refused before SQLite opens it, so no
+// journal file appears beside it.
+TEST_F(SqlitePrefStoreTest, ADeviceOrAPipeIsRefusedAndNothingIsMadeBesideIt) {
+    const std::string fifo = dir_ + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/null")}) {
+        auto store = Open(path, false);
+        const auto lines = log_.TakeNew();
+        ASSERT_EQ(lines.size(), 1u) << path;
+        EXPECT_NE(lines[0].find("not a regular file"), std::string::npos) << lines[0];
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(path + suffix)) << path;
+        EXPECT_FALSE(store->Flush());
+        log_.TakeNew();
+    }
+}
+
 }  // namespace kh

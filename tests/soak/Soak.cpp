@@ -1,11 +1,12 @@
 // The soak: a seeded random player over every scene of the game, for a million
 // frames by default. It taps buttons a player can reach, taps anywhere, presses
 // back, goes offline and online, sends the app to the background and back, and
-// restarts the app when it quits. After every frame it checks the rules of the
+// restarts the app when it quits; with --one-life it goes back to the first scene
+// of the same app instead, so hours of play in one process are what is measured. After every frame it checks the rules of the
 // progress flags, that exactly one of each app-wide store lives, and at the end
 // that memory did not grow between the first and the second half.
 //
-//   keyhole_soak [--frames N] [--seed S] [--content DIR] [--prefs PATH]
+//   keyhole_soak [--frames N] [--seed S] [--content DIR] [--prefs PATH] [--one-life]
 //
 // Exit status 0 when every check held, 1 on the first broken one (with the frame,
 // the seed and what was seen), 2 on bad options.
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "adsim/AdCommands.h"
 #include "app/Boot.h"
 #include "desktop/DesktopServices.h"
 #include "engine/Engine.h"
@@ -67,6 +69,7 @@ struct Options {
     unsigned seed = 1;
     std::string content = KEYHOLE_CONTENT_DIR;
     std::string prefs;
+    bool oneLife = false;
 };
 
 // Flags that a game only ever sets (Part of the flag map: held, taken, used up and
@@ -129,6 +132,8 @@ private:
         scope_ = std::make_unique<kh::CurrentEngine>(*engine_);
         engine_->Host().SetOpener([this](const std::string&) { return ++urls_, true; });
         engine_->Host().SetNetworkOverride(online_);
+        // As in the window, which never reads the ad journal.
+        kh::SimulatedAds(*engine_).KeepJournal(0);
         for (std::size_t k = 0; k < kKeepFirst.size(); ++k) keepFirst_[k] = engine_->Types().Find(kKeepFirst[k]);
         seen_ = {};
         ++starts_;
@@ -263,7 +268,12 @@ private:
             if (!Check(entered)) return false;
             if (engine_->Host().QuitRequested()) {
                 ++quits_;
-                if (!Start()) return false;
+                if (o_.oneLife) {
+                    engine_->Host().ClearQuit();
+                    if (!Load(game::kFirstScene)) return false;
+                } else if (!Start()) {
+                    return false;
+                }
                 previous_.reset();
             }
         }
@@ -368,8 +378,9 @@ private:
         std::printf(
             "  %ld hotspot handlers, %ld taps on reachable buttons, %ld taps anywhere, %ld back keys, %ld network "
             "changes, %ld pauses, "
-            "%ld quits and restarts, %ld urls, %ld scene jumps\n",
-            hotspots_, taps_, clicks_, backs_, netToggles_, pauses_, quits_, urls_, jumps_);
+            "%ld quits and %s, %ld urls, %ld scene jumps\n",
+            hotspots_, taps_, clicks_, backs_, netToggles_, pauses_, quits_,
+            o_.oneLife ? "returns to the first scene in one life" : "restarts", urls_, jumps_);
         std::printf("  peak heap %.2f MiB in the first half, %.2f MiB in the second; peak objects %zu and %zu\n",
                     peakFirst_ / 1048576.0, peakSecond_ / 1048576.0, objectsFirst_, objectsSecond_);
         std::string set;
@@ -432,6 +443,10 @@ std::optional<Options> Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--one-life") {
+            o.oneLife = true;
+            continue;
+        }
         if (i + 1 >= argc) return std::nullopt;
         const char* v = argv[++i];
         char* end = nullptr;
@@ -455,7 +470,7 @@ std::optional<Options> Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     auto options = Parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: keyhole_soak [--frames N] [--seed S] [--content DIR] [--prefs PATH]\n");
+        std::fprintf(stderr, "usage: keyhole_soak [--frames N] [--seed S] [--content DIR] [--prefs PATH] [--one-life]\n");
         return 2;
     }
     return Soak(*options).Run();

@@ -48,7 +48,7 @@ public:
             *engine_, kh::WindowOptions{.width = 540, .height = 960, .renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder_});
         if (!opened) return;
         window_ = std::move(opened).value();
-        recorder_.Start(engine_->Prefs());
+        recorder_.Start(engine_->Prefs(), [](std::string_view) { return true; });
         EXPECT_EQ(engine_->LoadScene("title").Message(), "");
     }
     bool Open() const { return window_ != nullptr; }
