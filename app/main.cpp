@@ -310,7 +310,9 @@ int Start(const Options& o, const FrontEnd& front, const char* argv0) {
     boot.language = o.lang;
     // The first scene is the front end's to load: the window builds it while it
     // opens, the driver once its script is open.
-    const kh::Booted booted = kh::Boot(boot, kh::DesktopServices(prefsPath, SimulatedAds(o) ? kh::DesktopAds::Simulated : kh::DesktopAds::None));
+    const kh::Booted booted =
+        kh::Boot(boot, kh::DesktopServices(prefsPath, SimulatedAds(o) ? kh::DesktopAds::Simulated : kh::DesktopAds::None,
+                                           o.prefs.has_value()));
     kh::Engine& engine = *booted.engine;
     // What the front end does between frames reaches the game through this engine.
     kh::CurrentEngine running(engine);

@@ -8,9 +8,12 @@
 
 namespace kh {
 
-Services DesktopServices(std::string prefsPath, DesktopAds ads) {
+Services DesktopServices(std::string prefsPath, DesktopAds ads, bool prefsFromPlayer) {
     Services s;
-    s.store = [path = std::move(prefsPath)](ErrorLog& log) { return std::make_unique<SqlitePrefStore>(path, log); };
+    const auto from = prefsFromPlayer ? SqlitePrefStore::PathFrom::Player : SqlitePrefStore::PathFrom::Default;
+    s.store = [path = std::move(prefsPath), from](ErrorLog& log) {
+        return std::make_unique<SqlitePrefStore>(path, log, from);
+    };
     if (ads == DesktopAds::None)
         s.ads = [](ErrorLog&) { return MakeNoAds(); };
     else

@@ -12,6 +12,9 @@ namespace kh {
 
 enum class DesktopAds { Simulated, None };
 
-Services DesktopServices(std::string prefsPath = ":memory:", DesktopAds ads = DesktopAds::Simulated);
+// `prefsFromPlayer`: the player named the path (--prefs), so a file there that is not a
+// store is theirs and is refused rather than replaced.
+Services DesktopServices(std::string prefsPath = ":memory:", DesktopAds ads = DesktopAds::Simulated,
+                         bool prefsFromPlayer = false);
 
 }  // namespace kh

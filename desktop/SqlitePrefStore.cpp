@@ -150,6 +150,41 @@ int ReadInts(sqlite3* db, Map& out) {
     return rc;
 }
 
+// Steps `stmt` again while another connection holds the lock SQLite needs, until
+// `deadline`: SQLite answers some conflicts at once, without its busy wait (two
+// copies making the same new store both want to switch it to WAL, say).
+int StepUntil(sqlite3_stmt* stmt, std::chrono::steady_clock::time_point deadline) {
+    int rc = sqlite3_step(stmt);
+    while ((rc & 0xff) == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline) {
+        sqlite3_reset(stmt);
+        ::usleep(1000);
+        rc = sqlite3_step(stmt);
+    }
+    return rc;
+}
+
+// Runs each statement of `sql` in turn, each asking again as StepUntil() does.
+int ExecUntil(sqlite3* db, const char* sql, std::chrono::steady_clock::time_point deadline) {
+    while (sql && *sql) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* rest = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, &rest);
+        while ((rc & 0xff) == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline) {
+            ::usleep(1000);
+            rc = sqlite3_prepare_v2(db, sql, -1, &stmt, &rest);
+        }
+        if (rc != SQLITE_OK) return rc;
+        if (stmt) {
+            do rc = StepUntil(stmt, deadline);
+            while (rc == SQLITE_ROW);
+            sqlite3_finalize(stmt);
+            if (rc != SQLITE_DONE) return rc;
+        }
+        sql = rest;
+    }
+    return SQLITE_OK;
+}
+
 // Steps a statement that returns no rows and makes it reusable.
 int Run(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
@@ -162,7 +197,8 @@ int Run(sqlite3_stmt* stmt) {
 void SqlitePrefStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 void SqlitePrefStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
-SqlitePrefStore::SqlitePrefStore(std::string path, ErrorLog& log) : path_(std::move(path)), log_(log) {}
+SqlitePrefStore::SqlitePrefStore(std::string path, ErrorLog& log, PathFrom from)
+    : path_(std::move(path)), log_(log), from_(from) {}
 
 SqlitePrefStore::~SqlitePrefStore() = default;
 
@@ -185,6 +221,24 @@ std::optional<std::string> ForeignFile(const std::string& path) {
     if (!S_ISREG(st.st_mode)) return "is not a regular file (a device or a pipe), not a preference store";
     return std::nullopt;
 }
+
+// Whether a regular file that is not empty lacks the header every SQLite database
+// starts with: such a file is someone's document, not a damaged store.
+bool IsNotSqlite(const std::string& path) {
+    static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;  // missing, or SQLite says why below
+    char head[sizeof kHeader];
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof head)) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - static_cast<std::size_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += n;
+    }
+    ::close(fd);
+    return got > 0 && (got < static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0);
+}
 }  // namespace
 
 bool SqlitePrefStore::OpenNow(int busyMillis) {
@@ -199,6 +253,17 @@ bool SqlitePrefStore::OpenNow(int busyMillis) {
                        "; preferences are kept in memory only and will not be saved (name another file with --prefs)");
             return false;
         }
+    if (path_ != kMemoryPath && from_ == PathFrom::Player && IsNotSqlite(path_)) {
+        Close();
+        failing_ = true;
+        waitingForLock_ = false;
+        committed_.clear();
+        unavailable_ = "the file is not a preference store";
+        log_.Error("prefs: " + path_ +
+                   " is not a preference store (not an SQLite database); it is left as it is, and preferences are "
+                   "kept in memory only and will not be saved (name another file with --prefs)");
+        return false;
+    }
     // Journal files SQLite makes only to read a store it cannot write are removed again.
     const bool hadWal = Exists(path_ + "-wal"), hadShm = Exists(path_ + "-shm");
     std::string why;
@@ -303,6 +368,10 @@ SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(int busyMillis, Access access,
     // Other instances of the game commit in well under a millisecond: wait for them
     // rather than fail with "database is locked".
     SetWait(busyMillis, busyMillis);
+    // Making the store (the check, the WAL switch, the table) waits as a save does
+    // for another copy of the game that is making it at the same moment.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMillis > 0 ? kSaveWaitMillis : 0);
 
     auto prepare = [&](const char* sql, StmtPtr& out) {
         sqlite3_stmt* stmt = nullptr;
@@ -315,7 +384,7 @@ SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(int busyMillis, Access access,
     StmtPtr check;
     int rc = prepare("PRAGMA quick_check", check);
     if (rc != SQLITE_OK) return failed(rc);
-    rc = sqlite3_step(check.get());
+    rc = StepUntil(check.get(), deadline);
     if (rc != SQLITE_ROW) return failed(rc);
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
     if (!verdict || std::strcmp(verdict, "ok") != 0) {
@@ -335,9 +404,9 @@ SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(int busyMillis, Access access,
         }
         // WAL with FULL sync: a commit is one append and one fsync, and durable once it returns.
         // (An in-memory database answers "memory" and ignores both, which is fine.)
-        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        rc = ExecUntil(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", deadline);
         if (rc != SQLITE_OK) return failed(rc);
-        rc = sqlite3_exec(db, kCreateTableSql, nullptr, nullptr, nullptr);
+        rc = ExecUntil(db, kCreateTableSql, deadline);
         if (rc != SQLITE_OK) return failed(rc);
 
         if ((rc = prepare("BEGIN IMMEDIATE", begin_)) != SQLITE_OK ||

@@ -26,9 +26,13 @@ namespace kh {
 
 class SqlitePrefStore final : public SaveStore {
 public:
+    // Whose choice the path is. A file the player named may be anything of theirs: one
+    // that is not an SQLite database is refused, never moved aside and replaced.
+    enum class PathFrom { Default, Player };
+
     // `path` is a database file, or ":memory:" for a store that lives only as long as
     // this object (its commits succeed; nothing reaches a disk). Nothing is opened here.
-    SqlitePrefStore(std::string path, ErrorLog& log);
+    SqlitePrefStore(std::string path, ErrorLog& log, PathFrom from = PathFrom::Default);
     ~SqlitePrefStore() override;
     SqlitePrefStore(const SqlitePrefStore&) = delete;
     SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
@@ -82,6 +86,7 @@ private:
 
     std::string path_;
     ErrorLog& log_;
+    PathFrom from_;
     bool opened_ = false;
     // Set once a commit has failed and been logged; cleared by the next success.
     bool failing_ = false;

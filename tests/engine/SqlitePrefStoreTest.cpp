@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ErrorLogBuffer.h"
@@ -839,6 +841,75 @@ TEST_F(SqlitePrefStoreTest, ADeviceOrAPipeIsRefusedAndNothingIsMadeBesideIt) {
         for (const char* suffix : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(path + suffix)) << path;
         EXPECT_FALSE(store->Flush());
         log_.TakeNew();
+    }
+}
+
+// A file the player named that is not an SQLite database is theirs: refused in one
+// line, left byte for byte as it was, nothing made beside it, and the game runs from
+// memory. An empty file, or a store, is used as usual.
+TEST_F(SqlitePrefStoreTest, APlayersFileThatIsNotAStoreIsRefusedAndLeftAlone) {
+    const std::string notes = "shopping list\nmilk\n";
+    const std::string binary(std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, '\x07'));
+    for (const std::string& bytes : {notes, std::string("SQL"), std::string("SQLite format 3"), binary}) {
+        WriteFile(path_, bytes);
+        SqlitePrefStore store(path_, log_, SqlitePrefStore::PathFrom::Player);
+        EXPECT_FALSE(store.Open());
+        const auto lines = log_.TakeNew();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("is not a preference store"), std::string::npos) << lines[0];
+        store.SetInt("flag001", 1);
+        EXPECT_EQ(store.GetInt("flag001", 0), 1);
+        EXPECT_FALSE(store.Flush());
+        log_.TakeNew();
+        EXPECT_EQ(ReadFile(path_), bytes);
+        EXPECT_EQ(Listing(dir_).size(), 1u) << "only the player's file";
+    }
+    for (const bool empty : {true, false}) {
+        fs::remove(path_);
+        if (empty) WriteFile(path_, "");
+        {
+            SqlitePrefStore store(path_, log_, SqlitePrefStore::PathFrom::Player);
+            ASSERT_TRUE(store.Open());
+            store.SetInt("flag001", 7);
+            ASSERT_TRUE(store.Flush());
+        }
+        SqlitePrefStore again(path_, log_, SqlitePrefStore::PathFrom::Player);
+        ASSERT_TRUE(again.Open());
+        EXPECT_EQ(again.GetInt("flag001", 0), 7);
+        EXPECT_TRUE(log_.TakeNew().empty());
+    }
+}
+
+// Copies of the game started at once on a store none of them has made yet: each
+// waits for the others' creating it instead of calling it locked, and all three save.
+TEST_F(SqlitePrefStoreTest, ThreeCopiesMakingTheSameNewStoreAllOpenIt) {
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string path = dir_ + "/new" + std::to_string(round) + ".db";
+        ErrorLogBuffer logs[3];
+        std::unique_ptr<SqlitePrefStore> stores[3];
+        for (int i = 0; i < 3; ++i) stores[i] = std::make_unique<SqlitePrefStore>(path, logs[i]);
+        bool opened[3] = {};
+        std::atomic<int> ready{0};
+        std::vector<std::thread> copies;
+        for (int i = 0; i < 3; ++i) {
+            copies.emplace_back([&, i] {
+                ++ready;
+                while (ready.load() < 3) std::this_thread::yield();
+                opened[i] = static_cast<bool>(stores[i]->Open());
+            });
+        }
+        for (auto& copy : copies) copy.join();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(opened[i]) << "round " << round << " copy " << i;
+            for (const auto& line : logs[i].TakeNew()) ADD_FAILURE() << "round " << round << ": " << line;
+            stores[i]->SetInt("copy" + std::to_string(i), i + 1);
+            EXPECT_TRUE(stores[i]->Flush());
+        }
+        stores[0].reset();
+        stores[1].reset();
+        stores[2].reset();
+        EXPECT_EQ(RawDb(path).Count(), 3) << "round " << round;
     }
 }
 
