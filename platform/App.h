@@ -1,8 +1,10 @@
 #pragma once
 // App services: URLs, quitting, the system language, network reachability and the
 // platform the game believes it runs on.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kh {
 
@@ -21,6 +23,14 @@ public:
     virtual Language SystemLanguage() const = 0;
     virtual bool NetworkReachable() const = 0;
     virtual Platform CurrentPlatform() const = 0;
+
+    // The window's close button asks the game first: a guard that returns true has
+    // taken the close (it asked the player) and the window stays open. None quits.
+    void SetCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
+    bool CloseTaken() { return closeGuard_ && closeGuard_(); }
+
+private:
+    std::function<bool()> closeGuard_;
 };
 
 AppServices& App();

@@ -378,6 +378,12 @@ void Driver::RegisterBuiltIns() {
         else
             throw CommandError("unknown key " + w[1]);
     });
+    // The desktop window's close button.
+    Input("close", [this](const Words&) {
+        automation_.Queue([this] {
+            if (!engine_.Host().CloseTaken()) engine_.Host().Quit();
+        });
+    });
     Input("select NAME INDEX", [this](const Words& w) {
         auto* d = automation_.ActiveObject(w[1]).GetComponent<Dropdown>();
         if (!d) throw CommandError("\"" + w[1] + "\" has no drop-down");

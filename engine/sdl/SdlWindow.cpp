@@ -256,7 +256,8 @@ void SdlWindow::SetPausedOnce(bool paused) {
 void SdlWindow::OnEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
-            closed_ = true;
+            // A signal ends the game at once; the close button lets the game ask first.
+            if (QuitSignal() || !engine_.Host().CloseTaken()) closed_ = true;
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {

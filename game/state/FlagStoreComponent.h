@@ -3,6 +3,7 @@
 // kept for the life of the app by the keep-first set-up (a duplicate removes its
 // whole object).
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,14 +39,28 @@ public:
 
     void ResetFlags() { FlagStore::Reset(flags); }
     // Durable when it returns true; see FlagStore::Save.
-    bool SaveFlags() { return FlagStore::Save(flags, T::kKeyPrefix); }
-    void LoadFlags() { FlagStore::Load(flags, T::kKeyPrefix); }
+    bool SaveFlags() {
+        if (!FlagStore::Save(flags, T::kKeyPrefix)) return false;
+        saved_ = flags;
+        return true;
+    }
+    void LoadFlags() {
+        FlagStore::Load(flags, T::kKeyPrefix);
+        saved_ = flags;
+    }
+    // True when the flags hold what the disk has not got: they differ from the last
+    // save or load, or, with neither in this life, any is set.
+    bool Unsaved() const {
+        if (saved_) return *saved_ != flags;
+        return std::find(flags.begin(), flags.end(), true) != flags.end();
+    }
 
 protected:
     void Awake() override { this->KeepFirst(SceneSingleton<T>::Duplicate::DestroyObject); }
 
 private:
     std::vector<int> refused_;
+    std::optional<std::vector<bool>> saved_;
 };
 
 }  // namespace game

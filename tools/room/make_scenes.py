@@ -271,8 +271,13 @@ def windows():
                   children=[text_obj("NoNetwork", "no_network", [0, 0], [1000, 120], font=40, color="#f1e9d8")])
     quit_dialog = obj("end1", image("ui/dialog.svg"), position=[4500, 0], size=[1080, 1920],
                       children=[text_obj("QuitText", "quit_question", [0, 150], [800, 160], font=48),
+                                # Shown by the dialog only while progress is unsaved.
+                                obj("QuitUnsaved", *label("quit_unsaved", 40, "#b0463c"), position=[0, 30], size=[860, 110],
+                                    active=False),
                                 wbutton("YesButton", "yes", [-200, -120], "Daiarogu.PushYes", width=340),
-                                wbutton("NoButton", "no", [200, -120], "Daiarogu.PushNo", gold=True, width=340)])
+                                wbutton("NoButton", "no", [200, -120], "Daiarogu.PushNo", gold=True, width=340),
+                                {**wbutton("SaveQuitButton", "save_and_quit", [0, -290], "Daiarogu.PushSaveAndQuit", width=740),
+                                 "active": False}])
     load1 = obj("Load1", image("ui/cover.svg"), position=[0, 0], size=[1080, 1920], active=False,
                 children=[text_obj("Load1Text", "loading", [0, 0], [800, 100], font=48, color="#f1e9d8")])
     # Order is drawing order: how to play lies under the story, which the player reads first.
@@ -326,7 +331,8 @@ def room_scene():
     water = obj("Water", audio_source(WATER_CLIP, loop=True, volume=0.3, play_on_awake=True), {"type": "SEmizu", "Taki_BGM": f"{ROOM}/Water"})
     ads = obj("Ads", {"type": "AdmobHeader", "Android_Banner": "keyhole-room-top"}, {"type": "AdmobFooter", "Android_Banner": "keyhole-room-bottom"},
               {"type": "AdmobBG", "Load1": f"{ROOM}/Load1"}, {"type": "AdMovie"}, {"type": "AdMaioMovie"})
-    dialog = obj("Dialog", {"type": "Daiarogu", "end1": f"{ROOM}/end1"})
+    dialog = obj("Dialog", {"type": "Daiarogu", "end1": f"{ROOM}/end1", "unsavedText": f"{ROOM}/end1/QuitUnsaved",
+                                   "saveQuitButton": f"{ROOM}/end1/SaveQuitButton"})
     menu_button = obj("MenuButton", image("room/ui/menu_button.svg"), bind("MovesWindow.MenuOpen"), position=[-470, 740], size=[120, 120])
     caption = captions.caption_object(obj, image, ROOM, PANEL_ROOMS, PANEL_ITEMS)
     room_obj = obj(ROOM, size=[1080, 1920],
