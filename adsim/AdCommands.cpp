@@ -2,7 +2,6 @@
 
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -27,15 +26,8 @@ void Need(const Args& a, std::size_t n, const char* usage) {
 }
 
 double Seconds(const std::string& s) {
-    std::size_t used = 0;
-    double v = 0;
-    try {
-        v = std::stod(s, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != s.size() || !std::isfinite(v)) throw std::invalid_argument("not a number: " + s);
-    return v;
+    if (const auto v = ParseDecimal(s)) return *v;
+    throw std::invalid_argument("not a number: " + s);
 }
 
 // Every ad operation since the last `ads`, oldest first; when the journal

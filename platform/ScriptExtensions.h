@@ -7,6 +7,8 @@
 // than the usage line names (a word in brackets may be left out) before it runs the
 // command. A name given twice is a programmer error.
 #include <charconv>
+#include <cmath>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +31,20 @@ inline std::optional<long long> ParseInteger(std::string_view word) {
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
     return value;
+}
+
+// A whole word read as a finite decimal number; nothing when any of it is not part of
+// the number. The driver and its extensions read every number argument so.
+inline std::optional<double> ParseDecimal(const std::string& word) {
+    std::size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(word, &used);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (used != word.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 // What a query answers: one JSON object, written a key at a time. The sink a key

@@ -32,15 +32,8 @@ struct CommandError : std::runtime_error {
 std::vector<std::string> SplitWords(const std::string& line) { return ScriptWords(line); }
 
 double ParseNumber(const std::string& s) {
-    std::size_t used = 0;
-    double v = 0;
-    try {
-        v = std::stod(s, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != s.size() || !std::isfinite(v)) throw CommandError("not a number: " + s);
-    return v;
+    if (const auto v = ParseDecimal(s)) return *v;
+    throw CommandError("not a number: " + s);
 }
 
 // Seconds for a message: up to three decimals, no trailing zeros.
