@@ -69,6 +69,8 @@ def ui_pictures():
     pics["ui/window.svg"] = svg(1080, 1920, rect(0, 0, 1080, 1920, C["black"], op=0.6) + rect(60, 260, 960, 1400, C["cream"], rx=40) +
                                 rect(60, 260, 960, 120, C["wall"], rx=40) + rect(60, 340, 960, 40, C["wall"]))
     pics["ui/dialog.svg"] = svg(1080, 1920, rect(0, 0, 1080, 1920, C["black"], op=0.6) + rect(110, 660, 860, 600, C["cream"], rx=40))
+    # The quit dialog: room for the unsaved-progress line and "Save and quit" below Yes and No.
+    pics["ui/dialog_quit.svg"] = svg(1080, 1920, rect(0, 0, 1080, 1920, C["black"], op=0.6) + rect(110, 580, 860, 760, C["cream"], rx=40))
     pics["ui/button.svg"] = svg(600, 140, rect(0, 0, 600, 140, C["wall2"], rx=40) + rect(6, 6, 588, 120, C["wall"], rx=36))
     pics["ui/button_gold.svg"] = svg(600, 140, rect(0, 0, 600, 140, C["brass2"], rx=40) + rect(6, 6, 588, 120, C["gold"], rx=36))
     pics["ui/notice.svg"] = svg(1080, 160, rect(0, 0, 1080, 160, C["red2"], op=0.92))

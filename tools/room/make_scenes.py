@@ -269,7 +269,7 @@ def windows():
                                      wbutton("MusicClose", "close", [0, -560], "BgmManager.CloseBgmWindow")])
     network = obj("NetworkWindow", image("ui/notice.svg", raycast=False), position=[0, 730], size=[1080, 160],
                   children=[text_obj("NoNetwork", "no_network", [0, 0], [1000, 120], font=40, color="#f1e9d8")])
-    quit_dialog = obj("end1", image("ui/dialog.svg"), position=[4500, 0], size=[1080, 1920],
+    quit_dialog = obj("end1", image("ui/dialog_quit.svg"), position=[4500, 0], size=[1080, 1920],
                       children=[text_obj("QuitText", "quit_question", [0, 150], [800, 160], font=48),
                                 # Shown by the dialog only while progress is unsaved.
                                 obj("QuitUnsaved", *label("quit_unsaved", 40, "#b0463c"), position=[0, 30], size=[860, 110],
