@@ -29,8 +29,6 @@ struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::vector<std::string> SplitWords(const std::string& line) { return ScriptWords(line); }
-
 double ParseNumber(const std::string& s) {
     if (const auto v = ParseDecimal(s)) return *v;
     throw CommandError("not a number: " + s);
@@ -128,7 +126,7 @@ std::pair<std::size_t, std::size_t> WordCounts(std::string_view usage) {
             for (std::size_t from = 0;;) {
                 const std::size_t bar = group.find(" | ", from);
                 std::string_view one = group.substr(from, bar == std::string_view::npos ? bar : bar - from);
-                longest = std::max(longest, SplitWords(std::string(one)).size());
+                longest = std::max(longest, ScriptWords(std::string(one)).size());
                 if (bar == std::string_view::npos) break;
                 from = bar + 3;
             }
@@ -302,7 +300,7 @@ void Driver::Expect(const std::string& line) {
         throw CommandError("expect: the expected value nests deeper than " + std::to_string(depth) + " levels");
     json expected = json::parse(line.substr(brace), nullptr, false);
     if (expected.is_discarded()) throw CommandError("expect: the expected value is not JSON");
-    auto query = SplitWords(line.substr(0, brace));
+    auto query = ScriptWords(line.substr(0, brace));
     query.erase(query.begin());
     auto it = query.empty() ? table_.end() : table_.find(query[0]);
     if (it == table_.end() || !it->second.query) throw CommandError("expect: no query given");
