@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the view and page tables at the end of docs/room.md from room.py, and
-checks that every view and page is reached by some hotspot or handler.
+"""Writes the view and page tables at the end of docs/room.md from room.py and
+the game's handler tables (handlers.py), and checks that every view and page is
+reached by some hotspot or handler.
 
-The part of docs/room.md above the marker line is written by hand and kept.
+Which handlers show a view comes from the tables: a view's words in room.py say
+when, and the handlers are added from the tables (a trailing list of handler
+names in the words is replaced by the tables' own). The part of docs/room.md
+above the marker line is written by hand and kept; the handlers it names and
+the views it says they show are checked against the tables.
 """
 import os
 import re
@@ -64,9 +69,27 @@ def shown(n, when):
 SHORT = {short(h) for h in handlers.RULES}
 
 
-def note_problems():
-    """A handler a view's or page's words name must show that view or page."""
+# In the hand-written walkthrough above the tables: "(`Idou05lumo`: 10, ...)" or
+# "(`Item6use1lumo` → 68)", "(`Idou01lumo` → page 3, ...)".
+TOLD = re.compile(r"`(\w+)`(?::| →) (page )?(\d+)")
+TOLD_NAME = re.compile(r"`((?:Idou|Item)\w*lumo|LRboxtavi)`")
+
+
+def note_problems(head=None):
+    """A handler a view's or page's words name must show that view or page, and the
+    hand-written part of the doc may name only handlers the tables have, showing
+    what it says they show."""
     out = []
+    if head is None:
+        with open(DOC, encoding="utf-8") as f:
+            head = f.read().split(MARK)[0]
+    for name in TOLD_NAME.findall(head):
+        if name not in SHORT:
+            out.append(f"docs/room.md names {name}, which is in none of the game's tables")
+    for m in TOLD.finditer(head):
+        h, n = f"Moves.{m.group(1)}", int(m.group(3))
+        if h in handlers.RULES and n not in ([int(p.split("_")[1]) for p in handlers.pages(h)] if m.group(2) else handlers.views(h)):
+            out.append(f"docs/room.md says {m.group(0)}, which the game's table of {m.group(1)} never shows")
     for key, screen, can_show in ([(v.key, v, {short(h) for h in handlers.showing_view(n)}) for n, v in room.VIEWS.items()] +
                                   [(k, p, {short(h) for h in handlers.RULES if k in handlers.pages(h)}) for k, p in room.PAGES.items()]):
         for name in NAMED.findall(screen.when):
@@ -105,7 +128,7 @@ def table():
 
 def main():
     views, pages = reached()
-    missing = sorted(set(range(1, 121)) - views), sorted(set(room.PAGES) - pages)
+    missing = sorted(set(range(1, handlers.VIEW_COUNT + 1)) - views), sorted(set(room.PAGES) - pages)
     if missing[0] or missing[1]:
         raise SystemExit(f"never shown: views {missing[0]}, pages {missing[1]}")
     with open(DOC, encoding="utf-8") as f:

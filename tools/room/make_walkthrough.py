@@ -52,7 +52,7 @@ class Table:
             self.bound[f"Box{box}Answer"] = [f"Lumobox{box}Answer.AnswerButton"] + (["LumoAnime1.Anime1"] if box == 2 else [])
         # The flags the tables own; the others (the story and how-to windows) are the scenes'.
         self.owned = {s.a for rules in handlers.RULES.values() for r in rules for s in r.steps if s.op in handlers.FLAG_STEPS}
-        self.owned |= {f(n) for f in (F.Held, F.Selected, F.UsedUp) for n in range(1, 11)}
+        self.owned |= {f(n) for f in (F.Held, F.Selected, F.UsedUp, F.Taken) for n in range(1, 11)}
 
     def tap(self, name):
         if name == "NewGame":
