@@ -218,7 +218,8 @@ def _boxes():
     header = (GAME_ROOM / "LumoboxAnswer.h").read_text(encoding="utf-8")
     out = {}
     for n, data, r in found:
-        if not (isinstance(data, list) and len(data) == 4 and isinstance(data[3], int)):
+        if not (isinstance(data, list) and len(data) == 4 and isinstance(data[3], int) and isinstance(data[0], list)
+                and len(data[0]) == 4 and all(isinstance(d, int) for d in data[0])):
             r.fail(f"box {n}: expected {{code, conditions, steps, view}}")
         if f'BindBox<Lumobox{n}Answer>(r, "Lumobox{n}Answer", Box{n}Data())' not in header:
             r.fail(f"box {n}: Lumobox{n}Answer is not bound to Box{n}Data")

@@ -245,7 +245,8 @@ def answer(step):
 def check():
     """Every plan names what the room has, and the steps keep their order: what a
     step needs is marked done by an earlier step, so the first step not done can
-    always be shown."""
+    always be shown. Each plan, played on the game's handler tables, does what it
+    says and marks its step done."""
     names = {s.name for v in list(room.VIEWS.values()) + list(room.PAGES.values()) for s in v.hotspots}
     done_before = set()
     for step in STEPS:

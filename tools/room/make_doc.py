@@ -51,6 +51,7 @@ def short(handler):
     return name if kind in ("Moves", "MoveAboutItems") else kind
 
 
+SHORT = {short(h) for h in handlers.RULES}
 # A trailing note of handler names, "(Idou05lumo, Item6get1lumo)".
 NOTE = re.compile(r" \(([\w.]+(?:, [\w.]+)*)\)$")
 NAMED = re.compile(r"\b(?:Idou\d+lumo|Item\d+(?:get|use)\d+lumo|LRboxtavi|OpenItem\d+|Lumobox\dAnswer|LumoAnime1)\b")
@@ -64,9 +65,6 @@ def shown(n, when):
         when = when[:m.start()]
     names = sorted({short(h) for h in handlers.showing_view(n)} - set(NAMED.findall(when)))
     return when + (f" ({', '.join(names)})" if names else "")
-
-
-SHORT = {short(h) for h in handlers.RULES}
 
 
 # In the hand-written walkthrough above the tables: "(`Idou05lumo`: 10, ...)" or
