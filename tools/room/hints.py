@@ -293,11 +293,12 @@ def plan_problem(step):
     state, selected = least_state(step), None
     for words in parse(step.plan):
         op, args = words[0], words[1:]
-        if op == "select":
+        if op in ("select", "close"):   # closing a close-up drops the selection
             if selected:
                 state[flags.Selected(selected)] = False
-            selected = int(args[0])
-            state[flags.Selected(selected)] = True
+            selected = int(args[0]) if op == "select" else None
+            if selected:
+                state[flags.Selected(selected)] = True
             continue
         run = {"tap": lambda: spots[args[0]], "look": lambda: [f"MoveAboutItems.OpenItem{selected}"],
                "dial": lambda: [f"Lumobox{args[0]}Answer.AnswerButton"]}.get(op, lambda: [])()
