@@ -21,6 +21,10 @@ using namespace flag;
 
 namespace {
 
+// tools/room/handlers.py reads these tables for the room's doc, hints and
+// walkthrough: keep to the forms it knows (entries of If/IfNot rules and the step
+// helpers), or teach it the new one.
+
 // Navigation: hotspots whose target depends on what has happened in the room.
 // A flag tested true, then false; a branch that is "nothing" has no rule.
 const std::vector<Script>& Navigation() {

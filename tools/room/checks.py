@@ -8,6 +8,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import handlers  # noqa: E402
 import pieces as P  # noqa: E402
 import room  # noqa: E402
 import svgsample  # noqa: E402
@@ -107,10 +108,7 @@ def closeups_drawn_wide():
         wide = {name for name, _ in pieces_of(v)}
         # Looking up or down shows another side of the room, not a closer look.
         for s in (s for s in v.hotspots if not s.name.endswith(("_up", "_down"))):
-            for h in s.handlers:
-                if not h.startswith("Moves.STAGE"):
-                    continue
-                n = int(h[len("Moves.STAGE"):])
+            for n in filter(None, map(handlers.stage_view, s.handlers)):
                 if not room.VIEWS[n].hotspots or n in wall_views():
                     continue
                 missing = {name for name, _ in pieces_of(room.VIEWS[n])} - wide - BACKGROUND
@@ -145,16 +143,20 @@ def clue_contrast(pictures):
 
 def changes_shown_wide():
     """A spot whose close-up changes for good (the clock mended, a box left open)
-    lies under an overlay that shows the change, in every view that has the spot."""
+    lies under an overlay that shows the change, in every view that has the spot.
+    The flag is the one the spot's handler picks its close-up by in the game's table."""
     problems = []
+    for h, flag in room.STATEFUL_SPOTS.items():
+        if handlers.tested(h) != [flag]:
+            problems.append(f"{h} picks its close-up by flags {handlers.tested(h)}, not by flag {flag} alone")
     for v in room.VIEWS.values():
         for s in v.hotspots:
             for h in s.handlers:
-                flag = room.STATEFUL_SPOTS.get(h)
-                if flag is None:
+                if h not in room.STATEFUL_SPOTS:
                     continue
-                if not any(f"f{flag}" in o.when.split() for o in v.overlays):
-                    problems.append(f"{v.key}: {s.name} opens a close-up that changes with flag {flag}, but no overlay shows it")
+                for flag in handlers.tested(h):
+                    if not any(f"f{flag}" in o.when.split() for o in v.overlays):
+                        problems.append(f"{v.key}: {s.name} opens a close-up that changes with flag {flag}, but no overlay shows it")
     return problems
 
 

@@ -19,6 +19,7 @@ nothing else. Plan steps, separated by ";":
 """
 import captions
 import flags
+import handlers
 import room
 import words
 
@@ -244,7 +245,8 @@ def answer(step):
 def check():
     """Every plan names what the room has, and the steps keep their order: what a
     step needs is marked done by an earlier step, so the first step not done can
-    always be shown."""
+    always be shown. Each plan, played on the game's handler tables, does what it
+    says and marks its step done."""
     names = {s.name for v in list(room.VIEWS.values()) + list(room.PAGES.values()) for s in v.hotspots}
     done_before = set()
     for step in STEPS:
@@ -262,8 +264,50 @@ def check():
             if not ok:
                 raise SystemExit(f"hints: {step.key}: cannot follow the plan step {' '.join(words)!r}")
         done_before.update(step.done)
+        problem = plan_problem(step)
+        if problem:
+            raise SystemExit(f"hints: {step.key}: {problem}")
     if STEPS[-1].done:
         raise SystemExit("hints: the last step (the way out) is never done in the room")
+
+
+def least_state(step):
+    """The flags a step can count on when it shows: what it needs, and what those
+    needed when they were marked done (a flag's own step's needs held once it is
+    set), all else unset."""
+    marks = {s.done[0]: s for s in STEPS if len(s.done) == 1}
+    state, todo = {}, list(step.needs)
+    while todo:
+        f = todo.pop()
+        if not state.get(f):
+            state[f] = True
+            todo += marks[f].needs if f in marks else []
+    return state
+
+
+def plan_problem(step):
+    """Plays a step's plan on the game's handler tables from the least state in
+    which the step shows: each handler it runs must do something, and the plan must
+    mark the step done. None when the plan holds."""
+    spots = {s.name: s.handlers for v in list(room.VIEWS.values()) + list(room.PAGES.values()) for s in v.hotspots}
+    state, selected = least_state(step), None
+    for words in parse(step.plan):
+        op, args = words[0], words[1:]
+        if op in ("select", "close"):   # closing a close-up drops the selection
+            if selected:
+                state[flags.Selected(selected)] = False
+            selected = int(args[0]) if op == "select" else None
+            if selected:
+                state[flags.Selected(selected)] = True
+            continue
+        run = {"tap": lambda: spots[args[0]], "look": lambda: [f"MoveAboutItems.OpenItem{selected}"],
+               "dial": lambda: [f"Lumobox{args[0]}Answer.AnswerButton"]}.get(op, lambda: [])()
+        for h in run:
+            if h in handlers.RULES and handlers.run(h, state) is None:
+                return f"{h} does nothing at '{' '.join(words)}' (the game's table wants {handlers.tested(h)})"
+    if step.done and not any(state.get(f) for f in step.done):
+        return f"the plan never sets a flag that marks it done ({step.done})"
+    return None
 
 
 # Why the video or the ad did not start, shown in the window under its buttons.
