@@ -159,9 +159,10 @@ FIRST = {
                    "천으로 김을 닦아 냈다. 거울을 자세히 보자."),
     "v039_lid": ("The fuse clicks in: power hums down the cable to box 4.", "ヒューズがはまった。ケーブルを通って箱4に電気が流れる。",
                  "퓨즈가 딸깍 들어갔다. 케이블을 따라 상자 4에 전기가 흐른다."),
-    "Box2Answer": ("Box 2's spring lifts the bedding off the bed: something is painted on the slats.",
-                   "箱2のばねが寝具を持ち上げた。すのこに何か書いてある。",
-                   "상자 2의 용수철이 침구를 들어 올렸다. 널빤지에 무언가 칠해져 있다."),
+    # Said as the bedding starts to go, which takes a few seconds: words of what is under way.
+    "Box2Answer": ("Box 2 springs open: its spring is lifting the bedding off the slats.",
+                   "箱2が開いた。ばねが寝具を持ち上げていく。",
+                   "상자 2가 열렸다. 용수철이 침구를 들어 올리고 있다."),
     "p10_3_compartment": ("Both batteries click into the flashlight.", "電池が2本とも懐中電灯に収まった。",
                           "건전지 두 개가 손전등에 딸깍 들어갔다."),
     "p10_1_switch": ("The flashlight shines.", "懐中電灯が点いた。", "손전등이 켜졌다."),

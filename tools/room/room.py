@@ -596,7 +596,9 @@ view(15, "The bed stripped to its slats, box 2 open", "after box 2 opened (Idou0
      [hs("v015_slats", 120, 600, 800, 260, stage(55), what="the slats"),
       hs("v015_box2", 720, 1000, 300, 240, stage(24), what="the open box 2"), back(15, 8)])
 view(56, "Box 2 springs open; blanket, pillow and mattress vanish one by one", "box 2 has just opened (Lumobox2Answer)",
-     bed_view(False, True), [back(56, 15)],
+     # The bed's last step shows the slats whatever is on screen then, so stepping back
+     # goes there at once: a step back to the bed would be undone under the player's tap.
+     bed_view(False, True), [back(56, 55, "step back: the bare slats")],
      [Overlay("bed3", "bed3_mattress.svg", lambda: put("mattress", 20 + 60 * 1040 / 700, 380 + 170 * 624 / 420, 580 * 1040 / 700, 100 * 624 / 420), "the mattress"),
       Overlay("bed1", "bed1_blanket.svg", lambda: put("blanket", 20 + 200 * 1040 / 700, 380 + 130 * 624 / 420, 440 * 1040 / 700, 150 * 624 / 420), "the blanket"),
       Overlay("bed2", "bed2_pillow.svg", lambda: put("pillow", 20 + 70 * 1040 / 700, 380 + 130 * 624 / 420, 150 * 1040 / 700, 70 * 624 / 420), "the pillow")])
