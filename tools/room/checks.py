@@ -158,6 +158,18 @@ def changes_shown_wide():
     return problems
 
 
+def pieces_follow_progress():
+    """A piece that changes for good (the clock, the music box, the fuse box) shows
+    its change in every view that draws it, not only behind the spot that opens it."""
+    problems = []
+    for v_n, v in room.VIEWS.items():
+        drawn = {p[0] for p in P.placed(v.draw)}
+        for piece, (flag, own) in room.STATEFUL_PIECES.items():
+            if piece in drawn and v_n not in own and not any(f"f{flag}" in o.when.split() for o in v.overlays):
+                problems.append(f"{v.key} draws the {piece}, which changes with flag {flag}, but no overlay shows it")
+    return problems
+
+
 def room_checks():
     return (hotspots_seen() + turn_arrows_clear() + drawn_is_tappable() + closeups_drawn_wide() + clock_display() +
-            changes_shown_wide())
+            changes_shown_wide() + pieces_follow_progress())
