@@ -19,6 +19,7 @@ void SpotCaption::Start() {
     rules_.resize(when.size());
     // Each was read when the scene loaded (Validate).
     for (std::size_t i = 0; i < when.size(); ++i) rules_[i] = FlagCondition::Parse(when[i]).value_or({});
+    selected_ = FlagCondition::Parse("sel").value_or({});
 }
 
 void SpotCaption::Before() {
@@ -31,6 +32,10 @@ void SpotCaption::After() {
     armed_ = false;
     Caption& caption = TheCaption();
     if (!caption.Unchanged(before_)) {
+        if (!withItem.Empty() && selected_.Holds(before_.flags)) {
+            caption.Show(withItem.ForDevice());
+            return;
+        }
         if (!first.Empty() && !saidFirst_) {
             saidFirst_ = true;
             caption.Show(first.ForDevice());
@@ -58,6 +63,7 @@ void SpotCaption::Bind(kh::Registry& r) {
         .Field("words", &SpotCaption::words)
         .Field("misfit", &SpotCaption::misfit)
         .Field("first", &SpotCaption::first)
+        .Field("withItem", &SpotCaption::withItem)
         .Handler("Before", &SpotCaption::Before)
         .Handler("After", &SpotCaption::After);
 }

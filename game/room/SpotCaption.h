@@ -24,6 +24,9 @@ public:
     // Said once, the first time a tap on the spot changes something: what a close-up
     // with nothing to tap in it shows, so that the player can cross it off.
     Translation first;
+    // Said whenever the spot opens its close-up with an item selected, when nothing
+    // in that close-up takes an item: the item was tried, and the player hears so.
+    Translation withItem;
 
     void Before();
     void After();
@@ -36,6 +39,7 @@ protected:
 
 private:
     std::vector<FlagCondition> rules_;
+    FlagCondition selected_;
     Caption::Snapshot before_;
     bool armed_ = false;
     bool saidFirst_ = false;

@@ -154,10 +154,36 @@ TEST(RoomWords, AnItemWhereItDoesNotFitSaysSoOncePerSelection) {
     room.Tap("Slot8");
     room.Tap("Slot8");
     room.Tap("v066_screw");
-    EXPECT_EQ(room.Shown(), "") << "the coin fits the screw";
+    EXPECT_EQ(room.Shown(), "The music box opens: its card gives the first two digits of box 4's code.")
+        << "the coin fits the screw";
     room.Tap("Slot6");
     room.Tap("v017_face");
     EXPECT_EQ(room.Shown(), "It does not fit here.");
+}
+
+// An item selected on a spot that opens a close-up is answered when nothing from
+// there on takes an item, every time; a spot leading on to a use says nothing.
+TEST(RoomWords, AnItemTriedWhereOnlyACloseUpOpensSaysSo) {
+    ShippedRoom room({3, 80});
+    room.Tap("Slot3");
+    room.Tap("v009_alarm");
+    EXPECT_EQ(room.Shown(), "Nothing here to use an item on.");
+    room.Wait(2);
+    room.Tap("v108_back");
+    room.Tap("v009_alarm");
+    EXPECT_EQ(room.Shown(), "Nothing here to use an item on.") << "said on every such tap";
+    room.Wait(2);
+    room.Tap("v108_back");
+    room.Tap("v008_poster");
+    EXPECT_EQ(room.Shown(), "Nothing here to use an item on.") << "nor in the poster's sun, one step on";
+    room.Wait(2);
+    room.Tap("v086_back");
+    room.Tap("v001_door");
+    EXPECT_EQ(room.Shown(), "") << "the door's lock takes items";
+    // With nothing selected the close-up says what it shows, once, as before.
+    room.Tap("Slot3");
+    room.Tap("v050_hinge");
+    EXPECT_EQ(room.Shown(), "A plain door hinge.");
 }
 
 TEST(RoomWords, TakingAnItemShowsItsNameForAboutOneAndAHalfSeconds) {

@@ -66,6 +66,17 @@ class RoomGeometryTest(unittest.TestCase):
         finally:
             north.overlays = saved
 
+    def test_a_view_reached_by_a_plain_step_that_draws_a_changing_piece_is_found(self):
+        # The east wall reaches the music box only through the desk, yet draws it.
+        east = room.VIEWS[2]
+        saved = east.overlays
+        east.overlays = [o for o in saved if o.name != "MusicEast"]
+        try:
+            self.assertEqual(checks.pieces_follow_progress(),
+                             [f"V002 draws the musicbox, which changes with flag {room.FLAG_MUSIC_OPEN}, but no overlay shows it"])
+        finally:
+            east.overlays = saved
+
     def test_a_hotspot_under_the_item_bar_is_found(self):
         room.VIEWS[1].hotspots.append(room.hs("v001_low", 0, 1300, 200, 120, "Moves.STAGE001"))
         self.assertEqual(len(checks.hotspots_seen()), 1)

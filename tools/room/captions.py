@@ -106,7 +106,7 @@ REFUSALS = {
 # it, so that the player can cross it off. Keyed by the close-up's view.
 LOOKS = {
     16: ("The cable runs from the fuse box down into box 4.", "ケーブルはヒューズボックスから箱4へ下りている。", "케이블이 두꺼비집에서 상자 4로 내려간다."),
-    21: ("Through the peephole: a dark landing, nobody there.", "のぞき穴の向こうは暗い踊り場。誰もいない。", "구멍 너머는 어두운 층계참. 아무도 없다."),
+    21: ("Through the peephole: a lit landing, nobody there.", "のぞき穴の向こうは明るい踊り場。誰もいない。", "구멍 너머는 밝은 층계참. 아무도 없다."),
     22: ("A plain door hinge.", "ただの扉の蝶番だ。", "평범한 문 경첩이다."),
     23: ("Just a pillow.", "ただの枕だ。", "그냥 베개다."),
     24: ("Box 2 held only its spring: it lifted the bedding off the slats.", "箱2の中はばねだけ。寝具を持ち上げたのはこれだ。",
@@ -117,7 +117,7 @@ LOOKS = {
     43: ("A spider minding its own business.", "クモが知らん顔をしている。", "거미가 제 할 일을 하고 있다."),
     44: ("A sketch: a cloth on a mirror, and box 1.", "鏡と布、そして箱1の絵だ。", "거울과 천, 그리고 상자 1 그림이다."),
     49: ("Bare boards under the rug.", "じゅうたんの下はただの床板。", "러그 밑은 그냥 마룻바닥이다."),
-    55: ("Four digits are painted across the slats.", "すのこに4桁の数字が書かれている。", "널빤지에 네 자리 숫자가 칠해져 있다."),
+    55: ("Box 3's code is painted across the slats.", "すのこに箱3の番号が書かれている。", "널빤지에 상자 3의 번호가 칠해져 있다."),
     58: ("A nail in the bare wall behind the painting.", "絵の裏の壁には釘が一本。", "그림 뒤 벽에는 못 하나뿐이다."),
     59: ("A globe: seas and two green lands.", "地球儀。海と二つの緑の陸地。", "지구본. 바다와 초록 땅 두 개."),
     60: ("The spines are blank and faded.", "背表紙は色あせて何も書かれていない。", "책등은 바래서 아무것도 적혀 있지 않다."),
@@ -154,14 +154,23 @@ LOOKS = {
 }
 # Said once when a spot's tap works: what the player got.
 FIRST = {
-    "v057_dark": ("The beam lights up digits scratched on the floor.", "光の中に、床に刻まれた数字が浮かぶ。", "불빛 속에 바닥에 새겨진 숫자가 보인다."),
+    # Each code's first showing says which box it opens: two of them make one code.
+    "v057_dark": ("The beam lights up box 2's code, scratched on the floor.", "光の中に、床に刻まれた箱2の番号が浮かぶ。",
+                  "불빛 속에 바닥에 새겨진 상자 2의 번호가 보인다."),
+    "v068_glass": ("Box 1's code is scratched into the glass.", "鏡に箱1の番号が刻まれている。", "거울에 상자 1의 번호가 새겨져 있다."),
+    "v069_glass": ("Box 1's code is scratched into the glass.", "鏡に箱1の番号が刻まれている。", "거울에 상자 1의 번호가 새겨져 있다."),
+    "v066_screw": ("The music box opens: its card gives the first two digits of box 4's code.",
+                   "オルゴールが開いた。カードには箱4の番号の最初の2桁。", "오르골이 열렸다. 카드에는 상자 4 번호의 앞 두 자리가 있다."),
+    "v017_face": ("The hand fits: the clock's window gives the last two digits of box 4's code.",
+                  "針がはまった。時計の窓には箱4の番号の最後の2桁。", "바늘이 맞았다. 시계 창에는 상자 4 번호의 끝 두 자리가 있다."),
     "v065_glass": ("The cloth wipes the fog away: tap the glass to look closer.", "布で曇りがとれた。鏡をよく見てみよう。",
                    "천으로 김을 닦아 냈다. 거울을 자세히 보자."),
     "v039_lid": ("The fuse clicks in: power hums down the cable to box 4.", "ヒューズがはまった。ケーブルを通って箱4に電気が流れる。",
                  "퓨즈가 딸깍 들어갔다. 케이블을 따라 상자 4에 전기가 흐른다."),
-    "Box2Answer": ("Box 2's spring lifts the bedding off the bed: something is painted on the slats.",
-                   "箱2のばねが寝具を持ち上げた。すのこに何か書いてある。",
-                   "상자 2의 용수철이 침구를 들어 올렸다. 널빤지에 무언가 칠해져 있다."),
+    # Said as the bedding starts to go, which takes a few seconds: words of what is under way.
+    "Box2Answer": ("Box 2 springs open: its spring is lifting the bedding off the slats.",
+                   "箱2が開いた。ばねが寝具を持ち上げていく。",
+                   "상자 2가 열렸다. 용수철이 침구를 들어 올리고 있다."),
     "p10_3_compartment": ("Both batteries click into the flashlight.", "電池が2本とも懐中電灯に収まった。",
                           "건전지 두 개가 손전등에 딸깍 들어갔다."),
     "p10_1_switch": ("The flashlight shines.", "懐中電灯が点いた。", "손전등이 켜졌다."),
@@ -172,6 +181,10 @@ WHEELS = ("Tap a wheel to count up, the button under it to count down.", "ダイ
           "다이얼을 누르면 숫자가 올라가고, 아래 버튼으로 내려간다.")
 FIRST.update({name: WHEELS for name in ("v013_box1", "v007_box2", "v003_box3", "v001_box4")})
 NOTHING_TO_LIGHT = ("Nothing here to light.", "ここには照らすものがない。", "여기에는 비출 것이 없다.")
+# Said when a spot opens a close-up with an item selected and nothing from there on
+# takes an item: otherwise the item tried there goes unanswered.
+NO_USE_HERE = ("Nothing here to use an item on.", "ここにはアイテムを使う所がない。", "여기에는 아이템을 쓸 곳이 없다.")
+MOVES = ("_back", "_left", "_right", "_up", "_down")
 
 FLAG_COUNT = flags.kCount
 
@@ -213,6 +226,35 @@ def first_look(name, spot):
     return LOOKS.get(int(spot.handlers[0][-3:]))
 
 
+def takes_no_item(view, seen=None):
+    """Whether nothing in a close-up, nor in the close-ups it leads on to, can take an
+    item: all its spots only step to other views (no keypad, no handler that tests)."""
+    seen = set() if seen is None else seen
+    if view in seen:
+        return True
+    seen.add(view)
+    v = room.VIEWS[view]
+    if v.box:
+        return False
+    for s in v.hotspots:
+        if s.name.endswith(MOVES):
+            continue
+        if len(s.handlers) != 1 or not s.handlers[0].startswith("Moves.STAGE"):
+            return False
+        if not takes_no_item(int(s.handlers[0][-3:]), seen):
+            return False
+    return True
+
+
+def with_item(name, spot):
+    """What a spot says when it opens a close-up while an item is selected, or None."""
+    if spot is None or name.endswith(MOVES) or len(spot.handlers) != 1 or not spot.handlers[0].startswith("Moves.STAGE"):
+        return None
+    target = int(spot.handlers[0][-3:])
+    walls = {n for n, v in room.VIEWS.items() if any(s.name.endswith("_left") for s in v.hotspots)}
+    return NO_USE_HERE if target not in walls and takes_no_item(target) else None
+
+
 def spot_caption(name, spot):
     """The SpotCaption of one spot, or None when it has nothing to say."""
     rules = list(REFUSALS.get(name, []))
@@ -221,13 +263,16 @@ def spot_caption(name, spot):
         # The flashlight is the one item a player tries on everything.
         rules.append(("sel10", NOTHING_TO_LIGHT))
     first = first_look(name, spot)
-    if not rules and not misfit and not first:
+    item = with_item(name, spot)
+    if not rules and not misfit and not first and not item:
         return None
     for when, _ in rules:
         check_conditions(when, name)
     c = {"type": "SpotCaption", "when": [w for w, _ in rules], "words": [list(t) for _, t in rules], "misfit": misfit}
     if first:
         c["first"] = list(first)
+    if item:
+        c["withItem"] = list(item)
     return c
 
 

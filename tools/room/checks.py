@@ -144,22 +144,35 @@ def clue_contrast(pictures):
 def changes_shown_wide():
     """A spot whose close-up changes for good (the clock mended, a box left open)
     lies under an overlay that shows the change, in every view that has the spot.
-    The flag is the one the spot's handler picks its close-up by in the game's table."""
+    The flag is one the spot's handler picks its close-up by in the game's table (a use
+    handler also tests which item is held)."""
     problems = []
     for h, flag in room.STATEFUL_SPOTS.items():
-        if handlers.tested(h) != [flag]:
-            problems.append(f"{h} picks its close-up by flags {handlers.tested(h)}, not by flag {flag} alone")
+        if flag not in handlers.tested(h):
+            problems.append(f"{h} does not pick its close-up by flag {flag} (it tests {handlers.tested(h)})")
     for v in room.VIEWS.values():
         for s in v.hotspots:
             for h in s.handlers:
-                if h not in room.STATEFUL_SPOTS:
+                flag = room.STATEFUL_SPOTS.get(h)
+                if flag is None:
                     continue
-                for flag in handlers.tested(h):
-                    if not any(f"f{flag}" in o.when.split() for o in v.overlays):
-                        problems.append(f"{v.key}: {s.name} opens a close-up that changes with flag {flag}, but no overlay shows it")
+                if not any(f"f{flag}" in o.when.split() for o in v.overlays):
+                    problems.append(f"{v.key}: {s.name} opens a close-up that changes with flag {flag}, but no overlay shows it")
+    return problems
+
+
+def pieces_follow_progress():
+    """A piece that changes for good (the clock, the music box, the fuse box) shows
+    its change in every view that draws it, not only behind the spot that opens it."""
+    problems = []
+    for v_n, v in room.VIEWS.items():
+        drawn = {p[0] for p in P.placed(v.draw)}
+        for piece, (flag, own) in room.STATEFUL_PIECES.items():
+            if piece in drawn and v_n not in own and not any(f"f{flag}" in o.when.split() for o in v.overlays):
+                problems.append(f"{v.key} draws the {piece}, which changes with flag {flag}, but no overlay shows it")
     return problems
 
 
 def room_checks():
     return (hotspots_seen() + turn_arrows_clear() + drawn_is_tappable() + closeups_drawn_wide() + clock_display() +
-            changes_shown_wide())
+            changes_shown_wide() + pieces_follow_progress())

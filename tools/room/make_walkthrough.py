@@ -32,6 +32,8 @@ for n, v in room.VIEWS.items():
         for name, _ in digits:
             WHERE[name] = ("view", n)
         WHERE[answer] = ("view", n)
+        for name, _ in room.down_buttons(v.box):
+            WHERE[name] = ("view", n)
 for key, p in room.PAGES.items():
     item, page = (int(s) for s in key[4:].split("_"))
     for s in p.hotspots:
@@ -119,9 +121,33 @@ script.comment("The whole room by taps, from the title to the ending. Generated 
 script.comment("tools/room/make_walkthrough.py from the walkthrough in docs/room.md.")
 
 
+# Taps by kind, to show where a way out spends them: turning and stepping about,
+# dialling codes, closing an item's close-up after a pickup, selecting items, and
+# the steps no way out needs.
+SPENT = {}
+OPTIONAL = ("East wall: draw the curtain", "The grille at the back")
+section = ""
+
+
 def say(text):
+    global section
+    section = text
     script.blank()
     script.comment(text)
+
+
+def kind_of(name):
+    if section.startswith(OPTIONAL):
+        return "optional"
+    if name.startswith("Box") and ("Digit" in name or "Down" in name):
+        return "code wheels"
+    if name.startswith("Slot"):
+        return "selecting items"
+    if name.endswith("_close"):
+        return "closing item close-ups"
+    if name.endswith(("_back", "_left", "_right", "_up", "_down")):
+        return "stepping back and turning"
+    return "other taps"
 
 
 def tap(name, times=1):
@@ -133,6 +159,7 @@ def tap(name, times=1):
         script.expect("obj PanelItems", {"x": 2500 * at})
     for _ in range(times):
         script.command("tap", name)
+    SPENT[kind_of(name)] = SPENT.get(kind_of(name), 0) + times
 
 
 def flags(**kw):
@@ -144,8 +171,13 @@ def shows(view):
 
 
 def code(box, digits):
+    # The shorter way round from 0: up on the wheel, or down on the button below it.
     for i, d in enumerate(digits, 1):
-        tap(f"Box{box}Digit{i}", int(d))
+        d = int(d)
+        if d <= 5:
+            tap(f"Box{box}Digit{i}", d)
+        else:
+            tap(f"Box{box}Down{i}", 10 - d)
 
 
 def walk(*names):
@@ -408,4 +440,6 @@ if "--check" in sys.argv[1:]:
     print("walkthrough checked against the game's handler tables")
 else:
     script.write(OUT)
-    print(f"wrote {os.path.relpath(OUT, ROOT)}: {script.count('tap')} taps")
+    total = script.count('tap')
+    print(f"wrote {os.path.relpath(OUT, ROOT)}: {total} taps, {total - SPENT.get('optional', 0)} without the optional steps")
+    print("  " + ", ".join(f"{k} {v}" for k, v in sorted(SPENT.items(), key=lambda kv: -kv[1])))

@@ -293,12 +293,15 @@ def _clock(hands=False, window=None, far=False):
 
 
 @piece("fusebox", 220, 280)
-def _fusebox(open_=False, fuse=False):
+def _fusebox(open_=False, fuse=False, powered=False):
     body = rect(0, 0, 220, 280, C["metal2"], rx=12) + rect(10, 10, 200, 260, C["metal"], rx=10)
     if not open_:
         # The lid shows the fuse symbol, so the player knows what belongs inside.
         body += rect(60, 110, 100, 50, C["dark"], rx=24) + rect(50, 125, 20, 20, C["metal2"]) + \
             rect(150, 125, 20, 20, C["metal2"]) + poly([(100, 170), (130, 170), (110, 210), (140, 210), (90, 260), (105, 220), (80, 220)], C["gold"])
+        if powered:
+            # Fitted: the fuse sits in the lid's holder and a green lamp is lit above it.
+            body += put("fuse", 40, 105, 140, 70) + circle(110, 60, 30, C["green"], op=0.3) + circle(110, 60, 18, C["green"])
         return body
     body += rect(30, 30, 160, 220, C["dark"], rx=8)
     body += rect(70, 90, 80, 60, C["metal2"], rx=6)
@@ -686,8 +689,14 @@ def _hinge():
 
 
 @piece("peephole", 200, 200)
-def _peephole():
-    return circle(100, 100, 90, C["brass"]) + circle(100, 100, 50, C["black"]) + circle(80, 80, 12, C["white"], op=0.3)
+def _peephole(lit=False):
+    if not lit:
+        return circle(100, 100, 90, C["brass"]) + circle(100, 100, 50, C["black"]) + circle(80, 80, 12, C["white"], op=0.3)
+    # Looked through: the landing outside is lit, as the open door shows it later.
+    body = circle(100, 100, 90, C["brass"]) + circle(100, 100, 50, C["beam"])
+    body += poly([(60, 128), (140, 128), (126, 142), (74, 142)], C["wood"])  # the landing's floor
+    body += rect(70, 92, 60, 5, C["wood2"]) + "".join(rect(x, 97, 4, 31, C["wood2"]) for x in (74, 90, 106, 122))  # a banister
+    return body + circle(80, 80, 12, C["white"], op=0.3)
 
 
 @piece("nameplate", 300, 120)

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The strangers' review of the room's pictures.
 
-  review.py kit OUTDIR [path/to/keyhole] [--only V030,V031]
+  review.py kit OUTDIR [path/to/keyhole] [--only V030,V031,V039+F115]
       For every view and close-up page with something to find, a screenshot as the
       player sees it (OUTDIR/NAME.png, taken with the headless driver) and the list
       of what is to be found on it (OUTDIR/NAME.txt, one description a line,
-      numbered, nothing else), then OUTDIR/index.txt and OUTDIR/READY.
+      numbered, nothing else), then OUTDIR/index.txt and OUTDIR/READY. A name with
+      flags after it (V039+F115) shows the screen later in a game, those flags set.
 
   review.py table RESULTS_DIR [OUT.md]
       Reads the reviewers' marks (RESULTS_DIR/*.json, in the screenshots' pixels; see
@@ -60,17 +61,28 @@ def show(key):
 
 def kit(out, keyhole, only=None):
     os.makedirs(out, exist_ok=True)
-    lines = ["frames 2", "tap StoryClose", "tap HowtoClose", "wait 3.5"]
+    start = ["frames 2", "tap StoryClose", "tap HowtoClose", "wait 3.5"]
     index = []
-    chosen = [(k, s) for k, s in screens() if not only or k in only]
-    for key, screen in chosen:
-        lines += show(key) + [f"screenshot {os.path.abspath(os.path.join(out, key + '.png'))}"]
-        with open(os.path.join(out, key + ".txt"), "w", encoding="utf-8") as f:
-            for n, spot in enumerate(objects(screen), 1):
-                f.write(f"{n}. {description(spot)}\n")
-        index.append(f"{key}.png {key}.txt")
-    subprocess.run([keyhole, "--headless", "--scene", "room1", "--script", "-"], input="\n".join(lines) + "\n",
-                   text=True, check=True, stdout=subprocess.DEVNULL, cwd=ROOT)
+    plain = None if only is None else {k for k in only if "+" not in k}
+    later = [] if only is None else sorted(k for k in only if "+" in k)
+    by_key = dict(screens())
+    chosen = [(k, s) for k, s in screens() if plain is None or k in plain]
+    for name in later:
+        if name.split("+")[0] not in by_key:
+            raise SystemExit(f"review: {name}: no screen {name.split('+')[0]} with something to find")
+    runs = [(start, chosen)] + [(start + [f"setflag {f[1:]} 1" for f in name.split("+")[1:]], [(name, by_key[name.split("+")[0]])])
+                                for name in later]
+    for lines, shown in runs:
+        for key, screen in shown:
+            lines = lines + show(key.split("+")[0]) + [f"screenshot {os.path.abspath(os.path.join(out, key + '.png'))}"]
+            with open(os.path.join(out, key + ".txt"), "w", encoding="utf-8") as f:
+                for n, spot in enumerate(objects(screen), 1):
+                    f.write(f"{n}. {description(spot)}\n")
+            index.append(f"{key}.png {key}.txt")
+        # A later state is its own game, so that its flags show nowhere else.
+        subprocess.run([keyhole, "--headless", "--scene", "room1", "--script", "-"], input="\n".join(lines) + "\n",
+                       text=True, check=True, stdout=subprocess.DEVNULL, cwd=ROOT)
+    chosen = chosen + [(name, by_key[name.split("+")[0]]) for name in later]
     with open(os.path.join(out, "index.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(index) + "\n")
     open(os.path.join(out, "READY"), "w").close()
@@ -128,7 +140,7 @@ def table(results, out_path):
     rows, decoys, inside_count, total = [], [], 0, 0
     for source, screen_name, marks, found_decoys in read_results(results):
         key = key_of(screen_name)
-        screen = by_key.get(key)
+        screen = by_key.get(key.split("+")[0])
         png = os.path.join(kit_dir, key + ".png")
         size = png_size(png) if os.path.exists(png) else (CANVAS_W // 2, CANVAS_H // 2)
         for m in marks:

@@ -32,8 +32,14 @@ MIN_TAP = 120
 FLAG_BOX_OPENED = {3: flags.Taken(7), 4: flags.Item2Taken}
 FLAG_CLOCK_MENDED = flags.Item9Used
 FLAG_POWER = flags.Item7Used  # the fuse is in the fuse box
+FLAG_MUSIC_OPEN = flags.Item8Used  # the coin has opened the music box
 # The spots that open those close-ups: a wider view with one of them shows the change.
-STATEFUL_SPOTS = {"Moves.Idou07lumo": FLAG_CLOCK_MENDED, "Moves.Idou21lumo": FLAG_BOX_OPENED[3], "Moves.Idou22lumo": FLAG_BOX_OPENED[4]}
+STATEFUL_SPOTS = {"Moves.Idou07lumo": FLAG_CLOCK_MENDED, "Moves.Idou21lumo": FLAG_BOX_OPENED[3], "Moves.Idou22lumo": FLAG_BOX_OPENED[4],
+                  "Moves.Idou19lumo": FLAG_MUSIC_OPEN, "Moves.Item7use1lumo": FLAG_POWER}
+# Pieces that change for good, with the views that already draw them in each state:
+# every other view drawing one needs an overlay for its flag, however it is reached.
+STATEFUL_PIECES = {"clock": (FLAG_CLOCK_MENDED, {17, 18}), "musicbox": (FLAG_MUSIC_OPEN, {66, 67}),
+                   "fusebox": (FLAG_POWER, {40})}
 
 # The four codes, and where the room shows them.
 CODES = codes.CODES  # the game's own box table
@@ -144,6 +150,13 @@ def box_far(n, x, y, w, open_=False):
     return put("box", x, y, w, color=BOX_COLORS[n], open_=open_, number=n)
 
 
+def box_tag(n, x, y, s):
+    """Box n's number as its keypad's lid shows it, in the box's colour: set beside a
+    code, it says which box the code opens."""
+    return (rect(x, y, s, s, BOX_COLORS[n], rx=s * 0.18) + rect(x + s * 0.16, y + s * 0.12, s * 0.68, s * 0.76, C["cream"], rx=s * 0.1) +
+            put("digit", x + s * 0.32, y + s * 0.22, s * 0.36, s * 0.56, d=n, color=C["dark"]))
+
+
 def keypad_view(n, extra=""):
     """A box seen close, closed, with room for its four digit buttons."""
     def draw():
@@ -248,7 +261,9 @@ view(1, "North wall: the door", "always",
       *turns(1, 6, 2), *updown(1, 82, 96)],
      [Overlay("HandNorth", "hand_north.svg", lambda: put("clock", 80, 190, 200, 200, far=True, hands=True), "the clock's minute hand, once fitted",
               when=f"f{FLAG_CLOCK_MENDED}"),
-      Overlay("Open4North", "open4_north.svg", lambda: box_far(4, 770, 790, 240, open_=True), "box 4 standing open", when=f"f{FLAG_BOX_OPENED[4]}")])
+      Overlay("Open4North", "open4_north.svg", lambda: box_far(4, 770, 790, 240, open_=True), "box 4 standing open", when=f"f{FLAG_BOX_OPENED[4]}"),
+      Overlay("PowerNorth", "power_north.svg", lambda: put("fusebox", 800, 300, 180, 230, powered=True), "the fuse in and its lamp lit",
+              when=f"f{FLAG_POWER}")])
 
 view(2, "East wall: washstand, window and desk", "always; the curtain (Kesi2) and the mirror's fog (Kesi4) lie over it",
      wall(east_wall_base),
@@ -261,7 +276,9 @@ view(2, "East wall: washstand, window and desk", "always; the curtain (Kesi2) an
       *turns(2, 1, 8), *updown(2, 115, 100)],
      [Overlay("Kesi2", "kesi2_curtain.svg", lambda: put("curtain", *EAST_WINDOW), "the drawn curtain, gone once the cord is pulled"),
       Overlay("Kesi4", "kesi4_fog.svg", lambda: put("fog", 110, 170, 220, 288), "fog on the mirror, gone once it is wiped"),
-      Overlay("Open3East", "open3_east.svg", lambda: box_far(3, 838, 552, 127, open_=True), "box 3 standing open", when=f"f{FLAG_BOX_OPENED[3]}")])
+      Overlay("Open3East", "open3_east.svg", lambda: box_far(3, 838, 552, 127, open_=True), "box 3 standing open", when=f"f{FLAG_BOX_OPENED[3]}"),
+      Overlay("MusicEast", "music_east.svg", lambda: put("musicbox", 662, 552, 147, 101, open_=True), "the music box standing open",
+              when=f"f{FLAG_MUSIC_OPEN}")])
 
 view(8, "South wall: the bed", "always; the made bed and closed box 2 (Kesi1) lie over it until box 2 opens",
      wall(south_wall_base),
@@ -322,7 +339,7 @@ view(51, "The door stands open", "after the key has turned (Idou15lumo)",
      close(lambda: put("door", *DOOR_CLOSE, open_=True), chevron, floor=C["floor"]),
      [hs("Exit", 360, 200, 500, 1000, "Moves.GameEnding1", what="the way out"), back(51, 50)])
 
-view(21, "Through the peephole", "always", close(lambda: put("peephole", 140, 320, 800, 800), chevron), [back(21, 50)])
+view(21, "Through the peephole", "always", close(lambda: put("peephole", 140, 320, 800, 800, lit=True), chevron), [back(21, 50)])
 view(22, "A door hinge", "always", close(lambda: put("hinge", 390, 160, 300, 1000), chevron), [back(22, 50)])
 view(98, "The nameplate, worn smooth", "always", close(lambda: put("nameplate", 140, 520, 800, 320), chevron), [back(98, 50)])
 view(106, "The bottom of the door: a draught strip", "always",
@@ -357,12 +374,16 @@ view(17, "The wall clock, missing its minute hand", "before the clock hand is se
      close(lambda: put("clock", 140, 260, 800, 800), chevron),
      [hs("v017_face", 240, 360, 600, 600, "Moves.Item9use1lumo", what="the clock face (item 9)"), back(17, 1)])
 view(18, "The wall clock, mended: a little window shows --42", "after the clock hand is set (Idou07lumo, Item9use1lumo)",
-     close(lambda: put("clock", 140, 260, 800, 800, hands=True, window="--42"), chevron), [back(18, 1)])
+     # A tag hangs under the mended clock: its window gives the end of box 4's code.
+     close(lambda: put("clock", 140, 260, 800, 800, hands=True, window="--42") + rect(534, 1050, 12, 40, C["brass"]) + box_tag(4, 470, 1085, 140),
+           chevron), [back(18, 1)])
 
 view(39, "The fuse box, lid shut", "always",
      close(lambda: put("fusebox", 290, 180, 500, 640) + put("cable", 510, 820, 60, 480), chevron),
      [hs("v039_lid", 290, 180, 500, 640, "Moves.Item7use1lumo", what="the lid (item 7; later opens it)"),
-      hs("v039_cable", 480, 840, 120, 400, stage(16), what="the cable"), back(39, 1)])
+      hs("v039_cable", 480, 840, 120, 400, stage(16), what="the cable"), back(39, 1)],
+     [Overlay("PowerLid", "power_lid.svg", lambda: put("fusebox", 290, 180, 500, 640, powered=True), "the fuse in the lid's holder, its lamp lit",
+              when=f"f{FLAG_POWER}")])
 view(40, "The fuse box, lid open, fuse in, humming", "after the fuse is fitted (Item7use1lumo)",
      close(lambda: put("fusebox", 290, 180, 500, 640, open_=True, fuse=True) + put("cable", 510, 820, 60, 480), chevron), [back(40, 39)])
 view(16, "The cable from the fuse box runs down into box 4", "always",
@@ -437,7 +458,7 @@ view(68, "The mirror, just wiped with the cloth (the cloth stays in the bar, so 
 view(69, "The mirror, clean", "after the cloth was used (Idou20lumo)", mirror_view(clean=True),
      [hs("v069_glass", 240, 180, 600, 800, "Moves.Idou18lumo", what="look closer at the glass"), back(69, 13)])
 view(63, "Close to the wiped glass: the digits 8719 scratched into it", "after the cloth was used (Idou18lumo)",
-     close(lambda: P.ellipse(540, 700, 700, 900, C["glass"]) + digits(CODES[1], 170, 560, 240, C["dark"], gap=0.3), chevron),
+     close(lambda: P.ellipse(540, 700, 700, 900, C["glass"]) + digits(CODES[1], 170, 560, 240, C["dark"], gap=0.3) + box_tag(1, 470, 880, 140), chevron),
      [back(63, "Moves.Idou20lumo", "step back to the mirror")])
 view(118, "The top of the mirror's brass frame", "always",
      close(lambda: P.ellipse(540, 1300, 700, 900, C["brass2"]) + P.ellipse(540, 1300, 620, 820, C["wall2"]) + P.circle(540, 420, 70, C["brass"]), chevron),
@@ -494,7 +515,7 @@ def desk_view():
             box_far(3, 690, 560, 260) + put("calendar", 760, 200, 220, 270) + put("pencup", 960, 540, 100, 171) + chevron())
 
 
-VIEWS_DESK_NOTE = "the music box is shown shut: it closes itself when you step back; box 3 shows open once its fuse is taken"
+VIEWS_DESK_NOTE = "the music box shows open once the coin has opened it, box 3 once its fuse is taken"
 
 view(3, "The desk: drawer, music box, box 3, lamp, calendar", "always (" + VIEWS_DESK_NOTE + ")", desk_view,
      [hs("v003_drawer", 120, 880, 560, 230, "Moves.Idou04lumo", what="the drawer"),
@@ -505,7 +526,9 @@ view(3, "The desk: drawer, music box, box 3, lamp, calendar", "always (" + VIEWS
       hs("v003_pens", 955, 520, 120, 200, stage(89), what="the pen cup"),
       hs("v003_under", 700, 890, 320, 345, stage(102), what="under the desk"),
       back(3, 2)],
-     [Overlay("Open3Desk", "open3_desk.svg", lambda: box_far(3, 690, 560, 260, open_=True), "box 3 standing open", when=f"f{FLAG_BOX_OPENED[3]}")])
+     [Overlay("Open3Desk", "open3_desk.svg", lambda: box_far(3, 690, 560, 260, open_=True), "box 3 standing open", when=f"f{FLAG_BOX_OPENED[3]}"),
+      Overlay("MusicDesk", "music_desk.svg", lambda: put("musicbox", 330, 560, 300, 206, open_=True), "the music box standing open",
+              when=f"f{FLAG_MUSIC_OPEN}")])
 
 view(4, "The drawer pulled out: a battery", "before that battery is taken (Idou04lumo)",
      close(lambda: put("drawer", 90, 500, 900, 450, content="battery"), chevron),
@@ -515,7 +538,9 @@ view(5, "The drawer pulled out, empty", "after that battery is taken (Idou04lumo
 
 
 def musicbox_view(open_):
-    return close(lambda: put("musicbox", 90, 360, 900, 619, open_=open_, code="83--" if open_ else None), chevron, floor=C["wood3"])
+    # The card's right end carries box 4's tag: its digits are the first half of that code.
+    tag = box_tag(4, 690, 392, 150) if open_ else ""
+    return close(lambda: put("musicbox", 90, 360, 900, 619, open_=open_, code="83--" if open_ else None) + tag, chevron, floor=C["wood3"])
 
 
 view(66, "The music box, shut: a coin slot in its screw", "before the coin is used (Idou19lumo)", musicbox_view(False),
@@ -596,12 +621,15 @@ view(15, "The bed stripped to its slats, box 2 open", "after box 2 opened (Idou0
      [hs("v015_slats", 120, 600, 800, 260, stage(55), what="the slats"),
       hs("v015_box2", 720, 1000, 300, 240, stage(24), what="the open box 2"), back(15, 8)])
 view(56, "Box 2 springs open; blanket, pillow and mattress vanish one by one", "box 2 has just opened (Lumobox2Answer)",
-     bed_view(False, True), [back(56, 15)],
+     # The bed's last step shows the slats whatever is on screen then, so stepping back
+     # goes there at once: a step back to the bed would be undone under the player's tap.
+     bed_view(False, True), [back(56, 55, "step back: the bare slats")],
      [Overlay("bed3", "bed3_mattress.svg", lambda: put("mattress", 20 + 60 * 1040 / 700, 380 + 170 * 624 / 420, 580 * 1040 / 700, 100 * 624 / 420), "the mattress"),
       Overlay("bed1", "bed1_blanket.svg", lambda: put("blanket", 20 + 200 * 1040 / 700, 380 + 130 * 624 / 420, 440 * 1040 / 700, 150 * 624 / 420), "the blanket"),
       Overlay("bed2", "bed2_pillow.svg", lambda: put("pillow", 20 + 70 * 1040 / 700, 380 + 130 * 624 / 420, 150 * 1040 / 700, 70 * 624 / 420), "the pillow")])
 view(55, "The bare slats: 7129 painted across them", "after the bed animation (LumoAnime1.mo4) or from view 15",
-     close(lambda: "".join(rect(0, 200 + i * 180, W, 120, C["wood2"]) for i in range(6)) + digits(CODES[3], 150, 520, 300, C["cream"], gap=0.3), chevron),
+     close(lambda: "".join(rect(0, 200 + i * 180, W, 120, C["wood2"]) for i in range(6)) + digits(CODES[3], 150, 520, 300, C["cream"], gap=0.3) +
+           box_tag(3, 465, 870, 150), chevron),
      [back(55, 15)])
 view(24, "Box 2, open and empty: its spring catch", "after box 2 opened (reached from view 15 only)", open_box_view(2),
      [back(24, 15)])
@@ -614,7 +642,7 @@ view(57, "Under the bed: too dark to see", "before box 2 opens (Idou17lumo)",
 view(42, "Under the bed in the flashlight's beam: 9658 scratched on the floor", "right after the lit flashlight is used (Item10use1lumo)",
      # The digits sit where the beam is wide, all of them in its light.
      lambda: rect(0, 0, W, H, C["black"]) + rect(0, 0, W, 160, C["wood2"]) + put("beam", 190, 500, 700, 700, rot=180, op=0.85) +
-     digits(CODES[2], 373, 600, 110, C["dark"]) + chevron(),
+     digits(CODES[2], 373, 600, 110, C["dark"]) + box_tag(2, 480, 740, 120) + chevron(),
      [back(42, 57)])
 
 # ------------------------------------------------------------------ south: nightstand and the rest
@@ -885,34 +913,41 @@ page(3, 3, "A battery's label: + and -", "one or both pieces held", card(lambda:
 # Item 10, the flashlight. Page 1 is its off form, page 2 its on form; pages 3 to 5
 # are reached only from page 1, so they are shown only while it is off.
 # Drawn clear of the page-turn arrows at both edges.
-flash = lambda on: lambda: put("flashlight", 150, 590, 780, 293, on=on)
+# The flashlight and its parts are laid out at full size and drawn at 85 % about the
+# page's middle, so that its body and its beam stay clear of both page-turn arrows.
+def fl(x, y, w=0, h=0, k=0.85):
+    return (540 + (x - 540) * k, 736 + (y - 736) * k, w * k, h * k)
+
+
+flash = lambda on: lambda: put("flashlight", *fl(150, 590, 780, 293), on=on)
 def cover_seam():
     # Where the battery cover meets the body: a seam and a thumb notch.
-    return P.line(405, 668, 405, 808, C["dark"], 6) + P.circle(405, 738, 12, C["dark"])
+    (x0, y0, _, _), (x1, y1, _, _), (cx, cy, _, _) = fl(405, 668), fl(405, 808), fl(405, 738)
+    return P.line(x0, y0, x1, y1, C["dark"], 6) + P.circle(cx, cy, 10, C["dark"])
 
 
 page(10, 1, "The flashlight, off", "first form (pickup, OpenItem10, Idou03lumo)", card(flash(False), cover_seam, arrows=(False, True)),
-     extra=[hs("p10_1_switch", 420, 650, 155, 155, "Moves.Idou02lumo", what="the switch: on, once batteries are in"),
-            hs("p10_1_cover", 140, 620, 260, 240, "Moves.Idou01lumo", what="the battery cover")],
+     extra=[hs("p10_1_switch", *fl(420, 650, 155, 155), "Moves.Idou02lumo", what="the switch: on, once batteries are in"),
+            hs("p10_1_cover", *fl(140, 620, 260, 240), "Moves.Idou01lumo", what="the battery cover")],
      right="10_5")
 page(10, 2, "The flashlight, on", "second form (Idou02lumo, OpenItem10)",
-     card(flash(True), lambda: P.poly([(930, 660), (930, 800), (990, 860), (990, 600)], C["beam"], op=0.7), arrows=(False, True)),
-     extra=[hs("p10_2_switch", 420, 650, 155, 155, "Moves.Idou03lumo", what="the switch: off")],
+     card(flash(True), lambda: P.poly([fl(*p)[:2] for p in ((930, 660), (930, 800), (990, 860), (990, 600))], C["beam"], op=0.7), arrows=(False, True)),
+     extra=[hs("p10_2_switch", *fl(420, 650, 155, 155), "Moves.Idou03lumo", what="the switch: off")],
      right=["Moves.Idou03lumo", "MoveAboutItems.ITEM10_5"])
 
 
 def compartment(batteries):
     def draw():
-        body = put("flashlight", 150, 590, 780, 293) + rect(202, 625, 451, 225, C["dark"], rx=26)
+        body = put("flashlight", *fl(150, 590, 780, 293)) + rect(*fl(202, 625, 451, 225), C["dark"], rx=22)
         if batteries:
-            body += put("battery", 280, 659, 87, 191, rot=90) + put("battery", 471, 659, 87, 191, rot=90)
+            body += put("battery", *fl(280, 659, 87, 191), rot=90) + put("battery", *fl(471, 659, 87, 191), rot=90)
         return body
     return draw
 
 
 page(10, 3, "The flashlight's battery cover open: empty inside", "first form, before the batteries are in (Idou01lumo)",
      card(compartment(False), arrows=(True, False)),
-     extra=[hs("p10_3_compartment", 202, 625, 451, 225, "Moves.Item3use1lumo", what="the empty compartment (item 3)")], left="10_1")
+     extra=[hs("p10_3_compartment", *fl(202, 625, 451, 225), "Moves.Item3use1lumo", what="the empty compartment (item 3)")], left="10_1")
 page(10, 4, "The battery cover open: two batteries in place", "first form, after the batteries are in (Idou01lumo, Item3use1lumo)",
      card(compartment(True), arrows=(True, False)), left="10_1")
 page(10, 5, "The flashlight's tail: a loop of cord", "first form (from page 1, or from page 2, which switches it off)",
