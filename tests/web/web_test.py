@@ -165,9 +165,9 @@ def case_saved_after_browser_stored(phone, site, shots):
     wait_scene(phone, "title", 8)
     tap_when_shown(phone, "NewGame")
     wait_scene(phone, "room1", 8)
-    for name in ["StoryClose", "HowtoClose", "MenuButton", "SaveButton"]:
-        tap_when_shown(phone, name) if name != "SaveButton" else phone.wait_for(
-            f"JSON.parse(keyhole.run('buttons')).buttons.some((b) => b.name === '{name}')", 10)
+    for name in ["StoryClose", "HowtoClose", "MenuButton"]:
+        tap_when_shown(phone, name)
+    phone.wait_for("JSON.parse(keyhole.run('buttons')).buttons.some((b) => b.name === 'SaveButton')", 10)
     phone.wait_for("!Module.keyholeStorage.busy && !Module.keyholeStorage.changed", 10)
     # Copies to the browser's storage wait in `held` until the test lets them go.
     phone.eval("""(() => {
