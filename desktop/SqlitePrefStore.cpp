@@ -122,31 +122,44 @@ std::string FileUri(const std::string& path) {
     return uri;
 }
 
-// What SQLite counts up whenever another connection commits to the file; -1 if unknown.
-std::int64_t DataVersion(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
+// What SQLite counts up whenever another connection commits to the file (through a
+// prepared PRAGMA data_version); -1 if unknown.
+std::int64_t DataVersion(sqlite3_stmt* stmt) {
     std::int64_t version = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        version = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
+    if (stmt && sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int64(stmt, 0);
+    if (stmt) sqlite3_reset(stmt);
     return version;
 }
 
-// The rows as they are on disk. A value that is not a whole number is left out, so
-// that a save writes its own value over it.
-template <typename Map>
-int ReadInts(sqlite3* db, Map& out) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        if (!key || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) continue;
-        out.insert_or_assign(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0))),
-                             sqlite3_column_int64(stmt, 1));
+// The keys read or written that a store keeps; past it, what it knew is forgotten and
+// read again when asked. The game uses a few hundred keys.
+constexpr std::size_t kMaxKnown = 4096;
+
+// The number a stored value stands for. Only a number is a value; text or blobs here
+// are damage and read as 0. A fraction keeps its truth: 0.5 is not zero, so it must
+// not read as 0.
+std::int64_t ValueOf(sqlite3_stmt* stmt, int column) {
+    const int type = sqlite3_column_type(stmt, column);
+    if (type == SQLITE_INTEGER) return sqlite3_column_int64(stmt, column);
+    if (type != SQLITE_FLOAT) return 0;
+    const double real = sqlite3_column_double(stmt, column);
+    const std::int64_t value = sqlite3_column_int64(stmt, column);
+    if (value == 0 && real != 0) return real > 0 ? 1 : -1;
+    return value;
+}
+
+// The key's row through `select` (SELECT value ... WHERE key = ?): SQLITE_ROW with
+// `value` and whether it is stored as a whole number, SQLITE_DONE when there is none,
+// or the error.
+int ReadOne(sqlite3_stmt* select, std::string_view key, std::int64_t& value, bool& whole) {
+    sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(select);
+    if (rc == SQLITE_ROW) {
+        value = ValueOf(select, 0);
+        whole = sqlite3_column_type(select, 0) == SQLITE_INTEGER;
     }
-    sqlite3_finalize(stmt);
+    sqlite3_reset(select);
+    sqlite3_clear_bindings(select);
     return rc;
 }
 
@@ -247,7 +260,7 @@ bool SqlitePrefStore::OpenNow(int busyMillis) {
             Close();
             failing_ = true;
             waitingForLock_ = false;
-            committed_.clear();
+            known_.clear();
             unavailable_ = "the file " + *foreign;
             log_.Error("prefs: " + path_ + " " + *foreign +
                        "; preferences are kept in memory only and will not be saved (name another file with --prefs)");
@@ -257,7 +270,7 @@ bool SqlitePrefStore::OpenNow(int busyMillis) {
         Close();
         failing_ = true;
         waitingForLock_ = false;
-        committed_.clear();
+        known_.clear();
         unavailable_ = "the file is not a preference store";
         log_.Error("prefs: " + path_ +
                    " is not a preference store (not an SQLite database); it is left as it is, and preferences are "
@@ -306,7 +319,7 @@ bool SqlitePrefStore::OpenNow(int busyMillis) {
         RemoveIfMade(path_ + "-wal", hadWal, true);
         RemoveIfMade(path_ + "-shm", hadShm, false);
         unavailable_ = why;
-        log_.Error("prefs: " + path_ + " cannot be written (" + why + "); its " + std::to_string(committed_.size()) +
+        log_.Error("prefs: " + path_ + " cannot be written (" + why + "); its " + std::to_string(known_.size()) +
                    " value(s) are loaded, but saves will fail");
         return false;
     }
@@ -320,7 +333,7 @@ bool SqlitePrefStore::OpenNow(int busyMillis) {
         return false;
     }
     waitingForLock_ = false;
-    committed_.clear();
+    known_.clear();
     unavailable_ = "the store could not be opened";
     log_.Error("prefs: cannot open " + path_ + " (" + why +
                "); preferences are kept in memory only and will not be saved");
@@ -428,35 +441,37 @@ SqlitePrefStore::Attempt SqlitePrefStore::TryOpen(int busyMillis, Access access,
         }
     }
 
+    if (!readOnly) {
+        // Rows are read when the game asks for them: a store with millions of keys
+        // (another program's, or damage) costs only the keys the game uses.
+        if ((rc = prepare("SELECT value FROM prefs WHERE key = ?", selectOne_)) != SQLITE_OK ||
+            (rc = prepare("PRAGMA data_version", dataVersionOf_)) != SQLITE_OK)
+            return failed(rc);
+        known_.clear();
+        dataVersion_ = -1;
+        return Attempt::Ok;
+    }
+
+    // A store that cannot be written is closed once loaded, and the game reads it from
+    // memory: every row is loaded now.
     StmtPtr load;
     if ((rc = prepare("SELECT key, value FROM prefs", load)) != SQLITE_OK) {
         // A store that was empty holds no table yet, which a reader cannot make.
-        if (readOnly && std::strstr(sqlite3_errmsg(db), "no such table")) {
-            committed_.clear();
+        if (std::strstr(sqlite3_errmsg(db), "no such table")) {
+            known_.clear();
             return Attempt::Ok;
         }
         return failed(rc);
     }
-    Values rows;
+    Known rows;
     while ((rc = sqlite3_step(load.get())) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(load.get(), 0));
         if (!key) continue;
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(load.get(), 0));
-        const int type = sqlite3_column_type(load.get(), 1);
-        // Only a number is a value; text or blobs here are damage and read as 0. A
-        // fraction keeps its truth: 0.5 is not zero, so it must not read as 0.
-        std::int64_t value = 0;
-        if (type == SQLITE_INTEGER) {
-            value = sqlite3_column_int64(load.get(), 1);
-        } else if (type == SQLITE_FLOAT) {
-            const double real = sqlite3_column_double(load.get(), 1);
-            value = sqlite3_column_int64(load.get(), 1);
-            if (value == 0 && real != 0) value = real > 0 ? 1 : -1;
-        }
-        rows.insert_or_assign(std::string(key, size), value);
+        rows.insert_or_assign(std::string(key, size), ValueOf(load.get(), 1));
     }
     if (rc != SQLITE_DONE) return failed(rc);
-    committed_ = std::move(rows);
+    known_ = std::move(rows);
     return Attempt::Ok;
 }
 
@@ -550,6 +565,8 @@ void SqlitePrefStore::Close() {
     upsertMany_.reset();
     commit_.reset();
     rollback_.reset();
+    selectOne_.reset();
+    dataVersionOf_.reset();
     db_.reset();
     dataVersion_ = -1;  // counted per connection
 }
@@ -568,25 +585,26 @@ Status SqlitePrefStore::Commit() {
         ::usleep(1000);
         rc = Run(begin_.get());
     }
-    // Another instance may have saved since this one last looked, which makes the cache
-    // stale: a key skipped as unchanged may hold the other save's value on disk. Inside
-    // the transaction the disk cannot move, so read it again and write every key this
-    // save set that it does not already hold.
-    Values fresh, merged;
-    bool reread = false;
+    // Another instance may have saved since this one last looked, which makes what it
+    // knows stale: a key skipped as unchanged may hold the other save's value on disk.
+    // Inside the transaction the disk cannot move, so look at each such key there and
+    // write every one this save set that the disk does not already hold as a number.
+    Values merged;
+    bool stale = false;
     std::int64_t version = -1;
     const Values* toWrite = &pending_;
     if (rc == SQLITE_DONE) {
-        version = DataVersion(db);
-        if (version < 0 || version != dataVersion_) {
-            if ((rc = ReadInts(db, fresh)) == SQLITE_DONE) {
-                reread = true;
-                merged = pending_;
-                for (const auto& [key, value] : restated_) {
-                    if (auto d = fresh.find(key); d == fresh.end() || d->second != value) merged.emplace(key, value);
-                }
-                toWrite = &merged;
+        version = DataVersion(dataVersionOf_.get());
+        stale = version < 0 || version != dataVersion_;
+        if ((stale || restatedStale_) && !restated_.empty()) {
+            merged = pending_;
+            for (const auto& [key, value] : restated_) {
+                std::int64_t onDisk = 0;
+                bool whole = false;
+                const int read = ReadOne(selectOne_.get(), key, onDisk, whole);
+                if (read != SQLITE_ROW || !whole || onDisk != value) merged.emplace(key, value);
             }
+            toWrite = &merged;
         }
     }
     auto it = toWrite->begin();
@@ -612,15 +630,23 @@ Status SqlitePrefStore::Commit() {
     }
     sqlite3_reset(commit_.get());
 
-    if (reread) {
-        committed_ = std::move(fresh);
+    if (stale) {
+        known_.clear();
         dataVersion_ = version;
     }
-    // Both maps are sorted, so each key usually lands right at the hint.
-    auto hint = committed_.begin();
-    for (const auto& [key, value] : *toWrite) hint = std::next(committed_.insert_or_assign(hint, key, value));
+    // What was written is known from now on, as far as the cache goes. Both maps are
+    // sorted, so each key usually lands right at the hint.
+    auto hint = known_.begin();
+    for (const auto& [key, value] : *toWrite) {
+        if (known_.size() >= kMaxKnown) {
+            if (auto k = known_.find(key); k != known_.end()) k->second = value;
+            continue;
+        }
+        hint = std::next(known_.insert_or_assign(hint, key, value));
+    }
     pending_.clear();
     restated_.clear();
+    restatedStale_ = false;
     return {};
 }
 
@@ -662,21 +688,54 @@ bool SqlitePrefStore::Flush() {
     return false;
 }
 
+void SqlitePrefStore::CheckDataVersion() const {
+    const std::int64_t version = DataVersion(dataVersionOf_.get());
+    if (version >= 0 && version == dataVersion_) return;
+    // Another instance saved: forget what was read before, and have the next save
+    // check on disk the keys that were judged unchanged against it.
+    known_.clear();
+    dataVersion_ = version;
+    if (!restated_.empty()) restatedStale_ = true;
+}
+
+std::optional<std::int64_t> SqlitePrefStore::Stored(std::string_view key) const {
+    if (auto it = known_.find(key); it != known_.end()) return it->second;
+    // Without a database what is known is all there is (a read-only store was loaded whole).
+    if (!db_) return std::nullopt;
+    CheckDataVersion();
+    std::int64_t value = 0;
+    bool whole = false;
+    const int rc = ReadOne(selectOne_.get(), key, value, whole);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        // Damage the open's check did not see, or a failing disk: the key reads as
+        // missing and is asked for again next time; said once until a read works.
+        if (!readFailing_)
+            log_.Error("prefs: cannot read " + std::string(key) + " from " + path_ + ": " + sqlite3_errmsg(db_.get()));
+        readFailing_ = true;
+        return std::nullopt;
+    }
+    readFailing_ = false;
+    std::optional<std::int64_t> stored;
+    if (rc == SQLITE_ROW) stored = value;
+    if (known_.size() >= kMaxKnown) known_.clear();
+    known_.emplace(std::string(key), stored);
+    return stored;
+}
+
 std::int64_t SqlitePrefStore::GetInt(std::string_view key, std::int64_t defaultValue) const {
     if (auto it = pending_.find(key); it != pending_.end()) return it->second;
-    if (auto it = committed_.find(key); it != committed_.end()) return it->second;
-    return defaultValue;
+    return Stored(key).value_or(defaultValue);
 }
 
 bool SqlitePrefStore::HasKey(std::string_view key) const {
-    return pending_.find(key) != pending_.end() || committed_.find(key) != committed_.end();
+    return pending_.find(key) != pending_.end() || Stored(key).has_value();
 }
 
 void SqlitePrefStore::SetInt(std::string_view key, std::int64_t value) {
     // Writing back what is already stored is no change: skip it so a frame that sets an
     // unchanged value every tick does not pay for a commit.
     // It is still remembered: the cache may be stale, and a save checks it on disk.
-    if (auto it = committed_.find(key); it != committed_.end() && it->second == value) {
+    if (const auto stored = Stored(key); stored && *stored == value) {
         if (auto p = pending_.find(key); p != pending_.end()) pending_.erase(p);
         if (auto r = restated_.lower_bound(key); r == restated_.end() || r->first != key)
             restated_.emplace_hint(r, std::string(key), value);
@@ -691,16 +750,35 @@ void SqlitePrefStore::SetInt(std::string_view key, std::int64_t value) {
 }
 
 std::vector<std::pair<std::string, std::int64_t>> SqlitePrefStore::All() const {
-    // Both maps are sorted: merge them, the pending value winning on a shared key.
+    // Every row: from the disk in one statement when there is a database (the whole
+    // table is asked for, so it is read, and not kept), else what is known.
+    std::vector<std::pair<std::string, std::int64_t>> stored;
+    if (db_) {
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v2(db_.get(), "SELECT key, value FROM prefs ORDER BY key", -1, &raw, nullptr);
+        StmtPtr scan(raw);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            if ((rc = sqlite3_step(scan.get())) != SQLITE_ROW) break;
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(scan.get(), 0));
+            if (!key) continue;
+            stored.emplace_back(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(scan.get(), 0))),
+                                ValueOf(scan.get(), 1));
+        }
+        if (rc != SQLITE_DONE) log_.Error("prefs: cannot read " + path_ + ": " + sqlite3_errmsg(db_.get()));
+    } else {
+        for (const auto& [key, value] : known_)
+            if (value) stored.emplace_back(key, *value);
+    }
+    // Both are sorted: merge them, the pending value winning on a shared key.
     std::vector<std::pair<std::string, std::int64_t>> out;
-    out.reserve(committed_.size() + pending_.size());
-    auto c = committed_.begin();
+    out.reserve(stored.size() + pending_.size());
+    auto c = stored.begin();
     auto p = pending_.begin();
-    while (c != committed_.end() || p != pending_.end()) {
-        if (p == pending_.end() || (c != committed_.end() && c->first < p->first)) {
-            out.emplace_back(*c++);
+    while (c != stored.end() || p != pending_.end()) {
+        if (p == pending_.end() || (c != stored.end() && c->first < p->first)) {
+            out.emplace_back(std::move(*c++));
         } else {
-            if (c != committed_.end() && c->first == p->first) ++c;
+            if (c != stored.end() && c->first == p->first) ++c;
             out.emplace_back(*p++);
         }
     }

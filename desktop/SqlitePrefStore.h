@@ -1,14 +1,16 @@
 #pragma once
 // Preferences kept in a small SQLite database (one row per key).
 //
-// Reads never touch SQLite: every row is loaded at Open() and writes are buffered
-// in memory until CommitPending() or Flush() writes them all in one transaction,
-// so a save is all-or-nothing and a frame pays for at most one commit.
+// A key is read from SQLite the first time it is asked for and then kept, so a store
+// that holds millions of other keys costs the game only the keys it uses. Writes are
+// buffered in memory until CommitPending() or Flush() writes them all in one
+// transaction, so a save is all-or-nothing and a frame pays for at most one commit.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,7 +39,7 @@ public:
     SqlitePrefStore(const SqlitePrefStore&) = delete;
     SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
 
-    // Opens the database and loads every row. A file that exists but is not a usable
+    // Opens the database (reading no row yet). A file that exists but is not a usable
     // store is moved aside and replaced by an empty one (logged once). A store that can
     // be read but not written (a read-only file or folder) is loaded, and said once to
     // refuse saves. One that another program holds locked is asked for again at later
@@ -70,6 +72,8 @@ private:
     };
     using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
     using Values = std::map<std::string, std::int64_t, std::less<>>;
+    // What is known of the disk, key by key: a value, or that it holds none.
+    using Known = std::map<std::string, std::optional<std::int64_t>, std::less<>>;
 
     enum class Attempt { Ok, NotAStore, CannotOpen, Busy, ReadOnly };
     enum class Access { ReadWrite, ReadOnly };
@@ -83,6 +87,11 @@ private:
     void SetWait(int busyMillis, int commitMillis);
     void Close();
     Status Commit();
+    // The key's value as the disk holds it (what is known of it, or read now), ignoring
+    // pending writes; none when it holds none.
+    std::optional<std::int64_t> Stored(std::string_view key) const;
+    // Forgets what is known when another connection has committed since it was read.
+    void CheckDataVersion() const;
 
     std::string path_;
     ErrorLog& log_;
@@ -99,14 +108,21 @@ private:
 
     // Declared before the statements so it is closed after they are finalized.
     std::unique_ptr<sqlite3, DbCloser> db_;
-    StmtPtr begin_, upsertOne_, upsertMany_, commit_, rollback_;
+    StmtPtr begin_, upsertOne_, upsertMany_, commit_, rollback_, selectOne_, dataVersionOf_;
 
-    Values committed_;  // what the database holds
+    // With a database: the keys read or written so far, a bounded cache. Without one
+    // (read-only, or working from memory): every row there is.
+    mutable Known known_;
     Values pending_;    // written since the last successful commit
     // Set since the last commit to the value the cache holds, so skipped; a save
     // writes those the disk no longer holds, after another instance saved.
     Values restated_;
-    std::int64_t dataVersion_ = -1;  // the connection's PRAGMA data_version when the cache matched the disk
+    // The connection's PRAGMA data_version when known_ matched the disk.
+    mutable std::int64_t dataVersion_ = -1;
+    // Another instance saved after some of restated_ were judged: the next save checks them on disk.
+    mutable bool restatedStale_ = false;
+    // A read of one key failed and was logged; cleared by the next read that works.
+    mutable bool readFailing_ = false;
 };
 
 }  // namespace kh

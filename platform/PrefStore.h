@@ -1,6 +1,7 @@
 #pragma once
 // The persistent preference store: key -> integer.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,11 @@ public:
     virtual bool Flush() = 0;
     // Every stored key with its value (committed and pending), sorted by key.
     virtual std::vector<std::pair<std::string, std::int64_t>> All() const = 0;
+    // Tells `done` once whether the last Flush() that returned true is kept. A platform
+    // whose storage reports it later (a browser's) tells it then, between frames and
+    // never while a frame runs; elsewhere Flush() has already waited for the disk, and
+    // `done(true)` runs at once.
+    virtual void WhenStored(std::function<void(bool stored)> done) { done(true); }
 };
 
 // The store of the engine running on this thread.

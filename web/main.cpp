@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "adsim/AdCommands.h"
 #include "app/Boot.h"
@@ -48,6 +49,13 @@ struct WebGame {
     bool frameRequested = false;
     long timeout = 0;
     bool ended = false;
+    // The store, for the browser's word on each save.
+    kh::web::WebSaveStore* saves = nullptr;
+    // A driver script the page was given, run line by line; it waits while a save is
+    // in the browser's hands, as a player would, and the page's loop starts after it.
+    std::vector<std::string> script;
+    std::size_t nextLine = 0;
+    bool scripting = false;
 };
 
 WebGame* running = nullptr;
@@ -65,6 +73,8 @@ void RunFrame(double nowMs) {
     const auto before = g.window->Presented();
     bool goOn = false;
     try {
+        // What the browser said of saves reaches the game before the frame.
+        if (g.saves) g.saves->Deliver();
         goOn = g.window->Step(static_cast<float>(dt));
     } catch (const std::exception& e) {
         // What stops the desktop window (a broken promise of the code) stops the page too, saying so.
@@ -166,6 +176,35 @@ EM_JS(void, js_script_done, (int status, const char* out), {
     Module.keyholeScriptDone = {status: status, output: UTF8ToString(out)};
 });
 
+void StartPage() {
+    FillViewport();
+    kh::web::ListenToPage();
+    RequestFrame();
+}
+
+// Runs the script's lines from the next one on, until its end, a failure, or a line
+// that leaves a save the browser has not answered for: then the browser's answer
+// (keyhole_wake) goes on with it. Each line is read at its own number, so an error
+// names the line as the headless game does.
+void RunScript() {
+    WebGame& g = *running;
+    int status = 0;
+    while (g.nextLine < g.script.size()) {
+        if (g.saves) g.saves->Deliver();
+        if (g.saves && g.saves->Waiting()) return;
+        std::istringstream line(std::string(g.nextLine, '\n') + g.script[g.nextLine] + '\n');
+        ++g.nextLine;
+        if ((status = g.driver->Run(line)) != 0) break;
+    }
+    if (g.saves) g.saves->Deliver();
+    g.scripting = false;
+    const std::string output = g.driverOut.str() + g.driverErr.str();
+    js_script_done(status, output.c_str());
+    g.driverOut.str({});
+    g.driverErr.str({});
+    StartPage();
+}
+
 // A driver script the page was given (?script=NAME.khs), or nothing.
 std::optional<std::string> ScriptText() {
     char* text = js_script_text();
@@ -204,7 +243,12 @@ extern "C" {
 
 // Input or a change on the page: run a frame soon.
 EMSCRIPTEN_KEEPALIVE void keyhole_wake() {
-    if (running) RequestFrame();
+    if (!running) return;
+    if (running->scripting) {
+        RunScript();
+        return;
+    }
+    RequestFrame();
 }
 
 // The page was hidden (0) or shown (1): the background and return of a phone app.
@@ -245,6 +289,7 @@ EMSCRIPTEN_KEEPALIVE void keyhole_back() {
 // line, or "error: ..."), trailing newline removed.
 EMSCRIPTEN_KEEPALIVE const char* keyhole_run(const char* line) {
     if (!running) return "error: the game has not started";
+    if (running->scripting) return "error: the page is running a script";
     running->driverOut.str({});
     running->driverErr.str({});
     std::istringstream script(line);
@@ -307,19 +352,17 @@ int main() {
     }
     g->driver = kh::BootDriver(engine, static_cast<float>(kFrame), g->driverOut, g->driverErr);
     kh::RegisterAdCommands(*g->driver, engine);
+    g->saves = dynamic_cast<kh::web::WebSaveStore*>(&engine.Prefs());
+    running = g.release();
     // A script runs as the headless game runs it, from the first frame; the page
     // then goes on from where it left the game.
     if (script) {
-        std::istringstream lines(*script);
-        const int status = g->driver->Run(lines);
-        const std::string output = g->driverOut.str() + g->driverErr.str();
-        js_script_done(status, output.c_str());
-        g->driverOut.str({});
-        g->driverErr.str({});
+        std::istringstream text(*script);
+        for (std::string line; std::getline(text, line);) running->script.push_back(std::move(line));
+        running->scripting = true;
+        RunScript();
+        return 0;
     }
-    running = g.release();
-    FillViewport();
-    kh::web::ListenToPage();
-    RequestFrame();
+    StartPage();
     return 0;
 }

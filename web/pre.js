@@ -9,18 +9,61 @@ Module.preRun.push(function () {
     changed: false,
     busy: false,
     failures: 0,
+    // Copies to the browser's storage, numbered from 1 in the order they start (one
+    // at a time, so they are answered in that order), and what each came to.
+    started: 0,
+    answered: 0,
+    outcomes: new Map(),
+    lastError: "",
+    // A copy the browser has not answered for in this long is given up as failed: an
+    // IndexedDB transaction that fails may never call back.
+    timeoutMs: 10000,
     // Told to the page: (ok, error) after each copy to the browser's storage.
     onStored: null,
+    // A save asks for a copy holding everything written so far (the one that starts
+    // now, or the next after the copy under way): its number.
+    requestCopy() {
+      if (this.refused) return 0;
+      this.changed = true;
+      const number = this.started + 1;
+      this.persistIfChanged();
+      return number;
+    },
+    // 1 once copy `number` is stored, -1 when it failed (or storage is refused), 0 before.
+    stored(number) {
+      if (this.refused || number <= 0) return -1;
+      if (this.answered < number) return 0;
+      return this.outcomes.get(number) ? 1 : -1;
+    },
     persistIfChanged() {
       if (this.refused || this.busy || !this.changed) return;
       this.changed = false;
       this.busy = true;
-      FS.syncfs(false, (err) => {
+      const number = ++this.started;
+      let answered = false;
+      const finish = (err) => {
+        if (answered) return;
+        answered = true;
+        clearTimeout(timer);
         this.busy = false;
-        if (err) this.failures++;
+        this.answered = number;
+        this.outcomes.set(number, !err);
+        if (err) {
+          this.failures++;
+          this.lastError = String((err && (err.message || err.name)) || err);
+        }
         if (this.onStored) this.onStored(!err, err);
+        // The game hears it in its next frame, which a still screen would not ask for.
+        if (Module._keyhole_wake) Module._keyhole_wake();
         if (this.changed) this.persistIfChanged();
-      });
+      };
+      const timer = setTimeout(() => finish(new Error("the browser did not answer in " + this.timeoutMs / 1000 + " s")),
+                               this.timeoutMs);
+      try {
+        FS.syncfs(false, finish);
+      } catch (e) {
+        finish(e);
+      }
     },
   };
   Module.keyholeStorage = storage;

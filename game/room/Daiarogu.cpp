@@ -6,6 +6,7 @@
 #include "game/scenes/RequiredRefs.h"
 #include "game/state/FlagManager.h"
 #include "platform/App.h"
+#include "platform/PrefStore.h"
 #include "platform/Runtime.h"
 #include "platform/Tween.h"
 
@@ -55,7 +56,11 @@ void Daiarogu::PushYes() { kh::App().Quit(); }
 // A save that failed keeps the game running: quitting would lose what the player
 // asked to keep. The store has written the error line.
 void Daiarogu::PushSaveAndQuit() {
-    if (FlagManager::Instance().SaveFlags()) kh::App().Quit();
+    if (!FlagManager::Instance().SaveFlags()) return;
+    // Quits once the save is kept (a browser says so a little later).
+    kh::Prefs().WhenStored([](bool stored) {
+        if (stored) kh::App().Quit();
+    });
 }
 
 void Daiarogu::PushNo() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <string_view>
 
 #include "game/Settings.h"
@@ -12,6 +13,7 @@
 #include "game/scenes/RequiredRefs.h"
 #include "game/state/FlagManager.h"
 #include "platform/App.h"
+#include "platform/PrefStore.h"
 #include "platform/Tween.h"
 
 namespace game {
@@ -130,8 +132,17 @@ void MovesWindow::Save() {
         seikou->SetActive(false);
         return;
     }
-    AudioManager::Instance().PlaySE(kSavedSound);
-    seikou->SetActive(true);
+    // A browser says a little later whether it kept the save; until then no notice
+    // is up, not even an earlier one.
+    auto told = std::make_shared<bool>(false);
+    kh::Prefs().WhenStored([self = kh::Ref<MovesWindow>(this), told](bool stored) {
+        *told = true;
+        MovesWindow* w = self.Get();
+        if (!w) return;
+        if (stored) AudioManager::Instance().PlaySE(kSavedSound);
+        w->seikou->SetActive(stored);
+    });
+    if (!*told) seikou->SetActive(false);
 }
 
 void MovesWindow::Bind(kh::Registry& r) {

@@ -208,6 +208,36 @@ TEST_F(SqlitePrefStoreTest, TheDiskHoldsTheLastSaveWhenOthersSavedMeanwhile) {
     EXPECT_TRUE(log_.All().empty());
 }
 
+// Keys are read when asked for, so what a store knows is read at different moments.
+// A key judged unchanged against a value another instance then overwrote must still
+// be saved, whichever reads came between; and a store of more keys than it keeps in
+// memory reads and saves each of them right.
+TEST_F(SqlitePrefStoreTest, KeysReadLaterNeverHideAnotherInstancesSave) {
+    auto mine = Open();
+    auto other = Open();
+    mine->SetInt("flag1", 1);
+    ASSERT_TRUE(mine->Flush());
+    other->SetInt("flag1", 0);
+    ASSERT_TRUE(other->Flush());
+    mine->SetInt("flag1", 1);                 // equal to what it read: nothing to write yet
+    EXPECT_EQ(mine->GetInt("flag2", 7), 7);  // a key it never read: it sees the other save
+    ASSERT_TRUE(mine->Flush());
+    EXPECT_EQ(Open()->GetInt("flag1", -1), 1);
+
+    constexpr int kKeys = 10000;
+    for (int i = 0; i < kKeys; ++i) mine->SetInt("k" + std::to_string(i), i);
+    ASSERT_TRUE(mine->Flush());
+    auto reader = Open();
+    for (int i = 0; i < kKeys; ++i) ASSERT_EQ(reader->GetInt("k" + std::to_string(i), -1), i) << i;
+    RawDb(path_).Exec("UPDATE prefs SET value = -value WHERE key LIKE 'k%'");
+    for (int i = 0; i < kKeys; ++i) mine->SetInt("k" + std::to_string(i), i);
+    ASSERT_TRUE(mine->Flush());
+    auto last = Open();
+    for (int i = 0; i < kKeys; ++i) ASSERT_EQ(last->GetInt("k" + std::to_string(i), -1), i) << i;
+    EXPECT_EQ(last->All().size(), kKeys + 1u);
+    EXPECT_TRUE(log_.All().empty());
+}
+
 TEST_F(SqlitePrefStoreTest, SaveOf256KeysIsAllOrNothing) {
     auto store = Open();
     RawDb other(path_);

@@ -155,6 +155,71 @@ def case_saves_survive_reload(phone, site, shots):
     wait_scene(phone, "title", 8)
 
 
+def case_saved_after_browser_stored(phone, site, shots):
+    """"Saved." appears only once the browser has said the save is stored: held back
+    while IndexedDB's copy is delayed, never for a copy that fails or is never
+    answered for (each says so), and again for the next save that is kept."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    tap_when_shown(phone, "SelectButton")
+    wait_scene(phone, "title", 8)
+    tap_when_shown(phone, "NewGame")
+    wait_scene(phone, "room1", 8)
+    for name in ["StoryClose", "HowtoClose", "MenuButton"]:
+        tap_when_shown(phone, name)
+    phone.wait_for("JSON.parse(keyhole.run('buttons')).buttons.some((b) => b.name === 'SaveButton')", 10)
+    phone.wait_for("!Module.keyholeStorage.busy && !Module.keyholeStorage.changed", 10)
+    # Copies to the browser's storage wait in `held` until the test lets them go.
+    phone.eval("""(() => {
+        const real = Module.FS.syncfs.bind(Module.FS);
+        window.held = [];
+        window.syncMode = "hold";
+        Module.FS.syncfs = (populate, done) => {
+            if (populate) return real(populate, done);
+            if (syncMode === "hold") held.push(() => real(false, done));
+            else if (syncMode === "fail") setTimeout(() => done(new Error("QuotaExceededError")), 0);
+            // "never": the callback is never called
+        };
+    })()""")
+    seikou = "JSON.parse(keyhole.run('obj seikou')).active"
+
+    def save():
+        phone.run("log")
+        b = phone.buttons()["SaveButton"]
+        phone.tap_at(*phone.to_page(b["x"], b["y"]))
+
+    save()
+    phone.wait_for("held.length > 0", 5)
+    time.sleep(1)
+    assert phone.eval(seikou) is False, "Saved. before the browser stored the save"
+    phone.eval("held.splice(0).forEach((copy) => copy())")
+    phone.wait_for(seikou, 5)
+    assert phone.eval("Module.keyholeStorage.failures") == 0
+
+    for mode, timeout in [("fail", 10000), ("never", 1000)]:
+        phone.eval(f"syncMode = '{mode}'; Module.keyholeStorage.timeoutMs = {timeout}")
+        failures = phone.eval("Module.keyholeStorage.failures")
+        phone.run("setflag 7 1")
+        save()
+        phone.wait_for(f"Module.keyholeStorage.failures > {failures}", 8)
+        phone.wait_for(f"!({seikou})", 5)
+        phone.wait_for("!document.getElementById('notice').hidden", 5)
+        assert "Saving failed" in phone.eval("document.getElementById('notice').textContent")
+        log = phone.run("log")["log"]
+        assert any("save was not kept" in line for line in log), f"{mode}: the log says {log}"
+        shot(phone, shots / f"save_{mode}.png")
+
+    # The storage works again: the next save is kept, and says so.
+    phone.eval("syncMode = 'hold'")
+    save()
+    phone.wait_for("held.length > 0", 5)
+    phone.eval("held.splice(0).forEach((copy) => copy())")
+    phone.wait_for(seikou, 5)
+    phone.wait_for("document.getElementById('notice').hidden", 5)
+    phone.open(site.url)
+    assert phone.run("prefs")["prefs"].get("flag007") == 1, "the kept save is not there after a reload"
+
+
 def case_offline_second_visit(phone, site, shots):
     """After a first visit the service worker has the whole build: with the server
     gone, the page loads and the game starts from it."""
@@ -212,7 +277,7 @@ def case_scripts(phone, site, shots):
     assert not failed, "\n".join(failed)
 
 
-CASES = {"scripts": case_scripts, "sound": case_sound, "storage_refused": case_storage_refused, "mouse_clicks": case_mouse_clicks, "offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
+CASES = {"saved_after_browser_stored": case_saved_after_browser_stored, "scripts": case_scripts, "sound": case_sound, "storage_refused": case_storage_refused, "mouse_clicks": case_mouse_clicks, "offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
 
 
 def main():
