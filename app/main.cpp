@@ -46,6 +46,8 @@ namespace {
 
 // Below this the game's smallest text is a few pixels high.
 constexpr int kLegibleWidth = 270, kLegibleHeight = 480;
+// The simulated network's frequency cap on full-screen ads in a desktop window (seconds).
+constexpr double kDesktopInterstitialCap = 5 * 60;
 
 // What the start-up made, handed to the front end that runs it.
 struct Session {
@@ -85,6 +87,14 @@ struct FrontEnd {
     int (*run)(Session&);
 };
 
+// The privacy policy is the page shipped with the game, opened from the disk; the
+// other links' addresses are placeholders until the game has a home.
+void ServeShippedPages(kh::Engine& engine) {
+    for (const auto& [address, page] : {std::pair{settings::kPrivacyPolicyEn, "privacy/privacy.en.html"},
+                                        std::pair{settings::kPrivacyPolicyJa, "privacy/privacy.ja.html"}})
+        engine.Host().SetLocalPage(address, kh::ContentFileUrl(engine.Options().contentDir, page));
+}
+
 int RunHeadless(Session& s) {
     const Options& o = s.options;
     std::ifstream file;
@@ -101,6 +111,7 @@ int RunHeadless(Session& s) {
             return 2;
         }
     }
+    ServeShippedPages(s.engine);
     const auto driver = kh::BootDriver(s.engine, o.dt, std::cout, std::cerr);
     if (SimulatedAds(o)) kh::RegisterAdCommands(*driver, s.engine);
     if (!s.LoadFirstScene()) return 2;
@@ -182,18 +193,16 @@ int RunWindow(Session& s) {
     // Nothing reads the log or the ad journal in the window: keep neither, so hours
     // of play stay flat.
     engine.Log().SetKeep(0);
-    if (auto* simulated = dynamic_cast<kh::AdNetwork*>(&engine.Ads())) simulated->KeepJournal(0);
+    if (auto* simulated = dynamic_cast<kh::AdNetwork*>(&engine.Ads())) {
+        simulated->KeepJournal(0);
+        // A desktop player minimises and restores all the time: a full-screen ad on
+        // each return is the phone's habit. At most one every few minutes here.
+        if (engine.Host().CurrentPlatform() == kh::Platform::Desktop)
+            simulated->SetInterstitialCap(kDesktopInterstitialCap);
+    }
     kh::NetworkProbe network;
-    // The privacy policy is the page shipped with the game, opened from the disk.
-    engine.Host().SetOpener([content = engine.Options().contentDir](const std::string& url) {
-        for (const auto& [address, page] : {std::pair{settings::kPrivacyPolicyEn, "privacy/privacy.en.html"},
-                                            std::pair{settings::kPrivacyPolicyJa, "privacy/privacy.ja.html"}})
-            if (url == address) {
-                const std::string local = kh::ContentFileUrl(content, page);
-                return !local.empty() && kh::OpenUrlWithXdgOpen(local);
-            }
-        return kh::OpenUrlWithXdgOpen(url);
-    });
+    ServeShippedPages(engine);
+    engine.Host().SetOpener(kh::OpenUrlWithXdgOpen);
     engine.Host().SetNetworkProbe([&network] { return network.Reachable(); });
     // The engine outlives the probe: nothing asks it once this returns.
     struct Unhook {
@@ -208,6 +217,8 @@ int RunWindow(Session& s) {
     }
     w.frames = o.frames;
     w.renderer.contentDir = engine.Options().contentDir;
+    // Opened before the window, so that a path it cannot write stops the game at once;
+    // the header waits for the window, whose size it names.
     std::unique_ptr<std::ostream> recording;
     std::optional<kh::InputRecorder> recorder;
     if (o.record) {
@@ -216,14 +227,6 @@ int RunWindow(Session& s) {
             std::cerr << "keyhole: cannot write the recording to " << *o.record << '\n';
             return 2;
         }
-        // The replay starts where this window starts: same scene, language, platform and size.
-        recorder.emplace(*recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
-                                        LanguageCode(engine.Host().SystemLanguage()) + " --platform " +
-                                        (engine.Host().CurrentPlatform() == kh::Platform::Desktop ? "desktop" : "android") +
-                                        " --size " + std::to_string(o.width) + "x" + std::to_string(o.height),
-                         BuildName());
-        recorder->Start(engine.Prefs(), IsGameKey);
-        w.recorder = &*recorder;
     }
     // The mixer library is loaded and the scene file read and built while the window
     // opens; the scene starts once the audio is there, so that every source plays on it.
@@ -237,6 +240,27 @@ int RunWindow(Session& s) {
     }
     auto window = std::move(opened).value();
     SmallWindowNotice notice(window->Handle());
+    if (recording) {
+        // The replay starts where this window starts: same scene, language, platform
+        // and the size the window really has (fitted to the display, or as the
+        // desktop made it), not the size asked for.
+        int width = 0, height = 0;
+        window->Size(width, height);
+        recorder.emplace(*recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
+                                        LanguageCode(engine.Host().SystemLanguage()) + " --platform " +
+                                        (engine.Host().CurrentPlatform() == kh::Platform::Desktop ? "desktop" : "android") +
+                                        " --size " + std::to_string(width) + "x" + std::to_string(height),
+                         BuildName());
+        // Said at once, on screen and in the log: a bug report's recording that
+        // silently ends at a full disk is worse than none.
+        recorder->OnFailure([&engine, path = *o.record](const std::string& why) {
+            engine.Log().Error("recording: cannot write " + path + " (" + why +
+                               "); the recording stops here, the game goes on");
+            engine.Host().Notice("Recording stopped: the file cannot be written.");
+        });
+        recorder->Start(engine.Prefs(), IsGameKey);
+        window->Record(*recorder);
+    }
     auto audio = kh::MixerAudio::OpenOrSilent(engine.Options().contentDir, engine.Log());
     // The engine, and with it this output, goes just before the process ends.
     audio->EndWithTheProcess();

@@ -3,6 +3,7 @@
 // (and are recorded for the driver), the language comes from the POSIX locale
 // unless overridden, network reachability from a probe unless overridden.
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <string>
@@ -13,11 +14,18 @@
 
 namespace kh {
 
+// An address that cannot be a real page: a host of the names reserved for examples
+// (example, example.com/.net/.org, *.example) or for invalid ones (*.invalid), or none.
+bool IsPlaceholderUrl(std::string_view url);
+
 class HostServices final : public AppServices {
 public:
     explicit HostServices(ErrorLog& log) : log_(log) {}
 
-    bool OpenURL(std::string_view url) override;
+    UrlOpened OpenURL(std::string_view url) override;
+    void Notice(std::string text) override {
+        if (noticeSink_) noticeSink_(std::move(text));
+    }
     void Quit() override { quitRequested_ = true; }
     Language SystemLanguage() const override;
     bool NetworkReachable() const override;
@@ -28,6 +36,11 @@ public:
     void SetNetworkOverride(std::optional<bool> reachable) { networkOverride_ = reachable; }
     void SetNetworkProbe(std::function<bool()> probe) { probe_ = std::move(probe); }
     void SetOpener(std::function<bool(const std::string&)> opener) { opener_ = std::move(opener); }
+    // A page shipped with the game stands for `address` (which may be a placeholder):
+    // the opener gets `local` instead. An empty `local` forgets it.
+    void SetLocalPage(const std::string& address, std::string local);
+    // Where notices go (the engine's notice line).
+    void SetNoticeSink(std::function<void(std::string)> sink) { noticeSink_ = std::move(sink); }
 
     bool QuitRequested() const { return quitRequested_; }
     // For a test that plays on in the same life after the game asked to quit.
@@ -45,6 +58,8 @@ private:
     std::optional<bool> networkOverride_;
     std::function<bool()> probe_;
     std::function<bool(const std::string&)> opener_;
+    std::map<std::string, std::string, std::less<>> localPages_;
+    std::function<void(std::string)> noticeSink_;
     std::vector<std::string> urls_;
     bool quitRequested_ = false;
     bool paused_ = false;

@@ -12,12 +12,22 @@ enum class Platform { Android, Desktop };
 
 enum class Language { Other, Japanese, Korean, English, French };
 
+// What became of a page the game asked to open.
+enum class UrlOpened {
+    Opened,        // handed to the browser
+    NotAvailable,  // the address is a placeholder: the page does not exist yet
+    Failed,        // refused, or the browser could not be started (the log says why)
+};
+
 class AppServices {
 public:
     virtual ~AppServices() = default;
     // Opens http and https URLs in the system browser; anything else is refused
-    // with an error line. Returns whether the URL was handed on.
-    virtual bool OpenURL(std::string_view url) = 0;
+    // with an error line.
+    virtual UrlOpened OpenURL(std::string_view url) = 0;
+    // A short line over whatever is on screen for a few seconds, in any scene (a
+    // link that goes nowhere, a recording that stopped). A newer line replaces it.
+    virtual void Notice(std::string text) = 0;
     // Ends the main loop after the current frame.
     virtual void Quit() = 0;
     virtual Language SystemLanguage() const = 0;
