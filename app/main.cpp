@@ -22,6 +22,7 @@
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/QuitSignals.h"
 #include "engine/sdl/SdlWindow.h"
+#include "game/audio/PlayerSettings.h"
 #include "game/Game.h"
 #include "game/Settings.h"
 #include "game/state/FlagManager.h"
@@ -118,8 +119,10 @@ int RunHeadless(Session& s) {
     return driver->Run(o.script == "-" ? std::cin : file);
 }
 
-// The keys the game saves under: a flag store's prefix and the entry's digits.
+// The keys the game saves under: a flag store's prefix and the entry's digits, and
+// the music window's settings.
 bool IsGameKey(std::string_view key) {
+    if (key == game::player::kMusicVolumeKey || key == game::player::kRoomWordsKey) return true;
     for (std::string_view prefix : {std::string_view(FlagManager::kKeyPrefix), std::string_view(GdManager::kKeyPrefix)})
         if (key.size() > prefix.size() && key.size() <= prefix.size() + 6 && key.starts_with(prefix) &&
             key.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos)
