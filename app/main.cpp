@@ -205,7 +205,10 @@ int RunWindow(Session& s) {
     }
     kh::NetworkProbe network;
     ServeShippedPages(engine);
-    engine.Host().SetOpener(kh::OpenUrlWithXdgOpen);
+    // xdg-open may start and then find no browser: its failure is said when it ends.
+    engine.Host().SetOpener([late = engine.Host().LateFailureReporter()](const std::string& url) {
+        return kh::OpenUrlWithXdgOpen(url, [late, url](const std::string& why) { late(url, why); });
+    });
     engine.Host().SetNetworkProbe([&network] { return network.Reachable(); });
     // The engine outlives the probe: nothing asks it once this returns.
     struct Unhook {

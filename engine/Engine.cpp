@@ -132,6 +132,7 @@ void Engine::Frame(float dt) {
         world_.GuardedInput(action);
     }
     ads_->Pump(time_);
+    host_.DeliverLateFailures();
     world_.RunSetups();
     world_.RunUpdates();
     world_.AdvanceSlides(dt);
@@ -163,7 +164,7 @@ void Engine::Frame(float dt) {
 }
 
 double Engine::WakeTime() const {
-    if (quietFrames_ < 2 || !input_.empty() || requestedLoad_) return time_;
+    if (quietFrames_ < 2 || !input_.empty() || requestedLoad_ || host_.LateFailuresWaiting()) return time_;
     double next = world_.NextDue();
     for (const Overlay* o : overlays_) next = std::min(next, o->NextDue());
     return next;

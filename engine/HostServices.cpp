@@ -66,6 +66,30 @@ UrlOpened HostServices::OpenURL(std::string_view url) {
     return UrlOpened::Opened;
 }
 
+std::function<void(const std::string&, const std::string&)> HostServices::LateFailureReporter() {
+    return [late = late_](const std::string& url, const std::string& why) {
+        std::lock_guard lock(late->m);
+        late->waiting.emplace_back(url, why);
+        late->any = true;
+    };
+}
+
+bool HostServices::LateFailuresWaiting() const { return late_->any; }
+
+void HostServices::DeliverLateFailures() {
+    if (!late_->any) return;
+    std::vector<std::pair<std::string, std::string>> failures;
+    {
+        std::lock_guard lock(late_->m);
+        failures.swap(late_->waiting);
+        late_->any = false;
+    }
+    for (const auto& [url, why] : failures) {
+        log_.Error("could not open URL: " + url + " (" + why + ")");
+        if (openFailedLater_) openFailedLater_();
+    }
+}
+
 Language HostServices::SystemLanguage() const {
     if (languageCode_) return LanguageFromCode(*languageCode_);
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

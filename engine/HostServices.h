@@ -2,8 +2,11 @@
 // The app services of a host machine: URLs go to an opener the front end supplies
 // (and are recorded for the driver), the language comes from the POSIX locale
 // unless overridden, network reachability from a probe unless overridden.
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <string>
@@ -41,6 +44,12 @@ public:
     void SetLocalPage(const std::string& address, std::string local);
     // Where notices go (the engine's notice line).
     void SetNoticeSink(std::function<void(std::string)> sink) { noticeSink_ = std::move(sink); }
+    // For an opener whose failure comes later, from another thread: what it calls
+    // with the URL and why, safe from any thread and after the host is gone.
+    std::function<void(const std::string& url, const std::string& why)> LateFailureReporter();
+    // Whether a late failure waits (any thread), and saying each one (the game's thread).
+    bool LateFailuresWaiting() const;
+    void DeliverLateFailures();
 
     bool QuitRequested() const { return quitRequested_; }
     // For a test that plays on in the same life after the game asked to quit.
@@ -60,6 +69,12 @@ private:
     std::function<bool(const std::string&)> opener_;
     std::map<std::string, std::string, std::less<>> localPages_;
     std::function<void(std::string)> noticeSink_;
+    struct LateFailures {
+        std::mutex m;
+        std::vector<std::pair<std::string, std::string>> waiting;
+        std::atomic<bool> any{false};
+    };
+    std::shared_ptr<LateFailures> late_ = std::make_shared<LateFailures>();
     std::vector<std::string> urls_;
     bool quitRequested_ = false;
     bool paused_ = false;

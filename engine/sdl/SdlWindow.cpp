@@ -156,12 +156,12 @@ bool SdlWindow::SleepWhileStill() {
         return static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(freq);
     };
     // What sends no event is looked at between short waits: a quit signal (SDL's
-    // wait goes on through it) and the network coming or going.
+    // wait goes on through it), the network coming or going, a page that failed to open.
     const bool online = engine_.Host().NetworkReachable();
     for (double slept = 0; slept < wait; slept = elapsed()) {
         const double slice = std::min(wait - slept, kLongestSleep);
         if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(slice * 1000))) == 1) break;
-        if (QuitSignal() || engine_.Host().NetworkReachable() != online) break;
+        if (QuitSignal() || engine_.Host().NetworkReachable() != online || engine_.Host().LateFailuresWaiting()) break;
     }
     // The next frame's time covers the wait in full, so what fell due runs in it; the
     // frames waited through count, so that --frames N lasts as long either way.

@@ -17,6 +17,8 @@ const Translation kCouldNotOpen{{"The page could not be opened.", "ページを�
 void OpenLink(std::string_view url) {
     switch (kh::App().OpenURL(url)) {
         case kh::UrlOpened::Opened:
+            // The browser may still turn out not to start.
+            kh::App().SetOpenFailedLater([] { kh::App().Notice(kCouldNotOpen.ForDevice()); });
             return;
         case kh::UrlOpened::NotAvailable:
             kh::App().Notice(kNotAvailable.ForDevice());

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +73,28 @@ TEST(UrlOpener, HandsTheUrlOverAsOneArgumentWithoutAShell) {
     EXPECT_EQ(engine.Host().OpenURL("file:///etc/passwd"), kh::UrlOpened::Failed);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(out));
+    fs::remove_all(dir);
+}
+
+// An opener that starts and then fails (xdg-open finding no browser exits 3) is
+// told so by the thread that reaps it; one that succeeds is not.
+TEST(UrlOpener, AnOpenerThatEndsInFailureIsToldWhy) {
+    fs::path dir = fs::temp_directory_path() / ("keyhole-late-opener-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const auto& [name, code] : {std::pair{"fails", 3}, std::pair{"opens", 0}}) {
+        const fs::path fake = dir / name;
+        std::ofstream(fake) << "#!/bin/sh\nexit " << code << "\n";
+        fs::permissions(fake, fs::perms::owner_all);
+        std::promise<std::string> told;
+        auto answer = told.get_future();
+        ASSERT_TRUE(kh::OpenWithProgram(fake.string(), "https://www.debian.org/",
+                                        [&](const std::string& why) { told.set_value(why); }));
+        const bool heard = answer.wait_for(std::chrono::seconds(code ? 10 : 1)) == std::future_status::ready;
+        EXPECT_EQ(heard, code != 0) << name;
+        if (heard) {
+            EXPECT_EQ(answer.get(), fake.string() + " ended with status 3");
+        }
+    }
     fs::remove_all(dir);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/SqlitePrefStore.h"
@@ -221,6 +222,17 @@ TEST(MovesWindow, ALinkThatGoesNowhereSaysSoOnScreen) {
     opens = true;
     g.Call([&] { CallHandler(g.Find<MovesWindow>(), "FollowTwitter"); });
     EXPECT_EQ(notice(), "");
+
+    // Handed on, then the opener ends in failure on a thread of its own (xdg-open
+    // with no browser): said in the first frame that delivers it.
+    auto late = g.Engine().Host().LateFailureReporter();
+    g.Engine().Host().SetOpener([&](const std::string& url) {
+        std::thread([late, url] { late(url, "xdg-open ended with status 3"); }).join();
+        return true;
+    });
+    g.Call([&] { CallHandler(g.Find<MovesWindow>(), "FollowTwitter"); });
+    EXPECT_EQ(notice(), "The page could not be opened.");
+    EXPECT_EQ(g.Log(), std::vector<std::string>{"could not open URL: https://www.debian.org/ (xdg-open ended with status 3)"});
 }
 
 TEST(MovesWindow, SetUpShowsWhatWasNeverClosed) {
