@@ -25,6 +25,7 @@
 #include "game/audio/PlayerSettings.h"
 #include "game/Game.h"
 #include "game/Settings.h"
+#include "game/scenes/Notices.h"
 #include "game/state/FlagManager.h"
 #include "game/state/GdManager.h"
 
@@ -262,7 +263,7 @@ int RunWindow(Session& s) {
         recorder->OnFailure([&engine, path = *o.record](const std::string& why) {
             engine.Log().Error("recording: cannot write " + path + " (" + why +
                                "); the recording stops here, the game goes on");
-            engine.Host().Notice("Recording stopped: the file cannot be written.");
+            engine.Host().Notice(game::notices::kRecordingStopped.In(engine.Host().SystemLanguage()));
         });
         recorder->Start(engine.Prefs(), IsGameKey);
         window->Record(*recorder);

@@ -1,18 +1,12 @@
 #include "game/scenes/Links.h"
 
-#include "game/text/Translation.h"
+#include "game/scenes/Notices.h"
 #include "platform/App.h"
 
 namespace game {
 
-namespace {
-
-const Translation kNotAvailable{{"This page is not available yet.", "このページはまだ公開されていません。",
-                                 "이 페이지는 아직 준비되지 않았습니다."}};
-const Translation kCouldNotOpen{{"The page could not be opened.", "ページを開けませんでした。",
-                                 "페이지를 열 수 없습니다."}};
-
-}  // namespace
+using notices::kCouldNotOpen;
+using notices::kNotAvailable;
 
 void OpenLink(std::string_view url) {
     switch (kh::App().OpenURL(url)) {
