@@ -30,6 +30,9 @@ struct AdNetwork::State {
     // Unset: the video follows the simulated service; set: the tests' word.
     std::optional<bool> videoReady;
     double videoReadyAt = kVideoLoadSeconds;
+    double interstitialCap = 0;
+    double lastInterstitialShown = -std::numeric_limits<double>::infinity();
+    bool Capped() const { return interstitialCap > 0 && now < lastInterstitialShown + interstitialCap; }
     // A full-screen ad has sent the app to the background (on the phone).
     bool holdsApp = false;
     double now = 0;
@@ -105,10 +108,10 @@ protected:
     }
     // Once, in the frame the request comes due: "loaded", or "failed" when the
     // network was off at the request or is off now, as the real services answer.
-    void Answer(AdNetwork::State& net, const std::function<AdEvent(const char*)>& event) {
+    void Answer(AdNetwork::State& net, const std::function<AdEvent(const char*)>& event, bool capped = false) {
         if (destroyed_ || due_ < 0 || net.now + 1e-9 < due_) return;
         due_ = -1;
-        loaded_ = !offlineAtRequest_ && Online();
+        loaded_ = !capped && !offlineAtRequest_ && Online();
         net.Record(event(loaded_ ? "loaded" : "failed"));
     }
 public:
@@ -200,6 +203,7 @@ public:
         // Shown once: it must be requested again to show again.
         loaded_ = false;
         showing_ = true;
+        net->lastInterstitialShown = net->now;
         net->CoverShown("interstitial", id_, shared_from_this());
     }
     void Destroy() override {
@@ -221,7 +225,7 @@ public:
     }
 
     void Fill(AdNetwork::State& net) {
-        Answer(net, [this](const char* op) { return Event(op); });
+        Answer(net, [this](const char* op) { return Event(op); }, net.Capped());
     }
     // The player closed it, or the game destroyed it while shown: the event goes to
     // the handlers registered now, on the engine's thread.
@@ -297,6 +301,9 @@ void AdNetwork::SetLatency(double seconds) {
 }
 void AdNetwork::SetVideoReady(bool ready) {
     state_->videoReady = ready;
+}
+void AdNetwork::SetInterstitialCap(double seconds) {
+    state_->interstitialCap = std::max(0.0, seconds);
 }
 
 bool AdNetwork::HoldsApp() const {

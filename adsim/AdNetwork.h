@@ -62,6 +62,10 @@ public:
     void SetFill(bool fill);
     void SetLatency(double seconds);
     void SetVideoReady(bool ready);
+    // A frequency cap, as a network sets per unit: an interstitial request answered
+    // less than `seconds` after an interstitial was shown does not fill. 0 (the
+    // default, the phone's simulation) caps nothing.
+    void SetInterstitialCap(double seconds);
     // A scene was loaded: the video service starts fetching one.
     void SceneStarted(double now) override;
 

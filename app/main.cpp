@@ -22,8 +22,10 @@
 #include "engine/sdl/MixerAudio.h"
 #include "engine/sdl/QuitSignals.h"
 #include "engine/sdl/SdlWindow.h"
+#include "game/audio/PlayerSettings.h"
 #include "game/Game.h"
 #include "game/Settings.h"
+#include "game/scenes/Notices.h"
 #include "game/state/FlagManager.h"
 #include "game/state/GdManager.h"
 
@@ -46,6 +48,8 @@ namespace {
 
 // Below this the game's smallest text is a few pixels high.
 constexpr int kLegibleWidth = 270, kLegibleHeight = 480;
+// The simulated network's frequency cap on full-screen ads in a desktop window (seconds).
+constexpr double kDesktopInterstitialCap = 5 * 60;
 
 // What the start-up made, handed to the front end that runs it.
 struct Session {
@@ -85,6 +89,14 @@ struct FrontEnd {
     int (*run)(Session&);
 };
 
+// The privacy policy is the page shipped with the game, opened from the disk; the
+// other links' addresses are placeholders until the game has a home.
+void ServeShippedPages(kh::Engine& engine) {
+    for (const auto& [address, page] : {std::pair{settings::kPrivacyPolicyEn, "privacy/privacy.en.html"},
+                                        std::pair{settings::kPrivacyPolicyJa, "privacy/privacy.ja.html"}})
+        engine.Host().SetLocalPage(address, kh::ContentFileUrl(engine.Options().contentDir, page));
+}
+
 int RunHeadless(Session& s) {
     const Options& o = s.options;
     std::ifstream file;
@@ -101,14 +113,17 @@ int RunHeadless(Session& s) {
             return 2;
         }
     }
+    ServeShippedPages(s.engine);
     const auto driver = kh::BootDriver(s.engine, o.dt, std::cout, std::cerr);
     if (SimulatedAds(o)) kh::RegisterAdCommands(*driver, s.engine);
     if (!s.LoadFirstScene()) return 2;
     return driver->Run(o.script == "-" ? std::cin : file);
 }
 
-// The keys the game saves under: a flag store's prefix and the entry's digits.
+// The keys the game saves under: a flag store's prefix and the entry's digits, and
+// the music window's settings.
 bool IsGameKey(std::string_view key) {
+    if (key == game::player::kMusicVolumeKey || key == game::player::kRoomWordsKey) return true;
     for (std::string_view prefix : {std::string_view(FlagManager::kKeyPrefix), std::string_view(GdManager::kKeyPrefix)})
         if (key.size() > prefix.size() && key.size() <= prefix.size() + 6 && key.starts_with(prefix) &&
             key.substr(prefix.size()).find_first_not_of("0123456789") == std::string_view::npos)
@@ -182,17 +197,18 @@ int RunWindow(Session& s) {
     // Nothing reads the log or the ad journal in the window: keep neither, so hours
     // of play stay flat.
     engine.Log().SetKeep(0);
-    if (auto* simulated = dynamic_cast<kh::AdNetwork*>(&engine.Ads())) simulated->KeepJournal(0);
+    if (auto* simulated = dynamic_cast<kh::AdNetwork*>(&engine.Ads())) {
+        simulated->KeepJournal(0);
+        // A desktop player minimises and restores all the time: a full-screen ad on
+        // each return is the phone's habit. At most one every few minutes here.
+        if (engine.Host().CurrentPlatform() == kh::Platform::Desktop)
+            simulated->SetInterstitialCap(kDesktopInterstitialCap);
+    }
     kh::NetworkProbe network;
-    // The privacy policy is the page shipped with the game, opened from the disk.
-    engine.Host().SetOpener([content = engine.Options().contentDir](const std::string& url) {
-        for (const auto& [address, page] : {std::pair{settings::kPrivacyPolicyEn, "privacy/privacy.en.html"},
-                                            std::pair{settings::kPrivacyPolicyJa, "privacy/privacy.ja.html"}})
-            if (url == address) {
-                const std::string local = kh::ContentFileUrl(content, page);
-                return !local.empty() && kh::OpenUrlWithXdgOpen(local);
-            }
-        return kh::OpenUrlWithXdgOpen(url);
+    ServeShippedPages(engine);
+    // xdg-open may start and then find no browser: its failure is said when it ends.
+    engine.Host().SetOpener([late = engine.Host().LateFailureReporter()](const std::string& url) {
+        return kh::OpenUrlWithXdgOpen(url, [late, url](const std::string& why) { late(url, why); });
     });
     engine.Host().SetNetworkProbe([&network] { return network.Reachable(); });
     // The engine outlives the probe: nothing asks it once this returns.
@@ -208,6 +224,8 @@ int RunWindow(Session& s) {
     }
     w.frames = o.frames;
     w.renderer.contentDir = engine.Options().contentDir;
+    // Opened before the window, so that a path it cannot write stops the game at once;
+    // the header waits for the window, whose size it names.
     std::unique_ptr<std::ostream> recording;
     std::optional<kh::InputRecorder> recorder;
     if (o.record) {
@@ -216,14 +234,6 @@ int RunWindow(Session& s) {
             std::cerr << "keyhole: cannot write the recording to " << *o.record << '\n';
             return 2;
         }
-        // The replay starts where this window starts: same scene, language, platform and size.
-        recorder.emplace(*recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
-                                        LanguageCode(engine.Host().SystemLanguage()) + " --platform " +
-                                        (engine.Host().CurrentPlatform() == kh::Platform::Desktop ? "desktop" : "android") +
-                                        " --size " + std::to_string(o.width) + "x" + std::to_string(o.height),
-                         BuildName());
-        recorder->Start(engine.Prefs(), IsGameKey);
-        w.recorder = &*recorder;
     }
     // The mixer library is loaded and the scene file read and built while the window
     // opens; the scene starts once the audio is there, so that every source plays on it.
@@ -237,6 +247,27 @@ int RunWindow(Session& s) {
     }
     auto window = std::move(opened).value();
     SmallWindowNotice notice(window->Handle());
+    if (recording) {
+        // The replay starts where this window starts: same scene, language, platform
+        // and the size the window really has (fitted to the display, or as the
+        // desktop made it), not the size asked for.
+        int width = 0, height = 0;
+        window->Size(width, height);
+        recorder.emplace(*recording, "--scene " + o.scene.value_or(game::kFirstScene) + " --lang " +
+                                        LanguageCode(engine.Host().SystemLanguage()) + " --platform " +
+                                        (engine.Host().CurrentPlatform() == kh::Platform::Desktop ? "desktop" : "android") +
+                                        " --size " + std::to_string(width) + "x" + std::to_string(height),
+                         BuildName());
+        // Said at once, on screen and in the log: a bug report's recording that
+        // silently ends at a full disk is worse than none.
+        recorder->OnFailure([&engine, path = *o.record](const std::string& why) {
+            engine.Log().Error("recording: cannot write " + path + " (" + why +
+                               "); the recording stops here, the game goes on");
+            engine.Host().Notice(game::notices::kRecordingStopped.In(engine.Host().SystemLanguage()));
+        });
+        recorder->Start(engine.Prefs(), IsGameKey);
+        window->Record(*recorder);
+    }
     auto audio = kh::MixerAudio::OpenOrSilent(engine.Options().contentDir, engine.Log());
     // The engine, and with it this output, goes just before the process ends.
     audio->EndWithTheProcess();

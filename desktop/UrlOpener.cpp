@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,7 +16,8 @@ extern char** environ;
 
 namespace kh {
 
-bool OpenWithProgram(const std::string& program, const std::string& url) {
+bool OpenWithProgram(const std::string& program, const std::string& url,
+                     std::function<void(const std::string& why)> failed) {
     std::string prog = program, arg = url;
     std::vector<char*> argv{prog.data(), arg.data(), nullptr};
     posix_spawn_file_actions_t actions;
@@ -26,10 +28,16 @@ bool OpenWithProgram(const std::string& program, const std::string& url) {
     int rc = posix_spawnp(&pid, prog.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
-    std::thread([pid] {
+    std::thread([pid, program, failed = std::move(failed)] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t reaped = -1;
+        while ((reaped = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        if (!failed || reaped != pid) return;
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            failed(program + " ended with status " + std::to_string(WEXITSTATUS(status)));
+        else if (WIFSIGNALED(status))
+            failed(program + " was ended by signal " + std::to_string(WTERMSIG(status)));
     }).detach();
     return true;
 }

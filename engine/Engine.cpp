@@ -50,6 +50,8 @@ Engine::Engine(EngineOptions options, const Services& services)
     (void)prefs_->Open();  // a refusal is in the log; the store works from memory
     overlays_.push_back(&list_);
     if (Overlay* screen = ads_->AsOverlay()) overlays_.push_back(screen);
+    overlays_.push_back(&notice_);
+    host_.SetNoticeSink([this](std::string text) { notice_.Show(std::move(text), time_); });
     RegisterEngineTypes(registry_);
 }
 
@@ -119,6 +121,7 @@ void Engine::Frame(float dt) {
     ++frame_;
     delta_ = dt;
     time_ += dt;
+    notice_.Advance(time_);
     const std::uint64_t version = world_.Version(), ran = world_.Ran(), reads = clockReads_;
     const bool input = !input_.empty() || requestedLoad_;
     const std::size_t guiBefore = guiDraws_.size();
@@ -129,6 +132,7 @@ void Engine::Frame(float dt) {
         world_.GuardedInput(action);
     }
     ads_->Pump(time_);
+    host_.DeliverLateFailures();
     world_.RunSetups();
     world_.RunUpdates();
     world_.AdvanceSlides(dt);
@@ -160,7 +164,7 @@ void Engine::Frame(float dt) {
 }
 
 double Engine::WakeTime() const {
-    if (quietFrames_ < 2 || !input_.empty() || requestedLoad_) return time_;
+    if (quietFrames_ < 2 || !input_.empty() || requestedLoad_ || host_.LateFailuresWaiting()) return time_;
     double next = world_.NextDue();
     for (const Overlay* o : overlays_) next = std::min(next, o->NextDue());
     return next;

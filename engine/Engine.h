@@ -14,6 +14,7 @@
 #include "engine/DropdownOverlay.h"
 #include "engine/ErrorLogBuffer.h"
 #include "engine/HostServices.h"
+#include "engine/NoticeOverlay.h"
 #include "engine/Pointer.h"
 #include "engine/SceneLoader.h"
 #include "engine/Services.h"
@@ -70,9 +71,11 @@ public:
     HostServices& Host() { return host_; }
     AdService& Ads() { return *ads_; }
     // What lies over the scene, bottom to top: the open drop-down list first, then
-    // the ads' screen, then whatever a port added.
+    // the ads' screen, then whatever a port added, and the notice line on top.
     const std::vector<Overlay*>& Overlays() const { return overlays_; }
-    void AddOverlay(Overlay& overlay) { overlays_.push_back(&overlay); }
+    void AddOverlay(Overlay& overlay) { overlays_.insert(overlays_.end() - 1, &overlay); }
+    // The notice line kh::App().Notice writes to.
+    const NoticeOverlay& Notices() const { return notice_; }
     DropdownOverlay& List() { return list_; }
     const DropdownOverlay& List() const { return list_; }
     // The banner handles the game keeps across scenes, one per slot.
@@ -149,6 +152,7 @@ private:
     std::unique_ptr<AudioOutput> audio_;
     World world_;
     DropdownOverlay list_{world_};
+    NoticeOverlay notice_;
     std::vector<Overlay*> overlays_;
     Pointer pointer_{*this};
     std::string scene_;

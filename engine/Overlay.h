@@ -39,6 +39,8 @@ public:
     virtual void DrawStrip(AdPosition position) = 0;
     // The whole canvas covered, `title` across it and a close control (CoverCloseRect).
     virtual void DrawCover(std::string_view title) = 0;
+    // The notice line (NoticeRect): a dark strip with one line of words.
+    virtual void DrawNotice(std::string_view text) = 0;
 };
 
 class Overlay {

@@ -79,4 +79,9 @@ Rect CoverCloseRect() {
     return {kCanvasRect.x + kCanvasRect.w - margin - size, kCanvasRect.y + kCanvasRect.h - margin - size, size, size};
 }
 
+Rect NoticeRect() {
+    constexpr float w = 1000, h = 150, centreY = -345;
+    return {-w / 2, centreY - h / 2, w, h};
+}
+
 }  // namespace kh

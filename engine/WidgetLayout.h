@@ -46,5 +46,7 @@ constexpr float kBannerHeight = 150;
 Rect BannerRect(AdPosition position);
 // The close control of a covering interstitial or video, at the top right.
 Rect CoverCloseRect();
+// The notice line: where the room says its words, clear of the item bar and banners.
+Rect NoticeRect();
 
 }  // namespace kh

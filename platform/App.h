@@ -12,12 +12,25 @@ enum class Platform { Android, Desktop };
 
 enum class Language { Other, Japanese, Korean, English, French };
 
+// What became of a page the game asked to open.
+enum class UrlOpened {
+    Opened,        // handed to the browser
+    NotAvailable,  // the address is a placeholder: the page does not exist yet
+    Failed,        // refused, or the browser could not be started (the log says why)
+};
+
 class AppServices {
 public:
     virtual ~AppServices() = default;
     // Opens http and https URLs in the system browser; anything else is refused
-    // with an error line. Returns whether the URL was handed on.
-    virtual bool OpenURL(std::string_view url) = 0;
+    // with an error line.
+    virtual UrlOpened OpenURL(std::string_view url) = 0;
+    // A short line over whatever is on screen for a few seconds, in any scene (a
+    // link that goes nowhere, a recording that stopped). A newer line replaces it.
+    virtual void Notice(std::string text) = 0;
+    // What runs when a page handed to the browser turns out not to have opened after
+    // all (the opener found no browser): told on the game's thread, in a frame.
+    void SetOpenFailedLater(std::function<void()> handler) { openFailedLater_ = std::move(handler); }
     // Ends the main loop after the current frame.
     virtual void Quit() = 0;
     virtual Language SystemLanguage() const = 0;
@@ -28,6 +41,9 @@ public:
     // taken the close (it asked the player) and the window stays open. None quits.
     void SetCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
     bool CloseTaken() { return closeGuard_ && closeGuard_(); }
+
+protected:
+    std::function<void()> openFailedLater_;
 
 private:
     std::function<bool()> closeGuard_;

@@ -439,6 +439,7 @@ void Driver::RegisterBuiltIns() {
                   {"maxScroll", list->maxScroll}}}};
     });
     Query("urls", [this](const Words&) -> json { return {{"urls", engine_.Host().TakeUrls()}}; });
+    Query("notice", [this](const Words&) -> json { return {{"notice", engine_.Notices().Text()}}; });
     Query("log", [this](const Words&) -> json {
         // The count of lines lost to a full buffer only when there were some, so a
         // short run reads as it always has.

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if KEYHOLE_HAVE_LIBPNG
+#include <png.h>
+#endif
 
 #include <atomic>
 #include <condition_variable>
@@ -96,11 +99,49 @@ struct DecodeJob {
     bool done = false, abandoned = false;
     SDL_Surface* surface = nullptr;
     std::string why;  // SDL's errors are per thread: taken where they happen
+    std::string warning;
 };
+
+#if KEYHOLE_HAVE_LIBPNG
+// A PNG through libpng's own reader, whose warnings and errors are kept with the
+// picture (the first of them) instead of written to standard error chunk by chunk,
+// as they are through the image library, which gives libpng no handlers of ours.
+SDL_Surface* DecodePng(const std::string& bytes, std::string& why, std::string& warning) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    SDL_Surface* surface = nullptr;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        image.format = PNG_FORMAT_RGBA;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width), static_cast<int>(image.height), 32,
+                                                 SDL_PIXELFORMAT_RGBA32);
+        if (!surface) {
+            why = SDL_GetError();
+            png_image_free(&image);
+            return nullptr;
+        }
+        // The row stride counts components, one byte each here.
+        if (!png_image_finish_read(&image, nullptr, surface->pixels, surface->pitch, nullptr)) {
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+        }
+    }
+    if (!surface)
+        why = *image.message ? image.message : "cannot decode it";
+    else if (image.warning_or_error & PNG_IMAGE_WARNING)
+        warning = image.message;
+    png_image_free(&image);
+    return surface;
+}
+#endif
 
 void RunDecode(const std::shared_ptr<DecodeJob>& job) {
     SDL_Surface* surface = nullptr;
-    std::string why;
+    std::string why, warning;
+#if KEYHOLE_HAVE_LIBPNG
+    if (!job->svg) {
+        surface = DecodePng(job->bytes, why, warning);
+    } else
+#endif
     if (SDL_RWops* rw = SDL_RWFromConstMem(job->bytes.data(), static_cast<int>(job->bytes.size()))) {
         surface = job->svg ? IMG_LoadSizedSVG_RW(rw, job->w, job->h) : IMG_LoadPNG_RW(rw);
         SDL_RWclose(rw);
@@ -117,12 +158,14 @@ void RunDecode(const std::shared_ptr<DecodeJob>& job) {
     }
     job->surface = surface;
     job->why = std::move(why);
+    job->warning = std::move(warning);
     job->doneCv.notify_all();
 }
 
 // Rasterises or decodes `bytes` within `limits.maxTime`. The thread is detached: an
 // exit never waits for a picture, and one that never finishes only costs its thread.
-Result<SDL_Surface*> DecodeWithin(std::string bytes, bool svg, int w, int h, const PictureLimits& limits) {
+Result<SDL_Surface*> DecodeWithin(std::string bytes, bool svg, int w, int h, const PictureLimits& limits,
+                                  std::string* warning) {
     if (abandonedDecodes.load() >= limits.mostAbandoned)
         return Error{"", "not decoded: " + std::to_string(abandonedDecodes.load()) +
                              " pictures given up earlier are still being worked on"};
@@ -135,6 +178,7 @@ Result<SDL_Surface*> DecodeWithin(std::string bytes, bool svg, int w, int h, con
     // A page without threads decodes here; the scene's sizes are what bound it.
     RunDecode(job);
     if (!job->surface) return Error{"", job->why};
+    if (warning) *warning = job->warning;
     return job->surface;
 #endif
     try {
@@ -150,6 +194,7 @@ Result<SDL_Surface*> DecodeWithin(std::string bytes, bool svg, int w, int h, con
                              std::to_string(limits.maxTime.count()) + " ms"};
     }
     if (!job->surface) return Error{"", job->why};
+    if (warning) *warning = job->warning;
     return job->surface;
 }
 
@@ -202,8 +247,9 @@ SDL_Surface* ReduceToShown(SDL_Surface* s, int w, int h, int& halvings) {
 }  // namespace
 
 Result<SDL_Surface*> DecodePicture(std::string_view bytes, bool svg, int w, int h, const PictureLimits& limits,
-                                   int* halvings) {
+                                   int* halvings, std::string* warning) {
     if (halvings) *halvings = 0;
+    if (warning) warning->clear();
     if (bytes.size() > limits.maxFileBytes)
         return Error{"", "larger than " + std::to_string(limits.maxFileBytes) + " bytes"};
     if (svg) {
@@ -220,7 +266,7 @@ Result<SDL_Surface*> DecodePicture(std::string_view bytes, bool svg, int w, int 
     }
     auto decoded =
         DecodeWithin(!svg && HasChunksThatDrawNothing(bytes) ? OnlyChunksThatDraw(bytes) : std::string(bytes), svg, w, h,
-                     limits);
+                     limits, warning);
     if (!decoded) return decoded.error();
     SDL_Surface* surface = *decoded;
     if (!svg) {
@@ -233,11 +279,12 @@ Result<SDL_Surface*> DecodePicture(std::string_view bytes, bool svg, int w, int 
 }
 
 Result<SDL_Surface*> LoadPicture(const std::filesystem::path& file, bool svg, int w, int h, const PictureLimits& limits,
-                                 int* halvings) {
+                                 int* halvings, std::string* warning) {
     if (halvings) *halvings = 0;
+    if (warning) warning->clear();
     const auto bytes = ReadRegularFile(file, limits.maxFileBytes);
     if (!bytes) return bytes.error();
-    return DecodePicture(*bytes, svg, w, h, limits, halvings);
+    return DecodePicture(*bytes, svg, w, h, limits, halvings, warning);
 }
 
 }  // namespace kh

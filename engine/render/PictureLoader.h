@@ -37,12 +37,16 @@ struct PictureLimits {
 // picture shown small costs what is shown, not what is in the file; `halvings`
 // tells how often. 0 x 0 keeps a PNG whole. A PNG's chunks that change no pixel
 // (texts, profiles, unknown ones) are dropped before decoding: compressed texts
-// cost seconds, and libpng writes a warning to standard error for each bad one.
+// cost seconds. What libpng warns of in the rest (damaged or misplaced chunks of a
+// picture that still decodes) is the first warning in `warning`, "" when none,
+// and never a line on standard error (where the image library's PNG reader would
+// write one per chunk: that reader is used only where libpng is not linked).
 Result<SDL_Surface*> DecodePicture(std::string_view bytes, bool svg, int w, int h, const PictureLimits& limits = {},
-                                   int* halvings = nullptr);
+                                   int* halvings = nullptr, std::string* warning = nullptr);
 // Reads the file without ever blocking: anything but a regular file (a FIFO or a
 // device swapped in for it) is refused, judged on the descriptor actually opened.
 Result<SDL_Surface*> LoadPicture(const std::filesystem::path& file, bool svg, int w, int h,
-                                 const PictureLimits& limits = {}, int* halvings = nullptr);
+                                 const PictureLimits& limits = {}, int* halvings = nullptr,
+                                 std::string* warning = nullptr);
 
 }  // namespace kh

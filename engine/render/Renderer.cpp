@@ -318,7 +318,8 @@ Renderer::Decoded Renderer::DecodeFile(const std::filesystem::path& contentDir, 
     // A picture linked out of the content folder is not read; the message names the picture its own way.
     const auto file = ContentFile(contentDir, "pictures/" + path);
     const auto loaded =
-        file ? LoadPicture(file.value(), IsSvg(path), w, h, {}, &d.halvings) : Result<SDL_Surface*>(file.error());
+        file ? LoadPicture(file.value(), IsSvg(path), w, h, {}, &d.halvings, &d.warning)
+             : Result<SDL_Surface*>(file.error());
     d.why = loaded ? "" : loaded.error().what;
     d.surface = loaded.value_or(nullptr);
     return d;
@@ -343,6 +344,8 @@ SDL_Texture* Renderer::Picture(const std::string& path, int w, int h) {
 }
 
 SDL_Texture* Renderer::Keep(const std::string& key, const std::string& path, Decoded d) {
+    // One line per picture, however many chunks the decoder disliked.
+    if (!d.warning.empty()) ErrorOnce("picture warning " + path, "picture " + path + ": " + d.warning);
     if (d.halvings)
         reducedPngs_.insert(path);
     else

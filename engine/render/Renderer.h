@@ -120,6 +120,7 @@ private:
     struct Decoded {
         SDL_Surface* surface = nullptr;
         std::string why;
+        std::string warning;  // what the decoder warned of in a picture it decoded
         int halvings = 0;
     };
     static Decoded DecodeFile(const std::filesystem::path& contentDir, const std::string& path, int w, int h);

@@ -138,6 +138,15 @@ void DrawCover(Renderer& r, std::string_view title) {
     r.DrawSolid(bar, -45, kCover);
 }
 
+// As the room's own words are drawn: light words on a dark strip.
+void DrawNoticeLine(Renderer& r, std::string_view text) {
+    const Viewport& view = r.View();
+    const Rect strip = NoticeRect();
+    r.DrawSolid(view.ToPixels(strip), 0, Color{0.10f, 0.086f, 0.133f, 0.9f});
+    r.DrawTextLine(std::string(text), 42, Color{0.945f, 0.914f, 0.847f, 1}, "center",
+                   view.ToPixels({strip.x + 20, strip.y + 5, strip.w - 40, strip.h - 10}));
+}
+
 // The shapes overlays are drawn with, on this renderer.
 class RendererCanvas final : public OverlayCanvas {
 public:
@@ -145,6 +154,7 @@ public:
     void DrawList(const Dropdown& d, const DropdownList& list) override { kh::DrawList(r_, d, list); }
     void DrawStrip(AdPosition position) override { DrawBanner(r_, position); }
     void DrawCover(std::string_view title) override { kh::DrawCover(r_, title); }
+    void DrawNotice(std::string_view text) override { DrawNoticeLine(r_, text); }
 
 private:
     Renderer& r_;

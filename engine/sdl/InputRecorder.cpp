@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/TapRule.h"
 
@@ -64,20 +66,38 @@ std::string Point(Vec2 at) {
 
 InputRecorder::InputRecorder(std::ostream& out, const std::string& startOptions, const std::string& build)
     : out_(out) {
+    errno = 0;  // what a failed write leaves here is its reason
     out_.StartOptions(startOptions);
     out_.Comment("Recorded in the Keyhole window" + (build.empty() ? std::string() : " by " + build) +
                  ". Replay: keyhole --headless --script FILE" + std::string(startOptions.empty() ? "" : " ") +
                  startOptions);
     out_.Comment("Points are canvas units: 1080 x 1920, origin at the centre, x to the right, y upwards.");
+    Flush();
+}
+
+void InputRecorder::Flush() {
+    if (stopped_) return;
     out_.Flush();
+    if (!out_.Failed()) return;
+    const int err = errno;
+    stopped_ = true;
+    why_ = err ? std::strerror(err) : "the write failed";
+    if (tell_) tell_(why_);
+}
+
+void InputRecorder::OnFailure(std::function<void(const std::string& why)> tell) {
+    tell_ = std::move(tell);
+    if (stopped_ && tell_) tell_(why_);
 }
 
 void InputRecorder::Start(const PrefStore& prefs, const std::function<bool(std::string_view)>& ownKey) {
     // Only the game's own keys: any other key in the store is not the replay's
     // business, and one holding a space or a line break would write commands.
+    if (stopped_) return;
+    errno = 0;
     for (const auto& [key, value] : prefs.All())
         if (ownKey(key)) out_.Command("setpref " + key + ' ' + std::to_string(value));
-    out_.Flush();
+    Flush();
 }
 
 void InputRecorder::Gap(long long upTo) {
@@ -89,9 +109,11 @@ void InputRecorder::Gap(long long upTo) {
 void InputRecorder::Emit(long long frame, int length, const std::string& command) {
     // A command longer than the frames since the last one starts a little late; its
     // end, which is what the game acts on, stays on the frame it had.
+    if (stopped_) return;
+    errno = 0;
     Gap(frame - length + 1);
     out_.Command(command);
-    out_.Flush();
+    Flush();
     next_ += length;
 }
 
@@ -136,10 +158,12 @@ void InputRecorder::Paused(long long frame, bool paused) {
 }
 
 void InputRecorder::Finish(long long frames) {
+    if (stopped_) return;
+    errno = 0;
     Gap(frames);
     out_.Command("scene");
     out_.Command("flags");
-    out_.Flush();
+    Flush();
 }
 
 }  // namespace kh

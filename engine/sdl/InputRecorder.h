@@ -47,13 +47,23 @@ public:
     // The session ended after `frames` frames: the replay ends by printing the
     // scene and the flags it reached.
     void Finish(long long frames);
-    bool Failed() const { return out_.Failed(); }
+    // A write failed (a full disk, a file-size limit): the recording stopped there and
+    // writes nothing more; the game goes on. Told once, with the system's reason, at
+    // the failed write (at once, if it failed before this was set).
+    bool Failed() const { return stopped_; }
+    void OnFailure(std::function<void(const std::string& why)> tell);
 
 private:
     // Writes `command`, which the driver runs over `length` frames, so that its last
     // frame is `frame`; the frames before it pass as `frames N`.
     void Emit(long long frame, int length, const std::string& command);
     void Gap(long long upTo);
+    // Flushes, and stops the recording at the first write that failed.
+    void Flush();
+
+    std::function<void(const std::string&)> tell_;
+    std::string why_;
+    bool stopped_ = false;
 
     ScriptWriter out_;
     long long next_ = 0;  // the first frame not yet written

@@ -109,6 +109,10 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Open(Engine& engine, WindowOptions
     return w;
 }
 
+void SdlWindow::Size(int& width, int& height) const {
+    SDL_GetWindowSize(window_, &width, &height);
+}
+
 SdlWindow::~SdlWindow() {
     renderer_.reset();  // its textures belong to target_
     if (target_) SDL_DestroyRenderer(target_);
@@ -120,10 +124,11 @@ void SdlWindow::Run() {
     const std::uint64_t freq = SDL_GetPerformanceFrequency();
     const std::uint64_t period = freq / static_cast<std::uint64_t>(std::max(1, refreshHz_));
     nextDue_ = SDL_GetPerformanceCounter();
-    InputRecorder* recorder = options_.recorder;
-    while (recorder ? Step(InputRecorder::kFrameTime) : Step()) {
-        // A recording counts its frames at a fixed frame time: it never sleeps.
-        if (!recorder && !justPresented_ && SleepWhileStill()) {
+    // A recording counts its frames at a fixed frame time: it never sleeps. One that
+    // stopped on a failed write lets the window run as it does unrecorded.
+    auto recording = [this] { return options_.recorder && !options_.recorder->Failed(); };
+    while (recording() ? Step(InputRecorder::kFrameTime) : Step()) {
+        if (!recording() && !justPresented_ && SleepWhileStill()) {
             nextDue_ = SDL_GetPerformanceCounter();
             continue;
         }
@@ -151,12 +156,12 @@ bool SdlWindow::SleepWhileStill() {
         return static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(freq);
     };
     // What sends no event is looked at between short waits: a quit signal (SDL's
-    // wait goes on through it) and the network coming or going.
+    // wait goes on through it), the network coming or going, a page that failed to open.
     const bool online = engine_.Host().NetworkReachable();
     for (double slept = 0; slept < wait; slept = elapsed()) {
         const double slice = std::min(wait - slept, kLongestSleep);
         if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(slice * 1000))) == 1) break;
-        if (QuitSignal() || engine_.Host().NetworkReachable() != online) break;
+        if (QuitSignal() || engine_.Host().NetworkReachable() != online || engine_.Host().LateFailuresWaiting()) break;
     }
     // The next frame's time covers the wait in full, so what fell due runs in it; the
     // frames waited through count, so that --frames N lasts as long either way.

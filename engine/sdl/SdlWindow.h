@@ -72,6 +72,11 @@ public:
     std::chrono::steady_clock::time_point FirstPresentAt() const { return firstPresent_; }
     const char* BackendName() const { return backendName_.c_str(); }
     SDL_Window* Handle() const { return window_; }
+    // The size the window has now, in its own units (what it was fitted to, or what
+    // the desktop made of the size asked for).
+    void Size(int& width, int& height) const;
+    // Writes the session from now on (before Run): see WindowOptions::recorder.
+    void Record(InputRecorder& recorder) { options_.recorder = &recorder; }
 
 private:
     SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {}

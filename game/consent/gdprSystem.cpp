@@ -2,6 +2,7 @@
 
 #include "game/Settings.h"
 #include "game/scenes/FadeManager.h"
+#include "game/scenes/Links.h"
 #include "game/state/GdManager.h"
 #include "platform/App.h"
 
@@ -43,7 +44,7 @@ void gdprSystem::AppNo() { APPEND->SetActive(false); }
 
 void gdprSystem::PrivacyPolicyPUSH() {
     bool japanese = kh::App().SystemLanguage() == kh::Language::Japanese;
-    kh::App().OpenURL(japanese ? settings::kPrivacyPolicyJa : settings::kPrivacyPolicyEn);
+    OpenLink(japanese ? settings::kPrivacyPolicyJa : settings::kPrivacyPolicyEn);
 }
 
 void gdprSystem::Save() { GdManager::Instance().SaveFlags(); }

@@ -1,5 +1,6 @@
 #include "game/room/Caption.h"
 
+#include "game/audio/PlayerSettings.h"
 #include "game/scenes/RequiredRefs.h"
 #include "game/state/FlagManager.h"
 #include "platform/App.h"
@@ -27,6 +28,9 @@ void Caption::Start() {
 }
 
 void Caption::Show(const std::string& text) {
+    // With the words switched off the room is silent: nothing refuses out loud, no
+    // name is shown.
+    if (!player::RoomWords()) return;
     shown_ = text;
     shownAt_ = kh::Time::Now();
     if (auto* t = label->GetComponent<kh::Text>()) t->text = text;

@@ -1,7 +1,8 @@
 #pragma once
 // A short line of words over the room, clear of the item bar: the name of an item
 // just taken, or why a spot refused a tap (said by the SpotCaption beside it). It
-// stays up for `seconds`, then fades; it catches no taps and changes no flag.
+// stays up for `seconds`, then fades; it catches no taps and changes no flag. The
+// player may switch the words off in the music window: then it says nothing.
 // Hidden is fully faded, not inactive: what is on screen of the room (which
 // objects are active where) is the same with a caption up or not.
 #include <array>

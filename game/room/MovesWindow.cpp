@@ -9,6 +9,7 @@
 
 #include "game/Settings.h"
 #include "game/audio/AudioManager.h"
+#include "game/scenes/Links.h"
 #include "game/scenes/NetworkNotice.h"
 #include "game/scenes/RequiredRefs.h"
 #include "game/state/FlagManager.h"
@@ -156,7 +157,7 @@ void MovesWindow::Bind(kh::Registry& r) {
         .Field("HINTwindow", &MovesWindow::HINTwindow)
         .Handler("Save", &MovesWindow::Save);
     for (const WindowMove& m : kWindowMoves) type.Handler(m.handler, [&m](MovesWindow& self) { Run(self, m); });
-    for (const Link& l : kLinks) type.Handler(l.handler, [url = l.url](MovesWindow&) { kh::App().OpenURL(url); });
+    for (const Link& l : kLinks) type.Handler(l.handler, [url = l.url](MovesWindow&) { OpenLink(url); });
 }
 
 kh::Status MovesWindow::Validate() const {

@@ -4,6 +4,7 @@
 #include "game/ads/AdmobFooter.h"
 #include "game/ads/AdmobHeader.h"
 #include "game/scenes/FadeManager.h"
+#include "game/scenes/Links.h"
 #include "game/scenes/NetworkNotice.h"
 #include "game/scenes/RequiredRefs.h"
 #include "platform/App.h"
@@ -20,9 +21,9 @@ void MoveEnd::Start() { kh::Destroy(*Cover1, kCoverSeconds); }
 
 void MoveEnd::Update() { NetworkNotice::Follow(NetworkWindow); }
 
-void MoveEnd::OnFollow() { kh::App().OpenURL(settings::kTwitter); }
-void MoveEnd::OnReview() { kh::App().OpenURL(settings::kReview); }
-void MoveEnd::AppGame() { kh::App().OpenURL(settings::kDeveloperPage); }
+void MoveEnd::OnFollow() { OpenLink(settings::kTwitter); }
+void MoveEnd::OnReview() { OpenLink(settings::kReview); }
+void MoveEnd::AppGame() { OpenLink(settings::kDeveloperPage); }
 
 // The progress stays in memory as it is: the title's new game or continue decides.
 void MoveEnd::OnTitle() {

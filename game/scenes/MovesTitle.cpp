@@ -3,6 +3,7 @@
 #include "game/Settings.h"
 #include "game/audio/AudioManager.h"
 #include "game/scenes/FadeManager.h"
+#include "game/scenes/Links.h"
 #include "game/scenes/NetworkNotice.h"
 #include "game/scenes/RequiredRefs.h"
 #include "game/state/FlagManager.h"
@@ -61,7 +62,7 @@ void MovesTitle::StartScene() {
 
 void MovesTitle::PrivacyPolicyPUSH() {
     const bool japanese = kh::App().SystemLanguage() == kh::Language::Japanese;
-    kh::App().OpenURL(japanese ? settings::kPrivacyPolicyJa : settings::kPrivacyPolicyEn);
+    OpenLink(japanese ? settings::kPrivacyPolicyJa : settings::kPrivacyPolicyEn);
 }
 
 void MovesTitle::Load() { FlagManager::Instance().LoadFlags(); }

@@ -31,7 +31,9 @@ TEST(Overlay, APortsOverlayTakesInputBackKeyAndWakeTimeBeforeTheGame) {
     kh::CurrentEngine engineScope{engine};
     Shade shade;
     engine.AddOverlay(shade);
-    ASSERT_EQ(engine.Overlays().back(), &shade);
+    // Under the notice line, which stays on top of everything.
+    ASSERT_EQ(engine.Overlays().end()[-2], &shade);
+    ASSERT_EQ(engine.Overlays().back(), &engine.Notices());
 
     engine.QueueInput([&] { engine.GetPointer().Tap({0, 0}); });
     engine.Frame(0.1f);

@@ -2,6 +2,7 @@
 // item taken, and that neither changes what the spot's own handlers do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -92,6 +93,42 @@ TEST(RoomWords, RefusingSpotsSayWhyAndLeaveTheirHandlersAlone) {
         EXPECT_EQ(room.Sounds(), box ? std::vector<int>{5} : std::vector<int>{});
         EXPECT_EQ(room.Log(), std::vector<std::string>{});
     }
+}
+
+// Switched off in the music window, the room says nothing at all (refusals, names
+// taken, an item that does not fit, a dead end's first words), and every tap still
+// does exactly what it does with the words on. The switch survives the room's reload.
+TEST(RoomWords, SwitchedOffTheRoomIsSilentAndPlaysTheSame) {
+    // A dead end's first words, the locked door, an item taken, a spot too dark.
+    const std::vector<const char*> taps = {"v050_hinge", "v022_back", "v050_handle", "v010_cloth", "v057_dark"};
+    struct Played {
+        std::vector<std::string> said;
+        std::vector<bool> flags;
+        std::vector<int> sounds;
+    };
+    auto play = [&](bool wordsOn) {
+        ShippedRoom room;
+        if (!wordsOn) {
+            room.Call("BgmManager.SwitchRoomWords");
+            room.Sounds();
+            room.Reload();
+        }
+        Played p;
+        for (const char* t : taps) {
+            room.Tap(t);
+            p.said.push_back(room.Shown());
+            room.Wait(2);
+        }
+        p.flags = room.Flags();
+        p.sounds = room.Sounds();
+        EXPECT_EQ(room.Engine().Prefs().GetInt("roomWords", -1), wordsOn ? -1 : 0);
+        return p;
+    };
+    const Played on = play(true), off = play(false);
+    EXPECT_EQ(std::count(on.said.begin(), on.said.end(), ""), 1) << "all but the step back say something";
+    EXPECT_EQ(off.said, std::vector<std::string>(taps.size(), ""));
+    EXPECT_EQ(off.flags, on.flags);
+    EXPECT_EQ(off.sounds, on.sounds);
 }
 
 // A close-up with nothing to tap names what it shows the first time, then never again.

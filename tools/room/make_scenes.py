@@ -262,10 +262,18 @@ def windows():
                                      wbutton("LinkAd", "support_video", [0, -280], "AdMaioMovie.MoviePlay"),
                                      wbutton("LinksClose", "close", [0, -560], "MovesWindow.SNSClose")])
     hint = hints.hint_window(window, title_bar, text_obj, wbutton, obj, ROOM)
+    # The room's words switch: a track that lights up, with its knob at the end that holds.
+    words_switch = obj("WordsSwitch", image(color="#2f7f78"), bind("BgmManager.SwitchRoomWords"), position=[300, -150], size=[240, 120],
+                       children=[obj("WordsOn", *label("switch_on", 34, "#f1e9d8"), position=[-55, 0], size=[120, 80]),
+                                 obj("WordsOff", *label("switch_off", 34, "#f1e9d8"), position=[55, 0], size=[120, 80], active=False),
+                                 obj("WordsKnob", image(color="#f1e9d8", raycast=False), position=[60, 0], size=[100, 100])])
     bgm = window("BgmWindow", -4500, [title_bar("MusicTitle", "music_title"),
                                      text_obj("VolumeLabel", "volume", [0, 200], [800, 80], font=44),
                                      obj("Slider3", slider(0.6, [{"target": f"{ROOM}/Music", "handler": "BgmManager.click_slider"}]),
                                          position=[0, 60], size=[700, 120]),
+                                     text_obj("WordsLabel", "room_words", [-120, -120], [560, 80], font=44, align="left"),
+                                     text_obj("WordsAbout", "room_words_about", [-120, -190], [560, 60], font=30, color="#5a5366", align="left"),
+                                     words_switch,
                                      wbutton("MusicClose", "close", [0, -560], "BgmManager.CloseBgmWindow")])
     network = obj("NetworkWindow", image("ui/notice.svg", raycast=False), position=[0, 730], size=[1080, 160],
                   children=[text_obj("NoNetwork", "no_network", [0, 0], [1000, 120], font=40, color="#f1e9d8")])
@@ -327,7 +335,9 @@ def room_scene():
     boxes = [obj(f"Box{n}", box_component(n)) for n in range(1, 5)]
     bed = obj("Bed", {"type": "LumoAnime1", "PanelRooms": PANEL_ROOMS, "bed1": f"{bed_view}/bed1", "bed2": f"{bed_view}/bed2", "bed3": f"{bed_view}/bed3"})
     music = obj("Music", audio_source(BGM_CLIP, loop=True, volume=0.8),
-                {"type": "BgmManager", "BgmWindow": f"{ROOM}/BgmWindow", "AudioSource_BGM": f"{ROOM}/Music", "slider3": f"{ROOM}/BgmWindow/Slider3"})
+                {"type": "BgmManager", "BgmWindow": f"{ROOM}/BgmWindow", "AudioSource_BGM": f"{ROOM}/Music", "slider3": f"{ROOM}/BgmWindow/Slider3",
+                 **{field: f"{ROOM}/BgmWindow/WordsSwitch{part}" for field, part in
+                    (("wordsSwitch", ""), ("wordsKnob", "/WordsKnob"), ("wordsOn", "/WordsOn"), ("wordsOff", "/WordsOff"))}})
     water = obj("Water", audio_source(WATER_CLIP, loop=True, volume=0.3, play_on_awake=True), {"type": "SEmizu", "Taki_BGM": f"{ROOM}/Water"})
     ads = obj("Ads", {"type": "AdmobHeader", "Android_Banner": "keyhole-room-top"}, {"type": "AdmobFooter", "Android_Banner": "keyhole-room-bottom"},
               {"type": "AdmobBG", "Load1": f"{ROOM}/Load1"}, {"type": "AdMovie"}, {"type": "AdMaioMovie"})

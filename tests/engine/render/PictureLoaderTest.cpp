@@ -470,4 +470,52 @@ TEST(PictureLoader, APngsChunksThatDrawNothingAreDropped) {
     SDL_Quit();
 }
 
+// Chunks libpng complains of but still decodes past (transparency of the wrong size
+// for the colour type, again and again): nothing on standard error, where libpng
+// wrote a line per chunk, and the first warning kept with the picture, which the
+// renderer logs once however often it draws it.
+TEST(PictureLoader, LibpngsWarningsAreKeptWithThePictureAndLoggedOnce) {
+    SDL_Init(0);
+    const std::string png = Read(kFlagPng);
+    std::string warning = "unset";
+    const kh::Result<SDL_Surface*> plain = kh::DecodePicture(png, false, 0, 0, {}, nullptr, &warning);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(warning, "") << "a sound picture warns of nothing";
+    // The shipped flag is RGB: its transparency would take 6 bytes, not 2.
+    const std::string damaged = png.substr(0, 33) + Repeat(Chunk("tRNS", std::string(2, '\0')), 50) + png.substr(33);
+    SDL_Surface* s = nullptr;
+    const std::string said = StandardErrorOf([&] {
+        const kh::Result<SDL_Surface*> decoded = kh::DecodePicture(damaged, false, 0, 0, {}, nullptr, &warning);
+        s = decoded.value_or(nullptr);
+    });
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(said, "");
+    EXPECT_NE(warning.find("tRNS"), std::string::npos) << warning;
+    EXPECT_EQ(PixelAt(s, 5, 5), PixelAt(plain.value(), 5, 5));
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(plain.value());
+
+    const auto dir = std::filesystem::temp_directory_path() / ("keyhole_png_warning_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "pictures");
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "pictures/flag.png", std::ios::binary) << damaged;
+    std::ofstream(dir / "scenes/s.json") << R"({"objects":[{"name":"P","size":[400,400],"components":[{"type":"Image","sprite":"flag.png"}]},)"
+                                         << R"({"name":"Q","size":[200,200],"components":[{"type":"Image","sprite":"flag.png"}]}]})";
+    {
+        kh::Engine engine{kh::EngineOptions{.contentDir = dir.string()}, kh::DesktopServices()};
+        kh::CurrentEngine engineScope{engine};
+        ASSERT_TRUE(engine.LoadScene("s"));
+        kh::SoftwareCanvas canvas(540, 960, kh::RendererOptions{.contentDir = dir}, engine.Log());
+        ASSERT_TRUE(canvas.Ok());
+        for (int i = 0; i < 3; ++i) {
+            engine.Frame(test::kFrameTime);
+            canvas.Draw(engine);
+        }
+        ASSERT_EQ(engine.Log().All().size(), 1u);
+        EXPECT_EQ(engine.Log().All()[0].rfind("picture flag.png: ", 0), 0u) << engine.Log().All()[0];
+    }
+    SDL_Quit();
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,6 +122,52 @@ TEST(InputRecorder, PutsEveryInputOnItsFrame) {
               "pause\nframes 8\nresume\nwheel -1.500\n"
               "frames 8\nclick 1.00 2.00\nframes 9\n"
               "scene\nflags\n");
+}
+
+// A disk that fills up: takes `room` characters, then every write fails as a full
+// disk's does.
+class FillingBuffer : public std::streambuf {
+public:
+    explicit FillingBuffer(std::size_t room) : room_(room) {}
+    std::string taken;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        if (taken.size() >= room_) {
+            errno = ENOSPC;
+            return traits_type::eof();
+        }
+        taken += traits_type::to_char_type(c);
+        return c;
+    }
+
+private:
+    std::size_t room_;
+};
+
+// The first failed write stops the recording: told once, with the system's reason,
+// and nothing more is written, not even a line that would fit again.
+TEST(InputRecorder, AFailedWriteStopsTheRecordingAndTellsOnce) {
+    for (const std::size_t room : {std::size_t{0}, std::size_t{200}, std::size_t{400}}) {
+        FillingBuffer disk(room);
+        std::ostream out(&disk);
+        kh::InputRecorder r(out, "--scene room1");
+        std::vector<std::string> told;
+        r.OnFailure([&](const std::string& why) { told.push_back(why); });
+        const bool headerFits = room >= 200;
+        EXPECT_EQ(told.size(), headerFits ? 0u : 1u) << "a failure before the hook is told when it is set";
+        for (int f = 1; f < 100; ++f) r.Release(f * 2, {1, 2});
+        r.Finish(300);
+        EXPECT_TRUE(r.Failed()) << room;
+        ASSERT_EQ(told.size(), 1u) << room;
+        EXPECT_EQ(told[0], std::strerror(ENOSPC));
+        const std::size_t after = disk.taken.size();
+        r.Release(400, {1, 2});
+        r.Finish(500);
+        EXPECT_EQ(disk.taken.size(), after);
+        EXPECT_EQ(told.size(), 1u);
+    }
 }
 
 TEST(RecordReplay, ASessionInTheWindowReplaysHeadlessToTheSameState) {

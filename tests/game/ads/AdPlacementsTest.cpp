@@ -134,6 +134,42 @@ TEST_F(Placements, ReturnWithALoadedAdShowsItBehindTheCoverAndRequestsAnewWhenCl
                        "show banner bottom", "destroy interstitial", "create interstitial", "load interstitial"}));
 }
 
+// The desktop window's cap: one full-screen ad, then none on the returns that follow
+// within the cap, and one again on the first return once a request made after it filled.
+TEST_F(Placements, AnInterstitialCapKeepsReturnsWithinItFromShowingAnother) {
+    kh::SimulatedAds(h.Engine()).SetInterstitialCap(60);
+    Enter("ads");
+    h.Wait(0.6);
+    auto shows = [&] {
+        int n = 0;
+        for (const auto& e : Events()) n += e.op == "show" && e.kind == "interstitial";
+        return n;
+    };
+    auto closeIfShown = [&] {
+        if (kh::SimulatedAds(h.Engine()).Screen().cover) kh::SimulatedAds(h.Engine()).CloseShown();
+        h.Wait(1);
+    };
+    Resume();
+    h.Wait(0.2);
+    EXPECT_EQ(shows(), 1);
+    closeIfShown();
+    for (int i = 0; i < 5; ++i) {
+        h.Wait(5);
+        Resume();
+        h.Wait(0.2);
+        EXPECT_EQ(shows(), 0) << "return " << i << " within the cap";
+        EXPECT_FALSE(h.Obj("Cover").ActiveSelf());
+        EXPECT_FALSE(kh::SimulatedAds(h.Engine()).Screen().cover);
+    }
+    h.Wait(60);
+    Resume();  // asks again, now past the cap
+    h.Wait(1);
+    Events();
+    Resume();
+    h.Wait(0.2);
+    EXPECT_EQ(shows(), 1);
+}
+
 TEST(PlacementCases, ReturnWithoutAnAdToShowRequestsAnew) {
     struct Case {
         const char* what;

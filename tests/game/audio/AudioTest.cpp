@@ -3,6 +3,7 @@
 
 #include "engine/AudioOutput.h"
 #include "game/audio/BgmManager.h"
+#include "game/state/FlagManager.h"
 #include "platform/Audio.h"
 #include "platform/Ui.h"
 #include "tests/game/room/RoomScene.h"
@@ -87,17 +88,34 @@ TEST(Music, StartsWithTheSceneUnlessSwitchedOff) {
     EXPECT_TRUE(Source(room, "Room/Water").IsPlaying()) << "the water sound is the scene's own setting";
 }
 
-TEST(Music, TheSliderSetsTheVolumeUntilTheSceneIsLeft) {
+// The volume the player chose is kept in the store under its own key, and the next
+// start of the scene plays at it; the scene's own volume until one was chosen. It is
+// a setting, not progress: no flag is written and nothing becomes unsaved.
+TEST(Music, TheSliderSetsTheVolumeAndTheStoreKeepsIt) {
     Room room;
-    auto* slider = room.Obj("Room/Music/BgmWindow/Slider3").GetComponent<kh::Slider>();
-    room.Engine().QueueInput([slider] { slider->SetValue(0.3f); });
+    auto slider = [&] { return room.Obj("Room/Music/BgmWindow/Slider3").GetComponent<kh::Slider>(); };
+    auto& prefs = room.Engine().Prefs();
+    EXPECT_FALSE(prefs.HasKey("musicVolume")) << "the scene's volume is not the player's choice";
+    room.Engine().QueueInput([&] { slider()->SetValue(0.3f); });
     room.Frame();
     EXPECT_FLOAT_EQ(Source(room, "Room/Music").volume, 0.3f);
+    EXPECT_EQ(prefs.GetInt("musicVolume", -1), 300);
     ASSERT_TRUE(room.Engine().LoadScene("room"));
     room.Frame();
-    EXPECT_FLOAT_EQ(Source(room, "Room/Music").volume, 0.8f);
+    EXPECT_FLOAT_EQ(Source(room, "Room/Music").volume, 0.3f);
+    EXPECT_FLOAT_EQ(slider()->value, 0.3f);
+    for (const auto& [key, value] : prefs.All()) EXPECT_EQ(key, "musicVolume") << "only the setting is written";
+    EXPECT_FALSE(room.Find<FlagManager>().Unsaved());
     BgmManager::Instance().SetVolume(0.5f);
     EXPECT_FLOAT_EQ(Source(room, "Room/Music").volume, 0.5f);
+
+    // Whatever the file holds, the music plays at a volume.
+    for (const auto& [stored, volume] : {std::pair{-40, 0.0f}, std::pair{123456, 1.0f}}) {
+        prefs.SetInt("musicVolume", stored);
+        ASSERT_TRUE(room.Engine().LoadScene("room"));
+        room.Frame();
+        EXPECT_FLOAT_EQ(Source(room, "Room/Music").volume, volume) << stored;
+    }
 }
 
 TEST(Music, TheWindowSlidesAndACloseTakesOverMidway) {

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/SqlitePrefStore.h"
+#include "game/Settings.h"
 #include "game/ads/AdmobFooter.h"
 #include "game/ads/AdmobHeader.h"
 #include "game/audio/AudioManager.h"
@@ -197,6 +199,40 @@ TEST(MovesWindow, LinksOpenTheirPagesAndMoveNothing) {
     for (const auto& u : urls) EXPECT_TRUE(u.starts_with("https://")) << u;
     EXPECT_TRUE(g.Sounds().empty());
     EXPECT_EQ(g.Obj("Mneuwindow").LocalPosition(), menu);
+}
+
+// A link with no real page says so on the notice line; a page the browser could not
+// be started for says that, with the reason in the log; one that opened says nothing.
+TEST(MovesWindow, ALinkThatGoesNowhereSaysSoOnScreen) {
+    test::Game g("screens", "room", kDt);
+    g.Frames(60);
+    auto notice = [&] { return g.Engine().Notices().Text(); };
+    g.Call([&] { CallHandler(g.Find<MovesWindow>(), "FollowTwitter"); });
+    EXPECT_EQ(notice(), "This page is not available yet.");
+    g.Wait(3);
+    EXPECT_EQ(notice(), "") << "the notice goes after a few seconds";
+
+    bool opens = false;
+    g.Engine().Host().SetOpener([&](const std::string&) { return opens; });
+    g.Engine().Host().SetLocalPage(settings::kTwitter, "https://www.debian.org/");
+    g.Call([&] { CallHandler(g.Find<MovesWindow>(), "FollowTwitter"); });
+    EXPECT_EQ(notice(), "The page could not be opened.");
+    EXPECT_EQ(g.Log(), std::vector<std::string>{"could not open URL: https://www.debian.org/"});
+    g.Wait(3);
+    opens = true;
+    g.Call([&] { CallHandler(g.Find<MovesWindow>(), "FollowTwitter"); });
+    EXPECT_EQ(notice(), "");
+
+    // Handed on, then the opener ends in failure on a thread of its own (xdg-open
+    // with no browser): said in the first frame that delivers it.
+    auto late = g.Engine().Host().LateFailureReporter();
+    g.Engine().Host().SetOpener([&](const std::string& url) {
+        std::thread([late, url] { late(url, "xdg-open ended with status 3"); }).join();
+        return true;
+    });
+    g.Call([&] { CallHandler(g.Find<MovesWindow>(), "FollowTwitter"); });
+    EXPECT_EQ(notice(), "The page could not be opened.");
+    EXPECT_EQ(g.Log(), std::vector<std::string>{"could not open URL: https://www.debian.org/ (xdg-open ended with status 3)"});
 }
 
 TEST(MovesWindow, SetUpShowsWhatWasNeverClosed) {
