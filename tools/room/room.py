@@ -524,7 +524,10 @@ view(3, "The desk: drawer, music box, box 3, lamp, calendar", "always (" + VIEWS
       hs("v003_lamp", 60, 360, 260, 400, stage(87), what="the lamp"),
       hs("v003_calendar", 760, 200, 220, 270, stage(88), what="the calendar"),
       hs("v003_pens", 955, 520, 120, 200, stage(89), what="the pen cup"),
-      hs("v003_under", 700, 890, 320, 345, stage(102), what="under the desk"),
+      # Strangers look for "under the desk" in the dark band below the drawer; the
+      # corner beside the drawer is under the desk too.
+      hs("v003_under", 60, 1115, 960, 125, stage(102), what="under the desk"),
+      hs("v003_under_side", 700, 890, 320, 225, stage(102)),
       back(3, 2)],
      [Overlay("Open3Desk", "open3_desk.svg", lambda: box_far(3, 690, 560, 260, open_=True), "box 3 standing open", when=f"f{FLAG_BOX_OPENED[3]}"),
       Overlay("MusicDesk", "music_desk.svg", lambda: put("musicbox", 330, 560, 300, 206, open_=True), "the music box standing open",
