@@ -250,10 +250,12 @@ def flatten(rgba):
     return bytes(out)
 
 
-def convert(svg_bytes):
+def convert(svg_bytes, svg_allowed=True):
     """("svg", text) or ("png", bytes): the flag as the game ships it."""
     w, h, reference = decode_png(reference_png(svg_bytes, PNG_W, PNG_H))
     png = encode_png(w, h, flatten(reference))
+    if not svg_allowed:
+        return "png", png
     try:
         simple = simplify(svg_bytes.decode("utf-8")).encode("utf-8")
     except (ValueError, ET.ParseError):

@@ -103,9 +103,15 @@ def names(iso):
     return rows
 
 
+# Flags whose SVG the renderer's estimate of drawing work refuses on a large screen
+# (fine rays of a sun, drawn as hundreds of strokes): shipped as pictures.
+AS_PICTURES = {"KG", "MW"}
+
+
 def _convert(path):
+    code = os.path.basename(path)[:2].upper()
     with open(path, "rb") as f:
-        return flag_pictures.convert(f.read())
+        return flag_pictures.convert(f.read(), svg_allowed=code not in AS_PICTURES)
 
 
 def write_flags(package, flags_out):
