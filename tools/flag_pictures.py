@@ -4,8 +4,9 @@ The game rasterises SVG with SDL_image, whose rasteriser has no clip paths, mask
 markers or <use>. Each flag is rewritten into the shapes it does draw (references
 inlined, colour names spelled out), rasterised by SDL_image and by librsvg, which
 draws the full language, and compared: a flag the two draw alike ships as that SVG
-when it is no larger than the picture, any other as a PNG rasterised by librsvg at
-the size the consent screen draws it on the largest screen.
+when, compressed as a download is, it is no larger than the picture; any other as
+a PNG rasterised by librsvg at the size the consent screen draws it on the largest
+screen.
 
 Needs rsvg-convert (librsvg2-bin) and SDL2_image (libsdl2-image-2.0-0).
 """
@@ -219,11 +220,30 @@ def _filtered(rows, bpp):
     return bytes(out)
 
 
-def encode_png(w, h, rgba):
-    """A small PNG of opaque RGBA pixels: a palette when 256 colours do, else RGB."""
+def palette(pixels):
+    """At most 256 colours for the pixels and the one each pixel takes: the most
+    common colours, each rarer one (a shade along an edge) taking the nearest."""
+    counts = {}
+    for p in pixels:
+        counts[p] = counts.get(p, 0) + 1
+    colours = sorted(counts, key=lambda c: (-counts[c], c))[:256]
+    nearest = {c: c for c in colours}
+    for c in counts:
+        if c not in nearest:
+            nearest[c] = min(colours, key=lambda k: (k[0] - c[0]) ** 2 + (k[1] - c[1]) ** 2 + (k[2] - c[2]) ** 2)
+    return sorted(colours), nearest
+
+
+def encode_png(w, h, rgba, exact=False):
+    """A small PNG of opaque RGBA pixels with a palette of 256 colours (the shades
+    of smoothed edges beyond them taking the nearest), or when `exact` and more
+    colours show, RGB."""
     pixels = [rgba[i:i + 3] for i in range(0, len(rgba), 4)]
     colours = sorted(set(pixels))
     header = b"\x89PNG\r\n\x1a\n"
+    if len(colours) > 256 and not exact:
+        colours, nearest = palette(pixels)
+        pixels = [nearest[p] for p in pixels]
     if len(colours) <= 256:
         index = {c: i for i, c in enumerate(colours)}
         rows = [bytes(index[pixels[y * w + x]] for x in range(w)) for y in range(h)]
@@ -260,6 +280,6 @@ def convert(svg_bytes, svg_allowed=True):
         simple = simplify(svg_bytes.decode("utf-8")).encode("utf-8")
     except (ValueError, ET.ParseError):
         return "png", png
-    if len(simple) <= len(png) and drawn_alike(reference, simple):
+    if len(zlib.compress(simple, 9)) <= len(png) and drawn_alike(reference, simple):
         return "svg", simple
     return "png", png

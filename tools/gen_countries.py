@@ -103,9 +103,10 @@ def names(iso):
     return rows
 
 
-# Flags whose SVG the renderer's estimate of drawing work refuses on a large screen
-# (fine rays of a sun, drawn as hundreds of strokes): shipped as pictures.
-AS_PICTURES = {"KG", "MW"}
+# Flags whose SVG the renderer's estimate of drawing work refuses at twice the
+# consent screen's size (a sun's fine rays, a coat of arms' thousands of points),
+# which PictureLoader's budget test names: shipped as pictures.
+AS_PICTURES = {"BT", "BZ", "EC", "FK", "JE", "KG", "KY", "LK", "MW", "PT"}
 
 
 def _convert(path):
