@@ -18,6 +18,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import flag_pictures  # noqa: E402
@@ -54,11 +55,13 @@ JAPANESE_NAMES = {"CZ": "チェコ", "MK": "北マケドニア", "SZ": "エス�
 
 SOURCE_NOTE = """The flags are those of the flag-icons package ({package}, MIT licence,
 copyright 2013 Panayiotis Lipiridis; see packaging/debian/copyright), in their 4:3
-form. tools/gen_countries.py writes them: {svgs} as SVG rewritten into the shapes
+form, written by tools/gen_countries.py. {svgs} are SVG rewritten into the shapes
 the game's rasteriser draws (references inlined, clip paths dropped, colour names
-spelled out) and checked to draw as librsvg draws the original, the other {pngs} as
-PNG rasterised by librsvg at {w} x {h}, the size the consent screen shows a flag on
-the largest screen ({pngcodes}).
+spelled out), each checked to draw as librsvg draws the original. The other {pngs}
+are PNG rasterised by librsvg at {w} x {h}, the size the consent screen shows a flag
+on the largest screen, with a palette of 256 colours: those the rasteriser draws
+otherwise, those smaller to download so and those beyond its drawing budget:
+{pngcodes}.
 """
 
 
@@ -134,7 +137,7 @@ def write_flags(package, flags_out):
     pngs = [c for c in ORDER if pictures[c].endswith(".png")]
     with open(os.path.join(flags_out, "SOURCE.md"), "w", encoding="utf-8") as f:
         f.write(SOURCE_NOTE.format(package=FLAG_ICONS, svgs=len(ORDER) - len(pngs), pngs=len(pngs),
-                                   w=flag_pictures.PNG_W, h=flag_pictures.PNG_H, pngcodes=" ".join(pngs)))
+                                   w=flag_pictures.PNG_W, h=flag_pictures.PNG_H, pngcodes=textwrap.fill(" ".join(pngs), 80)))
     return pictures
 
 
