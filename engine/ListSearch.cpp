@@ -51,10 +51,21 @@ constexpr std::array<char32_t, 19> kLeads{0x3131, 0x3132, 0x3134, 0x3137, 0x3138
                                           0x3142, 0x3143, 0x3145, 0x3146, 0x3147, 0x3148, 0x3149,
                                           0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
 
+// A katakana with its voicing marks as the plain one, as a Japanese index files ガ
+// under カ and パ under ハ.
+char32_t Unvoiced(char32_t c) {
+    if (c >= 0x30AB && c <= 0x30C2) return c - (c - 0x30AB) % 2;  // カガ ... チヂ
+    if (c >= 0x30C4 && c <= 0x30C9) return c - (c - 0x30C4) % 2;  // ツヅ テデ トド
+    if (c >= 0x30CF && c <= 0x30DD) return c - (c - 0x30CF) % 3;  // ハバパ ... ホボポ
+    if (c == 0x30F4) return 0x30A6;                              // ヴ
+    return c;
+}
+
 char32_t Fold(char32_t c) {
     if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
     if (c >= 0xC0 && c < 0xC0 + kLatin.size() && kLatin[c - 0xC0] != '-') return static_cast<char32_t>(kLatin[c - 0xC0]);
-    if (c >= 0x3041 && c <= 0x3096) return c + 0x60;  // hiragana to katakana
+    if (c >= 0x3041 && c <= 0x3096) c += 0x60;  // hiragana to katakana
+    if (c >= 0x30A1 && c <= 0x30F6) return Unvoiced(c);
     if (c >= kSyllables && c <= kLastSyllable) return kLeads[(c - kSyllables) / kPerLead];
     return c;
 }

@@ -8,8 +8,8 @@
 namespace kh {
 
 // The first letter of `words` past leading white space, folded: Latin letters to
-// their capital without accents (a, á and Å are A), hiragana to katakana, a Hangul
-// syllable to its leading consonant (대 is ㄷ). 0 when there is none or the UTF-8 is
+// their capital without accents (a, á and Å are A), kana to katakana without voicing
+// marks (が and ガ are カ), a Hangul syllable to its leading consonant (대 is ㄷ). 0 when there is none or the UTF-8 is
 // broken.
 char32_t FoldedInitial(std::string_view words);
 
