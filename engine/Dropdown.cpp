@@ -88,10 +88,12 @@ void DropdownOverlay::Open(Dropdown& d) {
     if (d.Options().empty()) return;
     open_ = Ref<Dropdown>(&d);
     highlight_ = d.value;
+    reached_ = -1;
     scroll_ = DropdownList::Of(d, 0).Centred(d.value);
 }
 
 void DropdownOverlay::Focus(Dropdown* d) {
+    if (d != focus_.Get()) reached_ = -1;
     focus_ = Ref<Dropdown>(d);
 }
 
@@ -99,6 +101,7 @@ void DropdownOverlay::Highlight(int index) {
     auto list = OpenList();
     if (!list) return;
     highlight_ = std::clamp(index, 0, list->count - 1);
+    reached_ = -1;
     // Only as far as brings the row into view, as a list followed by the arrows does.
     const float top = static_cast<float>(highlight_) * list->row, bottom = top + list->row;
     if (top < list->scroll) scroll_ = list->Clamp(top);
@@ -118,12 +121,14 @@ bool DropdownOverlay::Type(std::string_view text) {
     std::vector<std::string_view> rows;
     rows.reserve(d->Options().size());
     for (const auto& option : d->Options()) rows.emplace_back(option.Words());
-    // A letter goes to the first row it reaches; while the row it reached is still
-    // the current one, the same letter goes on to the next, round past the end.
+    // A letter goes to the first row it reaches; while the row the last letter
+    // reached is still the current one, a letter that reaches it too goes on to the
+    // next, round past the end.
     const int current = open ? highlight_ : d->value;
-    const bool again = current >= 0 && static_cast<std::size_t>(current) < rows.size() &&
+    const bool again = current == reached_ && current >= 0 && static_cast<std::size_t>(current) < rows.size() &&
                        StartsWithTyped(rows[static_cast<std::size_t>(current)], text);
     const auto row = NextTyped(rows, text, again ? current : -1);
+    if (row) reached_ = *row;
     if (open) {
         // Scrolled so that the rows after it show too, as with a first look at the list.
         if (row) {

@@ -51,6 +51,7 @@ private:
     Ref<Dropdown> open_;
     Ref<Dropdown> focus_;
     int highlight_ = 0;
+    int reached_ = -1;  // the row the last letter typed reached
     float scroll_ = 0;
     bool inside_ = false;  // the press was on the list, not outside it
     float scrollAtPress_ = 0;
