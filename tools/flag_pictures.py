@@ -72,6 +72,7 @@ def simplify(svg_text):
                 inline(child)
 
     inline(root)
+    expand_markers(root, by_id)
     for parent in root.iter():
         for child in list(parent):
             if _local(child.tag) in ("clipPath", "marker"):
@@ -84,6 +85,67 @@ def simplify(svg_text):
     root.attrib.pop("id", None)
     text = ET.tostring(root, encoding="unicode")
     return re.sub(r">\s+<", "><", text) + "\n"
+
+
+_NUMBER = r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?"
+
+
+def vertices(d):
+    """The vertices of a path of straight lines, closing points included, in order;
+    ValueError for curves, which the flags' markers never ride on."""
+    tokens = re.findall(r"[A-Za-z]|" + _NUMBER, d)
+    points, x, y, start, cmd, i = [], 0.0, 0.0, (0.0, 0.0), None, 0
+    while i < len(tokens):
+        if tokens[i].isalpha():
+            cmd = tokens[i]
+            i += 1
+            if cmd in "Zz":
+                x, y = start
+                points.append(start)
+                continue
+        if cmd is None or cmd not in "MmLlHhVv":
+            raise ValueError(f"a path command the markers are not drawn on: {cmd}")
+        take = 1 if cmd in "HhVv" else 2
+        args = [float(t) for t in tokens[i:i + take]]
+        i += take
+        rel = cmd.islower()
+        if cmd in "Hh":
+            x = x + args[0] if rel else args[0]
+        elif cmd in "Vv":
+            y = y + args[0] if rel else args[0]
+        else:
+            x, y = (x + args[0], y + args[1]) if rel else (args[0], args[1])
+        if cmd in "Mm":
+            start = (x, y)
+            cmd = "l" if rel else "L"  # further pairs are lines
+        points.append((x, y))
+    return points
+
+
+def expand_markers(root, by_id):
+    """Draws each marker-mid as copies of its marker at the path's inner vertices,
+    for markers that neither turn nor scale (the rasteriser has no markers)."""
+    for parent in list(root.iter()):
+        for child in list(parent):
+            ref = child.get("marker-mid")
+            if not ref:
+                if child.get("marker-start") or child.get("marker-end"):
+                    raise ValueError("a start or end marker")
+                continue
+            marker = by_id.get(re.sub(r"^url\(#(.*)\)$", r"\1", ref))
+            if marker is None or marker.get("orient") or marker.get("viewBox") or child.get("stroke-width"):
+                raise ValueError(f"a marker not drawn by translation: {ref}")
+            rx, ry = float(marker.get("refX", 0)), float(marker.get("refY", 0))
+            at = list(parent).index(child)
+            for k, (x, y) in enumerate(vertices(child.get("d", ""))[1:-1]):
+                g = ET.Element(f"{{{SVG_NS}}}g", {"transform": f"translate({x - rx:g} {y - ry:g})"})
+                for part in marker:
+                    copy = ET.fromstring(ET.tostring(part))
+                    for e in copy.iter():
+                        e.attrib.pop("id", None)
+                    g.append(copy)
+                parent.insert(at + 1 + k, g)
+            del child.attrib["marker-mid"]
 
 
 # --- rasterising -------------------------------------------------------------

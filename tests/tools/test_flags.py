@@ -19,13 +19,16 @@ def table():
     return ROW.findall((ROOT / "engine" / "CountryTable.cpp").read_text(encoding="utf-8"))
 
 
-# The smallest flag the converter meets: a clip that matters, a colour name, a <use>.
+# The smallest flags the converter meets: a clip that matters; a colour name, a
+# <use> and a marker, which it rewrites.
 CLIPPED = b"""<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 640 480">
 <defs><clipPath id="c"><path d="M0 0h320v480H0z"/></clipPath></defs>
 <path fill="#fff" d="M0 0h640v480H0z"/><path fill="red" clip-path="url(#c)" d="M0 0h640v480H0z"/></svg>"""
 USED = b"""<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 640 480">
 <path fill="#fff" d="M0 0h640v480H0z"/><path id="b" fill="gold" d="M0 0h320v240H0z"/>
-<use xlink:href="#b" x="320" y="240"/></svg>"""
+<use xlink:href="#b" x="320" y="240"/>
+<marker id="m" markerWidth="60" markerHeight="60"><path fill="#00f" d="M0 0h40v40H0z"/></marker>
+<path fill="none" marker-mid="url(#m)" d="m0 0 100 100h200V0z"/></svg>"""
 
 
 class FlagTest(unittest.TestCase):
@@ -57,6 +60,11 @@ class FlagTest(unittest.TestCase):
         self.assertNotIn(b"<use", data)
         self.assertIn(b'fill="#ffd700"', data)
         self.assertIn(b"translate(320 240)", data)
+        # A marker at each inner vertex: (100, 100) and (300, 100), (300, 0) where the path turns.
+        self.assertNotIn(b"marker", data)
+        for at in (b"translate(100 100)", b"translate(300 100)", b"translate(300 0)"):
+            self.assertIn(at, data)
+        self.assertNotIn(b"translate(0 0)", data)
         # Dropping this clip would paint the whole flag red: it ships as a PNG.
         kind, data = flag_pictures.convert(CLIPPED)
         self.assertEqual(kind, "png")
