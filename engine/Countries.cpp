@@ -29,6 +29,13 @@ int IndexOf(std::string_view code) {
 }
 
 std::string_view Name(std::string_view code) { return Of(code).name; }
+
+std::string_view NameIn(std::string_view code, Language language) {
+    const CountryEntry& e = Of(code);
+    if (language == Language::Japanese) return e.ja;
+    if (language == Language::Korean) return e.ko;
+    return e.name;
+}
 Sprite Flag(std::string_view code) { return Sprite{Of(code).picture}; }
 Sprite Flag(int index) { return Sprite{At(index).picture}; }
 

@@ -5,7 +5,9 @@ namespace kh {
 
 struct CountryEntry {
     const char* code;
-    const char* name;     // begins with one space
+    const char* name;  // English; begins with one space
+    const char* ja;    // the same in Japanese and in Korean
+    const char* ko;
     const char* picture;  // under content/pictures
 };
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -6,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/FrameHash.h"
 #include "engine/HitTest.h"
+#include "engine/ListSearch.h"
 #include "platform/Ui.h"
 
 namespace kh {
@@ -48,7 +50,10 @@ void Dropdown::RefreshShownValue() {
         if (static_cast<std::size_t>(value) >= options_.size()) value = static_cast<int>(options_.size()) - 1;
         shown = &options_[static_cast<std::size_t>(value)];
     }
-    if (Text* t = captionText.Get()) t->text = shown ? shown->text : std::string();
+    if (Text* t = captionText.Get()) {
+        t->text = shown ? shown->text : std::string();
+        t->shown = shown ? shown->shown : std::string();
+    }
     if (Image* img = captionImage.Get()) {
         img->sprite = shown ? shown->image : Sprite{};
         img->enabled = shown && shown->image;
@@ -70,14 +75,83 @@ Dropdown* DropdownOverlay::OpenDropdown() const {
 }
 
 std::optional<DropdownList> DropdownOverlay::OpenList() const {
-    if (const Dropdown* d = OpenDropdown()) return DropdownList::Of(*d, scroll_);
+    if (const Dropdown* d = OpenDropdown()) {
+        DropdownList list = DropdownList::Of(*d, scroll_);
+        list.highlight = std::clamp(highlight_, 0, list.count - 1);
+        return list;
+    }
     return std::nullopt;
 }
 
 void DropdownOverlay::Open(Dropdown& d) {
+    focus_ = Ref<Dropdown>(&d);
     if (d.Options().empty()) return;
     open_ = Ref<Dropdown>(&d);
+    highlight_ = d.value;
+    reached_ = -1;
     scroll_ = DropdownList::Of(d, 0).Centred(d.value);
+}
+
+void DropdownOverlay::Focus(Dropdown* d) {
+    if (d != focus_.Get()) reached_ = -1;
+    focus_ = Ref<Dropdown>(d);
+}
+
+void DropdownOverlay::Highlight(int index) {
+    auto list = OpenList();
+    if (!list) return;
+    highlight_ = std::clamp(index, 0, list->count - 1);
+    reached_ = -1;
+    // Only as far as brings the row into view, as a list followed by the arrows does.
+    const float top = static_cast<float>(highlight_) * list->row, bottom = top + list->row;
+    if (top < list->scroll) scroll_ = list->Clamp(top);
+    if (bottom > list->scroll + list->box.h) scroll_ = list->Clamp(bottom - list->box.h);
+}
+
+bool DropdownOverlay::Escape() {
+    if (!OpenList()) return false;
+    Close();
+    return true;
+}
+
+bool DropdownOverlay::Type(std::string_view text) {
+    Dropdown* open = OpenDropdown();
+    Dropdown* d = open ? open : focus_.Get();
+    if (!d || !d->Owner().ActiveInHierarchy() || d->Options().empty()) return false;
+    std::vector<std::string_view> rows;
+    rows.reserve(d->Options().size());
+    for (const auto& option : d->Options()) rows.emplace_back(option.Words());
+    // A letter goes to the first row it reaches; while the row the last letter
+    // reached is still the current one, a letter that reaches it too goes on to the
+    // next, round past the end.
+    const int current = open ? highlight_ : d->value;
+    const bool again = current == reached_ && current >= 0 && static_cast<std::size_t>(current) < rows.size() &&
+                       StartsWithTyped(rows[static_cast<std::size_t>(current)], text);
+    const auto row = NextTyped(rows, text, again ? current : -1);
+    if (row) reached_ = *row;
+    if (open) {
+        // Scrolled so that the rows after it show too, as with a first look at the list.
+        if (row) {
+            highlight_ = *row;
+            scroll_ = DropdownList::Of(*d, 0).Centred(*row);
+        }
+        return true;  // an open list takes all typing
+    }
+    if (row) world_.Guarded(*d, "value changed", [&] { d->SetValue(*row); });
+    return true;
+}
+
+bool DropdownOverlay::Key(ListKey key) {
+    Dropdown* d = OpenDropdown();
+    if (!d) return false;
+    if (key == ListKey::Up) Highlight(highlight_ - 1);
+    if (key == ListKey::Down) Highlight(highlight_ + 1);
+    if (key == ListKey::Enter) {
+        const int row = OpenList()->highlight;
+        Close();
+        world_.Guarded(*d, "value changed", [&] { d->SetValue(row); });
+    }
+    return true;
 }
 
 bool DropdownOverlay::TakesPress(Vec2) const {
@@ -140,7 +214,8 @@ void DropdownOverlay::Draw(OverlayCanvas& canvas) const {
 std::uint64_t DropdownOverlay::Hash() const {
     auto list = OpenList();
     if (!list) return 0;
-    return hash::Mix(hash::Mix(reinterpret_cast<std::uintptr_t>(OpenDropdown()), hash::Bits(list->scroll)),
+    return hash::Mix(hash::Mix(hash::Mix(reinterpret_cast<std::uintptr_t>(OpenDropdown()), hash::Bits(list->scroll)),
+                               static_cast<std::uint64_t>(list->highlight)),
                      static_cast<std::uint64_t>(OpenDropdown()->value) * 31 + static_cast<std::uint64_t>(list->count));
 }
 

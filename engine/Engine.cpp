@@ -104,8 +104,18 @@ void Engine::PressBack() {
 
 void Engine::PressEscape() {
     for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
-        if ((*it)->Back()) return;
+        if ((*it)->Escape()) return;
     escapeDown_ = true;
+}
+
+void Engine::Type(std::string_view text) {
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if ((*it)->Type(text) || (*it)->Shuts()) return;
+}
+
+void Engine::PressKey(ListKey key) {
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if ((*it)->Key(key) || (*it)->Shuts()) return;
 }
 
 void Engine::SetPaused(bool paused) {

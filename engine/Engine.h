@@ -119,6 +119,10 @@ public:
     // takes the back key); otherwise the game hears it for one frame.
     void PressEscape();
     bool EscapeKeyDown() const { return escapeDown_; }
+    // Typed text and the list keys go to the overlays, top down, as far as the
+    // first that takes them or hides what lies under it; the game never hears them.
+    void Type(std::string_view text);
+    void PressKey(ListKey key);
     void SetPaused(bool paused);
 
     // When the next frame has anything to do, in game time: Now() when it must run

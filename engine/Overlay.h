@@ -20,6 +20,9 @@ class Dropdown;
 class Object;
 struct DropdownList;
 
+// The keys an open list answers besides letters.
+enum class ListKey { Up, Down, Enter };
+
 // One thing a tap at its centre reaches now.
 struct TapTarget {
     std::string name, path;
@@ -58,6 +61,11 @@ public:
     virtual bool Wheel(float /*notches*/) { return false; }
     // The back key; true when it closed something of the overlay's.
     virtual bool Back() { return false; }
+    // The desktop's Escape; by default what the back key does.
+    virtual bool Escape() { return Back(); }
+    // Text typed on a keyboard (UTF-8) and the list keys; true when taken.
+    virtual bool Type(std::string_view /*text*/) { return false; }
+    virtual bool Key(ListKey /*key*/) { return false; }
     // While true the app is in the background on the overlay's account: the
     // player's own trips away and back are not the game's to hear.
     virtual bool HoldsApp() const { return false; }

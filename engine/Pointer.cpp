@@ -36,6 +36,9 @@ void Pointer::Press(Vec2 at) {
         return;
     }
     Object* control = ControlAt(engine_.GetWorld(), at.x, at.y);
+    // The keyboard's letters follow the drop-down last pressed; a press elsewhere
+    // (a dialog's button) takes them from it.
+    engine_.List().Focus(control ? control->GetComponent<Dropdown>() : nullptr);
     if (!control) {
         target_ = Target::Scene;
         return;

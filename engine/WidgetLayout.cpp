@@ -34,6 +34,7 @@ DropdownList DropdownList::Of(const Dropdown& d, float scroll) {
     DropdownList l;
     l.count = static_cast<int>(d.Options().size());
     l.row = std::max(caption.h, 40.0f);
+    l.highlight = std::clamp(d.value, 0, std::max(0, l.count - 1));
     const float want = static_cast<float>(l.count) * l.row;
     const float below = std::max(0.0f, caption.y - kCanvasRect.y - kListMargin);
     const float above = std::max(0.0f, kCanvasRect.y + kCanvasRect.h - kListMargin - (caption.y + caption.h));

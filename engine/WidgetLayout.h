@@ -29,6 +29,8 @@ struct DropdownList {
     float row = 0;
     int count = 0;
     float scroll = 0, maxScroll = 0;
+    // The row a keyboard has reached, drawn as the selected one is.
+    int highlight = 0;
 
     static DropdownList Of(const Dropdown& d, float scroll);
     // The row's rect; it may lie outside the box (scrolled away).

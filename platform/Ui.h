@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Assets.h"
@@ -28,6 +29,11 @@ public:
 class Text : public Component {
 public:
     std::string text;
+    // When set, drawn in place of `text`: a drop-down's caption shows the option's
+    // words in the player's language while `text` keeps the option's own text,
+    // which is what code reads and compares.
+    std::string shown;
+    const std::string& Drawn() const { return shown.empty() ? text : shown; }
     int fontSize = 40;
     Color color{0, 0, 0, 1};
     // "left", "center" or "right"
@@ -48,8 +54,16 @@ public:
 class Dropdown : public Component {
 public:
     struct OptionData {
+        // So that {text, image} still reads as one.
+        OptionData(std::string optionText = {}, Sprite optionImage = {}, std::string shownWords = {})
+            : text(std::move(optionText)), image(std::move(optionImage)), shown(std::move(shownWords)) {}
+        // The option's own text, which the caption label's text takes.
         std::string text;
         Sprite image;
+        // The words a player reads for it in the list and the caption, when they
+        // differ from `text` (a name in the player's language).
+        std::string shown;
+        const std::string& Words() const { return shown.empty() ? text : shown; }
     };
 
     // The number of the selected option; the scene may set the starting one.

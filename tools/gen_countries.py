@@ -1,22 +1,31 @@
 #!/usr/bin/env python3
-"""Builds the country list of the consent screen from Debian's data.
+"""Builds the country list of the consent screen.
 
-Writes engine/CountryTable.cpp (code, name, flag picture per country, in the
-game's fixed order) and fills content/pictures/flags/: the famfamfam flag where
-Debian ships one, else a flag drawn here. Run it again after changing the order or
-the names below; its output is committed.
+Writes engine/CountryTable.cpp (code, English, Japanese and Korean name, flag
+picture per country, in the game's fixed order) and content/pictures/flags/: every
+flag from the flag-icons package (npm, MIT), each as an SVG the game's rasteriser
+draws as librsvg does, or else as a PNG (tools/flag_pictures.py). Run it again after
+changing the order or the names below; its output is committed, so building the
+game needs neither npm nor this script.
 
-Needs the Debian packages iso-codes and famfamfam-flag-png.
+Needs Debian's iso-codes, librsvg2-bin and libsdl2-image-2.0-0, and npm to fetch
+flag-icons (or --flag-icons DIR: an unpacked copy of the package).
 """
+import argparse
+import gettext
 import json
-import math
 import os
-import shutil
+import subprocess
 import sys
+import tempfile
+import textwrap
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import flag_pictures  # noqa: E402
 
 ISO_JSON = "/usr/share/iso-codes/json/iso_3166-1.json"
-FLAG_DIR = "/usr/share/flags/countries/16x11"
-
+ISO_MO = "/usr/share/locale/{}/LC_MESSAGES/iso_3166-1.mo"
+FLAG_ICONS = "flag-icons@7.6.0"
 # The order the dropdown lists them in; option n is code n.
 ORDER = """AD AE AF AG AI AL AM AO AQ AR AS AT AU AW AX AZ BA BB BD BE BF BG BH BI BJ BL
 BM BN BO BQ BR BS BT BV BW BY BZ CA CC CD CF CG CH CI CK CL CM CN CO CR CU CV CW CX CY
@@ -40,169 +49,133 @@ CONSENT_NAMES = {
     "LU": "Luxembourg",
 }
 
-# Flags for the codes Debian's package has none for, drawn here from the facts of
-# their designs, simplified to what shows at the list's size. Plain shapes only:
-# our rasteriser draws no text. Drawn on 48 x 33, the package's 16 x 11 shape.
-FW, FH = 48, 33
+# Names iso-codes' Japanese translation lacks (it has not caught up with the
+# countries' new English names), as Japan writes them.
+JAPANESE_NAMES = {"CZ": "チェコ", "MK": "北マケドニア", "SZ": "エスワティニ", "TR": "トルコ"}
 
-
-def _rect(x, y, w, h, fill):
-    return f'<rect x="{x:g}" y="{y:g}" width="{w:g}" height="{h:g}" fill="{fill}"/>'
-
-
-def _poly(points, fill):
-    return f'<polygon points="{" ".join(f"{x:.2f},{y:.2f}" for x, y in points)}" fill="{fill}"/>'
-
-
-def _line(x1, y1, x2, y2, color, width):
-    return (f'<line x1="{x1:.2f}" y1="{y1:.2f}" x2="{x2:.2f}" y2="{y2:.2f}" stroke="{color}" '
-            f'stroke-width="{width:g}" stroke-linecap="round"/>')
-
-
-def _star(cx, cy, r, fill):
-    points = []
-    for i in range(10):
-        a = math.pi / 2 + i * math.pi / 5
-        k = r if i % 2 == 0 else r * 0.382
-        points.append((cx + k * math.cos(a), cy - k * math.sin(a)))
-    return _poly(points, fill)
-
-
-def _vertical(*colors):
-    w = FW / len(colors)
-    return "".join(_rect(i * w, 0, w, FH, c) for i, c in enumerate(colors))
-
-
-def _horizontal(*colors):
-    h = FH / len(colors)
-    return "".join(_rect(0, i * h, FW, h, c) for i, c in enumerate(colors))
-
-
-def _france():
-    return _vertical("#002395", "#ffffff", "#ed2939")
-
-
-def _antarctica():
-    # Blue, the continent in white.
-    land = [(14, 13), (17, 9), (22, 10), (25, 7), (30, 8), (34, 11), (35, 15), (33, 19), (35, 23),
-            (31, 26), (26, 25), (22, 27), (18, 24), (15, 21), (16, 17), (12, 16)]
-    return _rect(0, 0, FW, FH, "#3a7dce") + _poly(land, "#ffffff")
-
-
-def _curacao():
-    # Blue, a yellow band below the middle, two white stars at the hoist.
-    return (_rect(0, 0, FW, FH, "#002b7f") + _rect(0, FH * 5 / 8, FW, FH / 8, "#f9e814") +
-            _star(6, 6, 2.6, "#ffffff") + _star(11.5, 11.5, 3.6, "#ffffff"))
-
-
-def _guernsey():
-    # St George's cross, a gold cross laid on it.
-    return (_rect(0, 0, FW, FH, "#ffffff") + _rect(20.5, 0, 7, FH, "#e8112d") + _rect(0, 13, FW, 7, "#e8112d") +
-            _rect(22.9, 4, 2.2, FH - 8, "#f9dd16") + _rect(10, 15.4, FW - 20, 2.2, "#f9dd16"))
-
-
-def _isle_of_man():
-    # Red, the three legs running about the middle.
-    body = _rect(0, 0, FW, FH, "#cf142b")
-    cx, cy = 24, 16.5
-    for k in range(3):
-        a = math.radians(90 + k * 120)
-        kx, ky = cx + 8.5 * math.cos(a), cy - 8.5 * math.sin(a)
-        b = a - math.radians(100)
-        fx, fy = kx + 7 * math.cos(b), ky - 7 * math.sin(b)
-        c = b - math.radians(80)
-        body += _line(cx, cy, kx, ky, "#ffffff", 2.8) + _line(kx, ky, fx, fy, "#ffffff", 2.4)
-        body += _line(fx, fy, fx + 2 * math.cos(c), fy - 2 * math.sin(c), "#f9dd16", 2)
-    return body
-
-
-def _jersey():
-    # A red saltire on white, the red shield under its gold crown above the crossing.
-    body = _rect(0, 0, FW, FH, "#ffffff")
-    body += _poly([(0, 0), (4, 0), (FW, FH - 2.75), (FW, FH), (FW - 4, FH), (0, 2.75)], "#df112d")
-    body += _poly([(FW, 0), (FW - 4, 0), (0, FH - 2.75), (0, FH), (4, FH), (FW, 2.75)], "#df112d")
-    body += _poly([(20.5, 4.5), (21.5, 2), (23, 3.5), (24, 1.5), (25, 3.5), (26.5, 2), (27.5, 4.5)], "#f9dd16")
-    body += _poly([(20.5, 5), (27.5, 5), (27.5, 9), (24, 12.5), (20.5, 9)], "#df112d")
-    return body + "".join(_rect(22, y, 4, 0.9, "#f9dd16") for y in (6, 7.9, 9.8))
-
-
-def _south_sudan():
-    # Black, red and green with white edges; a blue triangle with a gold star at the hoist.
-    u = FH / 20
-    body = (_rect(0, 0, FW, FH, "#ffffff") + _rect(0, 0, FW, 6 * u, "#000000") + _rect(0, 7 * u, FW, 6 * u, "#da121a") +
-            _rect(0, 14 * u, FW, 6 * u, "#078930"))
-    return body + _poly([(0, 0), (17, FH / 2), (0, FH)], "#0f47af") + _star(5.8, FH / 2, 3.6, "#fcdd09")
-
-
-def _sint_maarten():
-    # Red over blue, a white triangle at the hoist holding the arms (here a shield under the sun).
-    body = _rect(0, 0, FW, FH / 2, "#dc171d") + _rect(0, FH / 2, FW, FH / 2, "#012a87")
-    body += _poly([(0, 0), (22, FH / 2), (0, FH)], "#ffffff")
-    body += '<circle cx="7" cy="11.5" r="2.3" fill="#f9a51b"/>'
-    return body + _poly([(4, 14), (10, 14), (10, 19), (7, 22), (4, 19)], "#6fb7e5")
-
-
-FLAGS = {
-    "AQ": _antarctica, "BL": _france, "MF": _france, "CW": _curacao, "GG": _guernsey,
-    "IM": _isle_of_man, "JE": _jersey, "SS": _south_sudan, "SX": _sint_maarten,
-    # The Caribbean Netherlands fly the flag of the Netherlands.
-    "BQ": lambda: _horizontal("#ae1c28", "#ffffff", "#21468b"),
-}
-
-
-def flag_svg(code):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{FW}" height="{FH}" viewBox="0 0 {FW} {FH}">'
-            f"{FLAGS[code]()}</svg>\n")
-
-
-SOURCE_NOTE = """The PNG flags are copied from Debian's famfamfam-flag-png package (public domain,
-by Mark James). The SVG flags, for the codes that package has no flag for, are
-drawn by tools/gen_countries.py (simplified). Both are written by it.
+SOURCE_NOTE = """The flags are those of the flag-icons package ({package}, MIT licence,
+copyright 2013 Panayiotis Lipiridis; see packaging/debian/copyright), in their 4:3
+form, written by tools/gen_countries.py. {svgs} are SVG rewritten into the shapes
+the game's rasteriser draws (references inlined, clip paths dropped, colour names
+spelled out), each checked to draw as librsvg draws the original. The other {pngs}
+are PNG rasterised by librsvg at {w} x {h}, the size the consent screen shows a flag
+on the largest screen, with a palette of 256 colours: those the rasteriser draws
+otherwise, those smaller to download so and those beyond its drawing budget:
+{pngcodes}.
 """
+
+
+def translated(catalog, entry):
+    """The translation of the everyday name where ISO gives one, else of the name."""
+    for key in (entry.get("common_name"), entry["name"]):
+        if key and catalog.gettext(key) != key:
+            return catalog.gettext(key)
+    return None
+
+
+def fetch_flag_icons(work):
+    subprocess.run(["npm", "pack", "--silent", FLAG_ICONS], cwd=work, check=True, stdout=subprocess.DEVNULL)
+    tarball = next(f for f in os.listdir(work) if f.endswith(".tgz"))
+    subprocess.run(["tar", "xzf", tarball], cwd=work, check=True)
+    return os.path.join(work, "package")
 
 
 def c_string(s):
     return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def main(root):
-    if len(ORDER) != 249 or len(set(ORDER)) != 249:
-        sys.exit("the order must list 249 distinct codes")
-    with open(ISO_JSON, encoding="utf-8") as f:
-        iso = {e["alpha_2"]: e for e in json.load(f)["3166-1"]}
-    flags_out = os.path.join(root, "content", "pictures", "flags")
-    os.makedirs(flags_out, exist_ok=True)
+def names(iso):
+    """(code, English, Japanese, Korean) per code in the list's order, each name
+    beginning with one space."""
+    catalogs = {}
+    for lang in ("ja", "ko"):
+        with open(ISO_MO.format(lang), "rb") as f:
+            catalogs[lang] = gettext.GNUTranslations(f)
     rows = []
     for code in ORDER:
         if code not in iso:
             sys.exit(f"{code} is not in {ISO_JSON}")
         entry = iso[code]
         # The everyday name where ISO gives one ("South Korea"), else the short name.
-        name = CONSENT_NAMES.get(code) or entry.get("common_name") or entry["name"]
-        source = os.path.join(FLAG_DIR, code.lower() + ".png")
-        if os.path.exists(source):
-            picture = f"flags/{code.lower()}.png"
-            shutil.copyfile(source, os.path.join(root, "content", "pictures", picture))
-        else:
-            if code not in FLAGS:
-                sys.exit(f"no flag for {code}: draw one in FLAGS")
-            picture = f"flags/{code.lower()}.svg"
-            with open(os.path.join(root, "content", "pictures", picture), "w", encoding="utf-8") as f:
-                f.write(flag_svg(code))
-        rows.append((code, " " + name, picture))
-    out = os.path.join(root, "engine", "CountryTable.cpp")
+        en = CONSENT_NAMES.get(code) or entry.get("common_name") or entry["name"]
+        ja = translated(catalogs["ja"], entry) or JAPANESE_NAMES.get(code)
+        ko = translated(catalogs["ko"], entry)
+        if not ja or not ko:
+            sys.exit(f"no {'Japanese' if not ja else 'Korean'} name for {code}: add one")
+        rows.append((code, " " + en, " " + ja, " " + ko))
+    return rows
+
+
+# Flags whose SVG the renderer's estimate of drawing work refuses at twice the
+# consent screen's size (a sun's fine rays, a coat of arms' thousands of points),
+# which PictureLoader's budget test names: shipped as pictures.
+AS_PICTURES = {"BT", "BZ", "EC", "FK", "JE", "KG", "KY", "LK", "MW", "PT"}
+
+
+def _convert(path):
+    code = os.path.basename(path)[:2].upper()
+    with open(path, "rb") as f:
+        return flag_pictures.convert(f.read(), svg_allowed=code not in AS_PICTURES)
+
+
+def write_flags(package, flags_out):
+    """Writes every flag; the picture's path under content/pictures per code."""
+    from concurrent.futures import ProcessPoolExecutor
+    sources = [os.path.join(package, "flags", "4x3", code.lower() + ".svg") for code in ORDER]
+    for code, path in zip(ORDER, sources):
+        if not os.path.exists(path):
+            sys.exit(f"flag-icons has no flag for {code}")
+    for old in os.listdir(flags_out):
+        if old.endswith((".png", ".svg")):
+            os.remove(os.path.join(flags_out, old))
+    pictures = {}
+    with ProcessPoolExecutor(max_workers=4) as pool:
+        for code, (kind, data) in zip(ORDER, pool.map(_convert, sources)):
+            pictures[code] = f"flags/{code.lower()}.{kind}"
+            with open(os.path.join(flags_out, f"{code.lower()}.{kind}"), "wb") as f:
+                f.write(data)
+    pngs = [c for c in ORDER if pictures[c].endswith(".png")]
+    with open(os.path.join(flags_out, "SOURCE.md"), "w", encoding="utf-8") as f:
+        f.write(SOURCE_NOTE.format(package=FLAG_ICONS, svgs=len(ORDER) - len(pngs), pngs=len(pngs),
+                                   w=flag_pictures.PNG_W, h=flag_pictures.PNG_H, pngcodes=textwrap.fill(" ".join(pngs), 80)))
+    return pictures
+
+
+def write_table(out, rows, pictures):
     with open(out, "w", encoding="utf-8") as f:
-        f.write("// Generated by tools/gen_countries.py from Debian's iso-codes and\n")
-        f.write("// famfamfam-flag-png; edit the generator, not this file.\n")
+        f.write("// Generated by tools/gen_countries.py from Debian's iso-codes and its\n")
+        f.write("// translations; edit the generator, not this file.\n")
         f.write('#include "engine/CountryTable.h"\n\nnamespace kh {\n\n')
         f.write("const CountryEntry kCountryTable[kCountryCount] = {\n")
-        for code, name, picture in rows:
-            f.write(f"    {{{c_string(code)}, {c_string(name)}, {c_string(picture)}}},\n")
+        for code, en, ja, ko in rows:
+            cells = ", ".join(c_string(v) for v in (code, en, ja, ko, pictures[code]))
+            f.write(f"    {{{cells}}},\n")
         f.write("};\n\n}  // namespace kh\n")
-    missing = [c for c, _, p in rows if p.endswith(".svg")]
-    with open(os.path.join(flags_out, "SOURCE.md"), "w", encoding="utf-8") as f:
-        f.write(SOURCE_NOTE)
-    print(f"wrote {out}: {len(rows)} countries, flags drawn for {' '.join(missing)}")
+
+
+def main(root):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--flag-icons", metavar="DIR", help="an unpacked flag-icons package (default: fetched with npm)")
+    ap.add_argument("--names-only", action="store_true", help="rewrite the table's names, keeping the flags shipped")
+    args = ap.parse_args()
+    if len(ORDER) != 249 or len(set(ORDER)) != 249:
+        sys.exit("the order must list 249 distinct codes")
+    with open(ISO_JSON, encoding="utf-8") as f:
+        iso = {e["alpha_2"]: e for e in json.load(f)["3166-1"]}
+    rows = names(iso)
+    flags_out = os.path.join(root, "content", "pictures", "flags")
+    if args.names_only:
+        shipped = {f.rsplit(".", 1)[0]: f for f in os.listdir(flags_out) if f.endswith((".png", ".svg"))}
+        pictures = {c: "flags/" + shipped[c.lower()] for c in ORDER}
+    elif args.flag_icons:
+        pictures = write_flags(args.flag_icons, flags_out)
+    else:
+        with tempfile.TemporaryDirectory() as work:
+            pictures = write_flags(fetch_flag_icons(work), flags_out)
+    out = os.path.join(root, "engine", "CountryTable.cpp")
+    write_table(out, rows, pictures)
+    pngs = [c for c in ORDER if pictures[c].endswith(".png")]
+    print(f"wrote {out}: {len(rows)} countries; flags as PNG: {' '.join(pngs) or 'none'}")
 
 
 if __name__ == "__main__":

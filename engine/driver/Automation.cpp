@@ -91,6 +91,14 @@ void Automation::Escape() {
     engine_.QueueInput([this] { engine_.PressEscape(); });
 }
 
+void Automation::Type(std::string text) {
+    engine_.QueueInput([this, text = std::move(text)] { engine_.Type(text); });
+}
+
+void Automation::Key(ListKey key) {
+    engine_.QueueInput([this, key] { engine_.PressKey(key); });
+}
+
 void Automation::Pause(bool paused) {
     engine_.QueueInput([this, paused] { engine_.SetPaused(paused); });
 }

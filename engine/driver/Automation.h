@@ -60,6 +60,9 @@ public:
     void Call(Component& component, const HandlerInfo& handler, double arg);
     void Back();
     void Escape();
+    // Text typed on the keyboard, and the keys an open list answers.
+    void Type(std::string text);
+    void Key(ListKey key);
     void Pause(bool paused);
     // Anything else, run as an input action.
     void Queue(std::function<void()> action) { engine_.QueueInput(std::move(action)); }

@@ -360,15 +360,22 @@ void Driver::RegisterBuiltIns() {
                                " to " + std::to_string(std::numeric_limits<int>::max()));
         automation_.Call(c, *h, static_cast<double>(arg));
     });
-    // back is the phone's key; escape the desktop window's.
-    Input("key back|escape", [this](const Words& w) {
+    // back is the phone's key; escape and the list's keys the desktop window's.
+    Input("key back|escape|up|down|enter", [this](const Words& w) {
         if (w[1] == "back")
             automation_.Back();
         else if (w[1] == "escape")
             automation_.Escape();
+        else if (w[1] == "up")
+            automation_.Key(ListKey::Up);
+        else if (w[1] == "down")
+            automation_.Key(ListKey::Down);
+        else if (w[1] == "enter")
+            automation_.Key(ListKey::Enter);
         else
             throw CommandError("unknown key " + w[1]);
     });
+    Input("type TEXT", [this](const Words& w) { automation_.Type(w[1]); });
     // The desktop window's close button.
     Input("close", [this](const Words&) {
         automation_.Queue([this] {
@@ -435,6 +442,7 @@ void Driver::RegisterBuiltIns() {
         return {{"list",
                  {{"open", p.OpenDropdown()->Owner().Path()},
                   {"rows", list->count},
+                  {"highlight", list->highlight},
                   {"scroll", list->scroll},
                   {"maxScroll", list->maxScroll}}}};
     });
@@ -510,6 +518,7 @@ json Driver::Describe(const Object& o) {
         {"z", p.z},         {"rot", o.LocalRotationZ()}};
     if (auto* t = o.GetComponent<Text>()) {
         j["text"] = t->text;
+        if (!t->shown.empty()) j["shown"] = t->shown;
         j["fontSize"] = t->fontSize;
     }
     if (auto* img = o.GetComponent<Image>()) {

@@ -143,13 +143,13 @@ Renderer::Renderer(SDL_Renderer* target, RendererOptions options, ErrorLog& log)
             const Object* parent = t.Owner().Parent();
             const Dropdown* list = parent ? parent->GetComponent<Dropdown>() : nullptr;
             if (list && list->captionText.Get() == &t)
-                r.DrawTextLine(t.text, t.fontSize, t.color, t.align, ctx.pixels);
+                r.DrawTextLine(t.Drawn(), t.fontSize, t.color, t.align, ctx.pixels);
             else
-                r.DrawText(t.text, t.fontSize, t.color, t.align, ctx.pixels);
+                r.DrawText(t.Drawn(), t.fontSize, t.color, t.align, ctx.pixels);
         },
         [](const Text& t) {
             return Mix(
-                Mix(Mix(std::hash<std::string>{}(t.text), static_cast<std::uint64_t>(t.fontSize)), HashColor(t.color)),
+                Mix(Mix(std::hash<std::string>{}(t.Drawn()), static_cast<std::uint64_t>(t.fontSize)), HashColor(t.color)),
                 std::hash<std::string>{}(t.align));
         });
     // A button only catches taps; what it looks like is its Image.
@@ -428,10 +428,10 @@ void Renderer::DecodeAhead(const World& world) {
         const Text* t = o->GetComponent<Text>();
         const Object* parent = o->Parent();
         const Dropdown* list = parent ? parent->GetComponent<Dropdown>() : nullptr;
-        if (!t || t->text.empty() || t->fontSize <= 0 || t->color.a <= 0 || (list && list->captionText.Get() == t))
+        if (!t || t->Drawn().empty() || t->fontSize <= 0 || t->color.a <= 0 || (list && list->captionText.Get() == t))
             continue;
         const Rect px = view_.ToPixels(o->WorldRect());
-        TextTexture(t->text, TextPixels(t->fontSize), std::clamp(static_cast<int>(std::lround(px.w)), 0, kMaxPixels),
+        TextTexture(t->Drawn(), TextPixels(t->fontSize), std::clamp(static_cast<int>(std::lround(px.w)), 0, kMaxPixels),
                     t->align);
     }
     work();

@@ -85,19 +85,19 @@ void DrawList(Renderer& r, const Dropdown& d, const DropdownList& list) {
         const auto& option = d.Options()[static_cast<std::size_t>(i)];
         const Rect row = list.Row(i);
         const Rect px = view.ToPixels(row);
-        if (i == d.value)
+        if (i == list.highlight)
             r.DrawSolid(px, 0, kSelected);
         else if (i % 2)
             r.DrawSolid(px, 0, kStripe);
-        // Pictures are flags here: three by two, a little over half the row tall.
-        const float ph = row.h * 0.6f, pw = ph * 1.5f, margin = 24;
+        // Pictures are flags here: four by three, a little over half the row tall.
+        const float ph = row.h * 0.6f, pw = ph * 4 / 3, margin = 24;
         float textX = row.x + margin;
         if (option.image) {
             r.DrawPicture(option.image.path, view.ToPixels({row.x + margin, row.y + (row.h - ph) / 2, pw, ph}), 0,
                           Color{1, 1, 1, 1});
             textX += pw + margin;
         }
-        r.DrawTextLine(option.text, fontSize, kInk, "left",
+        r.DrawTextLine(option.Words(), fontSize, kInk, "left",
                        view.ToPixels({textX, row.y, row.x + row.w - margin - textX, row.h}));
     }
     if (list.maxScroll > 0) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -151,6 +152,17 @@ void InputRecorder::Back(long long frame) {
 
 void InputRecorder::Escape(long long frame) {
     Emit(frame, 1, "key escape");
+}
+
+void InputRecorder::Type(long long frame, std::string_view text) {
+    std::string word;
+    for (char c : text)
+        if (c != '#' && !std::isspace(static_cast<unsigned char>(c))) word += c;
+    if (!word.empty()) Emit(frame, 1, "type " + word);
+}
+
+void InputRecorder::Key(long long frame, std::string_view key) {
+    Emit(frame, 1, "key " + std::string(key));
 }
 
 void InputRecorder::Paused(long long frame, bool paused) {

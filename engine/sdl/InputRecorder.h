@@ -42,6 +42,10 @@ public:
     void Wheel(long long frame, float notches);
     void Back(long long frame);
     void Escape(long long frame);
+    // Typed text; what a script line cannot hold (white space, "#") is left out.
+    void Type(long long frame, std::string_view text);
+    // "up", "down" or "enter".
+    void Key(long long frame, std::string_view key);
     void Paused(long long frame, bool paused);
 
     // The session ended after `frames` frames: the replay ends by printing the

@@ -249,6 +249,11 @@ void SdlWindow::PressBack() {
     if (options_.recorder) options_.recorder->Back(frames_);
 }
 
+void SdlWindow::PressKey(ListKey key, std::string_view name) {
+    engine_.QueueInput([this, key] { engine_.PressKey(key); });
+    if (options_.recorder) options_.recorder->Key(frames_, name);
+}
+
 void SdlWindow::SetPausedOnce(bool paused) {
     // Focus loss and minimising often come together; the game hears one notice.
     if (paused_ == paused) return;
@@ -291,6 +296,12 @@ void SdlWindow::OnEvent(const SDL_Event& e) {
                 PressEscape();
             } else if (e.key.keysym.sym == SDLK_AC_BACK) {
                 PressBack();
+            } else if (e.key.keysym.sym == SDLK_UP) {
+                PressKey(ListKey::Up, "up");
+            } else if (e.key.keysym.sym == SDLK_DOWN) {
+                PressKey(ListKey::Down, "down");
+            } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+                PressKey(ListKey::Enter, "enter");
             } else if (e.key.keysym.sym == SDLK_F11) {
                 const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
@@ -300,6 +311,13 @@ void SdlWindow::OnEvent(const SDL_Event& e) {
                 dirty_ = true;
             }
             break;
+        case SDL_TEXTINPUT: {
+            // Letters as the keyboard's layout and input method wrote them.
+            std::string text = e.text.text;
+            engine_.QueueInput([this, text] { engine_.Type(text); });
+            if (options_.recorder) options_.recorder->Type(frames_, text);
+            break;
+        }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (e.button.button == SDL_BUTTON_X1) PressBack();

@@ -88,6 +88,7 @@ private:
     void PressBack();
     // Escape: on the desktop it goes back one level, on the phone it is the back key.
     void PressEscape();
+    void PressKey(ListKey key, std::string_view name);
     bool DrawIfChanged();
     // Waits when the engine has nothing to do for a while; true if it waited.
     bool SleepWhileStill();

@@ -12,8 +12,14 @@ void Example::Start() {
     CountryList->AddListener(*this, [this](int index) { OnCountriesListChange(index); });
     std::vector<kh::Dropdown::OptionData> options;
     options.reserve(static_cast<std::size_t>(kh::Countries::Count()));
-    for (int i = 0; i < kh::Countries::Count(); ++i)
-        options.push_back({std::string(kh::Countries::Name(kh::Countries::Code(i))), kh::Countries::Flag(i)});
+    const kh::Language language = kh::App().SystemLanguage();
+    for (int i = 0; i < kh::Countries::Count(); ++i) {
+        const std::string_view code = kh::Countries::Code(i);
+        // The option's text is the English name, which the consent check compares;
+        // a player in Japanese or Korean reads the name in their language.
+        const std::string_view name = kh::Countries::Name(code), shown = kh::Countries::NameIn(code, language);
+        options.push_back({std::string(name), kh::Countries::Flag(i), shown == name ? std::string() : std::string(shown)});
+    }
     // Option n is country number n.
     CountryList->AddOptions(std::move(options));
     OnCountriesListChange(0);
@@ -22,7 +28,8 @@ void Example::Start() {
 void Example::OnCountriesListChange(int flagIndex) {
     std::string code(kh::Countries::Code(flagIndex));
     Flag->sprite = kh::Countries::Flag(flagIndex);
-    CountryName->text = std::string(kh::Countries::Name(code)) + ", " + code;
+    // Only shown, never compared: in the player's language.
+    CountryName->text = std::string(kh::Countries::NameIn(code, kh::App().SystemLanguage())) + ", " + code;
 }
 
 void Example::Bind(kh::Registry& r) {

@@ -443,10 +443,11 @@ def consent_scene():
         obj("Prompt", *label("consent_title", 52, "#f1e9d8"), position=[0, CONSENT_BAND_Y], size=[900, 120]),
         obj("PromptText", *label("consent_text", 40), position=[0, 480], size=[860, 120]),
         obj("CountryList", image("", color="#ffffff"), dropdown("CountryList/Label", "CountryList/Picture"), position=[0, 300], size=[800, 120],
-            children=[obj("Picture", image(raycast=False), position=[-330, 0], size=[96, 66]),
+            # Flags are 4:3.
+            children=[obj("Picture", image(raycast=False), position=[-334, 0], size=[88, 66]),
                       # Between the flag and the box's arrow.
                       obj("Label", {"type": "Text", "fontSize": 40, "align": "left", "color": "#1a1622"}, position=[25, 0], size=[590, 100])]),
-        obj("Flag", image(raycast=False), position=[0, 60], size=[240, 165]),
+        obj("Flag", image(raycast=False), position=[0, 60], size=[240, 180]),
         obj("CountryName", {"type": "Text", "fontSize": 40, "color": "#1a1622"}, position=[0, -100], size=[900, 80]),
         obj("SelectButton", image("ui/button_gold.svg"), button((c, "gdprSystem.Selectbutton")), position=[0, -320], size=[500, 140],
             children=[obj("Caption", *label("select", 52), size=[480, 120])]),

@@ -292,14 +292,16 @@ TEST(PictureLoader, TheRendererKeepsALargePngAtTheSizeDrawn) {
 }
 
 // The checks before rasterising must never refuse the game's own pictures, even
-// on a screen four times the default window.
+// on a screen four times the default window: the whole screen, or for a flag its
+// box there (the consent screen's 240 x 180, twice over).
 TEST(PictureLoader, EveryShippedSvgIsWithinTheBudgetAtTheLargestSize) {
     int seen = 0;
     for (const auto& e :
          std::filesystem::recursive_directory_iterator(std::string(KEYHOLE_CONTENT_DIR) + "/pictures")) {
         if (e.path().extension() != ".svg") continue;
         ++seen;
-        for (const auto& [w, h] : {std::pair{16, 16}, {2160, 3840}}) {
+        const bool flag = e.path().parent_path().filename() == "flags";
+        for (const auto& [w, h] : {std::pair{16, 16}, flag ? std::pair{480, 360} : std::pair{2160, 3840}}) {
             EXPECT_EQ(kh::EstimateSvgWork(Read(e.path().string()), w, h).Message(), "") << e.path();
         }
     }

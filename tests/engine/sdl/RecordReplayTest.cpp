@@ -111,6 +111,9 @@ TEST(InputRecorder, PutsEveryInputOnItsFrame) {
     r.Paused(30, false);
     r.Wheel(31, -1.5f);
     r.Release(40, {1, 2});  // a lift with no press seen is a tap there
+    r.Type(41, "日 #\t");   // what a script line cannot hold is left out
+    r.Type(42, " ");
+    r.Key(43, "enter");
     r.Finish(50);
     EXPECT_EQ(out.str(),
               "#! --scene room1\n"
@@ -120,7 +123,7 @@ TEST(InputRecorder, PutsEveryInputOnItsFrame) {
               "frames 5\nclick 10.00 20.00\nkey back\n"
               "frames 11\ndrag -300.00 0.00 300.00 0.00\n"
               "pause\nframes 8\nresume\nwheel -1.500\n"
-              "frames 8\nclick 1.00 2.00\nframes 9\n"
+              "frames 8\nclick 1.00 2.00\ntype 日\nframes 1\nkey enter\nframes 6\n"
               "scene\nflags\n");
 }
 

@@ -275,6 +275,51 @@ TEST(SdlWindow, DragsTheSliderScrollsTheListAndLetsTheAdCoverTakeTaps) {
     EXPECT_EQ(t.recorder->taps, 1);
 }
 
+// Typing on the open list moves its highlight, in the window's pixels too; Escape
+// closes it as it was, Enter picks the row reached; closed, the letters pick.
+TEST(SdlWindow, LettersArrowsEnterAndEscapeWorkTheList) {
+    Window t("widgets");
+    ASSERT_TRUE(t.window) << t.error;
+    t.engine.Host().SetPlatform(kh::Platform::Desktop);  // where Escape is not the back key
+    auto* dd = kh::Scenes::FindComponent<kh::Dropdown>();
+    dd->ClearOptions();
+    std::vector<kh::Dropdown::OptionData> options;
+    for (const char* name : {" Chad", " Benin", " Brazil", " Åland", " 독일"}) options.push_back({name, kh::Sprite{}});
+    dd->AddOptions(options);
+    const int before = dd->value;
+    t.Click(270, 130);
+    t.Frames(2);
+    ASSERT_TRUE(t.engine.GetPointer().OpenList());
+    const auto shot = [&] {
+        int w = 0, h = 0;
+        return t.window->ReadPixels(w, h);
+    };
+    const auto open = shot();
+    test::PushText(t.window->Handle(), "b");
+    t.Frames(2);
+    EXPECT_EQ(t.engine.GetPointer().OpenList()->highlight, 1);
+    EXPECT_NE(shot(), open) << "the highlight moved on screen";
+    test::PushText(t.window->Handle(), "B");
+    t.Key(SDLK_DOWN);
+    t.Frames(2);
+    EXPECT_EQ(t.engine.GetPointer().OpenList()->highlight, 3);
+    t.Key(SDLK_ESCAPE);
+    t.Frames(2);
+    EXPECT_FALSE(t.engine.GetPointer().OpenList());
+    EXPECT_EQ(dd->value, before);
+
+    t.Click(270, 130);
+    t.Frames(2);
+    test::PushText(t.window->Handle(), "ㄷ");
+    t.Key(SDLK_RETURN);
+    t.Frames(2);
+    EXPECT_FALSE(t.engine.GetPointer().OpenList());
+    EXPECT_EQ(dd->value, 4);
+    test::PushText(t.window->Handle(), "a");
+    t.Frames(2);
+    EXPECT_EQ(dd->value, 3) << "closed, the box last pressed takes the letter";
+}
+
 TEST(SdlWindow, PresentsOnlyWhenTheFrameChanged) {
     Window t;
     ASSERT_TRUE(t.window) << t.error;

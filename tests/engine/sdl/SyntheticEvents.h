@@ -39,6 +39,15 @@ inline void PushKey(SDL_Window* window, SDL_Keycode key) {
     PushEvent(e);
 }
 
+// Text as a keyboard's layout or input method commits it (UTF-8, under 32 bytes).
+inline void PushText(SDL_Window* window, const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(window);
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    PushEvent(e);
+}
+
 // Focus, minimising, resizing...: SDL_WINDOWEVENT_FOCUS_LOST and the like.
 inline void PushWindowEvent(SDL_Window* window, Uint8 what) {
     SDL_Event e{};
