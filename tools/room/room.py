@@ -406,7 +406,7 @@ for n, state, item, when in ((74, "closed", None, "before the screwdriver is tak
 view(79, "The coat rack: an old coat", "always", close(lambda: put("coatrack", 340, 100, 400, 1400), chevron),
      [hs("v079_pocket", 345, 680, 145, 135, stage(99), what="the coat's pocket"),
       hs("v079_hat", 440, 140, 200, 170, stage(80), what="the top of the rack"), back(79, 1)])
-view(99, "In the coat's pocket: a torn, faded ticket stub", "always", close(lambda: put("ticket", 240, 500, 600, 360), chevron), [back(99, 79)])
+view(99, "In the coat's pocket: a torn ticket stub, worn blank", "always", close(lambda: put("ticket", 240, 500, 600, 360), chevron), [back(99, 79)])
 view(80, "The top of the coat rack", "always", close(lambda: P.circle(540, 500, 140, C["brass"]) + rect(480, 640, 120, 800, C["wood2"]), chevron), [back(80, 79)])
 view(97, "The light switch", "always", close(lambda: put("switch", 340, 320, 400, 640), chevron), [back(97, 1)])
 view(82, "The ceiling above the door", "always", lambda: put("ceiling", 0, 0) + chevron(),
@@ -680,7 +680,9 @@ view(48, "Inside the vase: empty", "after the small key is taken (Idou14lumo, It
 view(90, "The nightstand's drawer: a sleep mask", "always",
      close(lambda: put("drawer", 90, 500, 900, 450) + P.ellipse(440, 560, 120, 60, C["dark"]) + P.ellipse(640, 560, 120, 60, C["dark"]), chevron),
      [back(90, 9)])
-view(108, "The alarm clock, stopped at twelve", "always", close(lambda: put("alarm", 190, 300, 700, 700), chevron), [back(108, 9)])
+# The clock itself answers a tap (words only): a player tries a battery on it.
+view(108, "The alarm clock, stopped at twelve", "always", close(lambda: put("alarm", 190, 300, 700, 700), chevron),
+     [hs("v108_clock", 190, 300, 700, 700, what="the alarm clock"), back(108, 9)])
 view(86, "The poster: a sun over hills", "always", close(lambda: put("poster", 240, 120, 600, 830), chevron),
      [hs("v086_sun", 380, 240, 320, 320, stage(111), what="the sun"), back(86, 8)])
 view(111, "The poster's sun, close", "always", close(lambda: P.circle(540, 620, 420, C["gold"]) + P.circle(540, 620, 300, C["beam"], op=0.5), chevron),
