@@ -180,6 +180,8 @@ FIRST = {
     "Box2Answer": ("Box 2 springs open: its spring is lifting the bedding off the slats.",
                    "箱2が開いた。ばねが寝具を持ち上げていく。",
                    "상자 2가 열렸다. 용수철이 침구를 들어 올리고 있다."),
+    "v053_keyhole": ("The key turns in the lock: its little lamp turns green.", "鍵が回った。錠の小さなランプが緑になった。",
+                     "열쇠가 돌아갔다. 자물쇠의 작은 램프가 초록색이 되었다."),
     "p10_3_compartment": ("Both batteries click into the flashlight.", "電池が2本とも懐中電灯に収まった。",
                           "건전지 두 개가 손전등에 딸깍 들어갔다."),
     "p10_1_switch": ("The flashlight shines.", "懐中電灯が点いた。", "손전등이 켜졌다."),

@@ -357,8 +357,9 @@ def lock_view(cover, key=False):
             body += rect(330, 340, 420, 620, C["dark"], rx=24) + P.circle(540, 600, 60, C["black"]) + rect(520, 600, 40, 170, C["black"])
             body += "".join(P.circle(x, y, 16, C["metal2"]) for x in (380, 700) for y in (390, 910))
             if key:
-                # Its bit in the slot, the bow standing out above it.
-                body += put("key", 300, 370, 480, 200, rot=90)
+                # Turned a quarter: its shaft runs into the keyhole, the bow lies beside it.
+                body += (P.circle(400, 600, 64, C["brass"]) + P.circle(400, 600, 24, C["dark"]) +
+                         rect(452, 588, 96, 24, C["brass"]) + P.circle(548, 600, 14, C["brass2"]))
         return body + chevron()
     return draw
 
@@ -371,11 +372,12 @@ view(54, "The key turned in the lock", "after the key has been used (Idou16lumo,
      [back(54, 50)])
 
 view(17, "The wall clock, missing its minute hand", "before the clock hand is set (Idou07lumo)",
-     close(lambda: put("clock", 140, 260, 800, 800), chevron),
-     [hs("v017_face", 240, 360, 600, 600, "Moves.Item9use1lumo", what="the clock face (item 9)"), back(17, 1)])
+     close(lambda: put("clock", 190, 170, 700, 700), chevron),
+     [hs("v017_face", 280, 260, 520, 520, "Moves.Item9use1lumo", what="the clock face (item 9)"), back(17, 1)])
 view(18, "The wall clock, mended: a little window shows --42", "after the clock hand is set (Idou07lumo, Item9use1lumo)",
-     # A tag hangs under the mended clock: its window gives the end of box 4's code.
-     close(lambda: put("clock", 140, 260, 800, 800, hands=True, window="--42") + rect(534, 1050, 12, 40, C["brass"]) + box_tag(4, 470, 1085, 140),
+     # A tag hangs under the mended clock: its window gives the end of box 4's code. Both sit
+     # above the caption strip, so the tag shows while the fitted hand's words do.
+     close(lambda: put("clock", 190, 170, 700, 700, hands=True, window="--42") + rect(534, 870, 12, 36, C["brass"]) + box_tag(4, 470, 904, 140),
            chevron), [back(18, 1)])
 
 view(39, "The fuse box, lid shut", "always",
@@ -710,7 +712,9 @@ view(12, "The bookshelf: a thick book, a small box, a globe", "always",
 
 
 def book_view(coin):
-    return close(lambda: rect(90, 300, 900, 700, C["red2"], rx=20) + rect(130, 330, 400, 640, C["cream"]) + rect(550, 330, 400, 640, C["cream"]) +
+    # The same green leather and gold bands as its spine on the shelf.
+    return close(lambda: rect(90, 300, 900, 700, C["green2"], rx=20) + rect(90, 308, 900, 14, C["gold"]) + rect(90, 978, 900, 14, C["gold"]) +
+                 rect(130, 330, 400, 640, C["cream"]) + rect(550, 330, 400, 640, C["cream"]) +
                  rect(620, 480, 260, 260, C["cream2"], rx=10) + (put("coin", 650, 510, 200, 200) if coin else ""), chevron)
 
 
