@@ -131,7 +131,7 @@ def put(name, x, y, w=None, h=None, rot=0, flip=False, **params):
     t += f" scale({sx:.4g},{sy:.4g})"
     global _depth
     if PLACED is not None and _depth == 0:
-        PLACED.append((name, x, y, w, h))
+        PLACED.append((name, x, y, w, h, params))
     _depth += 1
     try:
         body = p.draw(**params)

@@ -33,13 +33,20 @@ FLAG_BOX_OPENED = {3: flags.Taken(7), 4: flags.Item2Taken}
 FLAG_CLOCK_MENDED = flags.Item9Used
 FLAG_POWER = flags.Item7Used  # the fuse is in the fuse box
 FLAG_MUSIC_OPEN = flags.Item8Used  # the coin has opened the music box
+# Box 1 opens no more once its crank is taken: from then on it stands open and empty.
+FLAG_BOX1_EMPTIED = flags.Taken(5)
+FLAG_CABINET_OPEN = flags.Item5Used  # the crank turned the cabinet's socket: it stays open
 # The spots that open those close-ups: a wider view with one of them shows the change.
 STATEFUL_SPOTS = {"Moves.Idou07lumo": FLAG_CLOCK_MENDED, "Moves.Idou21lumo": FLAG_BOX_OPENED[3], "Moves.Idou22lumo": FLAG_BOX_OPENED[4],
                   "Moves.Idou19lumo": FLAG_MUSIC_OPEN, "Moves.Item7use1lumo": FLAG_POWER}
-# Pieces that change for good, with the views that already draw them in each state:
-# every other view drawing one needs an overlay for its flag, however it is reached.
+# Pieces that change for good, with the views that already draw them in each state (or,
+# like the sketch of box 1, a picture of them): every other view drawing one needs an
+# overlay for its flag, however it is reached.
 STATEFUL_PIECES = {"clock": (FLAG_CLOCK_MENDED, {17, 18}), "musicbox": (FLAG_MUSIC_OPEN, {66, 67}),
-                   "fusebox": (FLAG_POWER, {40})}
+                   "fusebox": (FLAG_POWER, {40}), "box 1": (FLAG_BOX1_EMPTIED, {32, 33, 34, 44}),
+                   "cabinet": (FLAG_CABINET_OPEN, {28, 29, 30, 31}), "cabinet_far": (FLAG_CABINET_OPEN, set())}
+# A stateful piece that is one of a kind of piece: the piece and the parameters that pick it out.
+PIECE_KINDS = {"box 1": ("box", {"color": C["teal"]})}
 
 # The four codes, and where the room shows them.
 CODES = codes.CODES  # the game's own box table
@@ -243,10 +250,14 @@ def west_wall():
 
 
 @P.piece("cabinet_far", 340, 360)
-def _cabinet_far():
+def _cabinet_far(open_=False):
     # Seen from across the room its locks are too small to tell open from shut.
-    return P.rect(0, 0, 340, 360, C["wood2"]) + P.rect(0, 0, 340, 30, C["wood3"]) + \
-        P.rect(20, 40, 145, 300, C["wood"], rx=6) + P.rect(175, 40, 145, 300, C["wood"], rx=6)
+    body = P.rect(0, 0, 340, 360, C["wood2"]) + P.rect(0, 0, 340, 30, C["wood3"])
+    if open_:
+        # Open for good once both locks gave: dark inside, its doors swung back to the sides.
+        return (body + P.rect(20, 40, 300, 300, C["dark"]) + P.rect(20, 180, 300, 16, C["wood"]) +
+                P.poly([(20, 40), (0, 56), (0, 330), (20, 340)], C["wood"]) + P.poly([(320, 40), (340, 56), (340, 330), (320, 340)], C["wood"]))
+    return body + P.rect(20, 40, 145, 300, C["wood"], rx=6) + P.rect(175, 40, 145, 300, C["wood"], rx=6)
 
 
 view(1, "North wall: the door", "always",
@@ -278,7 +289,9 @@ view(2, "East wall: washstand, window and desk", "always; the curtain (Kesi2) an
       Overlay("Kesi4", "kesi4_fog.svg", lambda: put("fog", 110, 170, 220, 288), "fog on the mirror, gone once it is wiped"),
       Overlay("Open3East", "open3_east.svg", lambda: box_far(3, 838, 552, 127, open_=True), "box 3 standing open", when=f"f{FLAG_BOX_OPENED[3]}"),
       Overlay("MusicEast", "music_east.svg", lambda: put("musicbox", 662, 552, 147, 101, open_=True), "the music box standing open",
-              when=f"f{FLAG_MUSIC_OPEN}")])
+              when=f"f{FLAG_MUSIC_OPEN}"),
+      Overlay("Open1East", "open1_east.svg", lambda: box_far(1, 281, 578, 84, open_=True), "box 1 standing open and empty",
+              when=f"f{FLAG_BOX1_EMPTIED}")])
 
 view(8, "South wall: the bed", "always; the made bed and closed box 2 (Kesi1) lie over it until box 2 opens",
      wall(south_wall_base),
@@ -298,7 +311,9 @@ view(6, "West wall: bookshelf, wardrobe, cabinet", "always",
       hs("v006_wardrobetop", 450, 150, 360, 140, stage(119), what="the top of the wardrobe"),
       hs("v006_painting", 830, 330, 200, 150, stage(110), what="the painting"),
       hs("v006_cabinet", 830, 720, 220, 275, "Moves.Idou11lumo", what="the low cabinet"),
-      *turns(6, 8, 1), *updown(6, 117, 105)])
+      *turns(6, 8, 1), *updown(6, 117, 105)],
+     [Overlay("OpenCabinetWest", "open_cabinet_west.svg", lambda: put("cabinet_far", 830, 720, 220, 275, open_=True),
+              "the low cabinet standing open", when=f"f{FLAG_CABINET_OPEN}")])
 
 # ------------------------------------------------------------------ north: door, clock, fuse box, box 4
 
@@ -441,7 +456,9 @@ view(13, "The washstand, its mirror, box 1 and a basket", "always; the mirror's 
       hs("v013_cupboard", 260, 846, 560, 205, stage(81), what="the cupboard under the basin"),
       hs("v013_frame", 360, 20, 360, 130, stage(118), what="the top of the mirror's frame"),
       back(13, 2)],
-     [Overlay("Kesi5", "kesi5_fog.svg", lambda: put("fog", 300, 60, 480, 628), "fog on the mirror, gone once it is wiped"),])
+     [Overlay("Kesi5", "kesi5_fog.svg", lambda: put("fog", 300, 60, 480, 628), "fog on the mirror, gone once it is wiped"),
+      Overlay("Open1Sink", "open1_sink.svg", lambda: box_far(1, 700, 560, 220, open_=True), "box 1 standing open and empty",
+              when=f"f{FLAG_BOX1_EMPTIED}")])
 
 
 def mirror_view(fog=False, clean=False, code=None, cloth=False):
