@@ -317,6 +317,7 @@ PAGE_NAME_BOX = (150, 30, 780, 100)
 # step-back strip so that the way back stays visible and tappable.
 CAPTION_Y = -345
 CAPTION_SIZE = (1000, 150)
+CAPTION_EDGE = 4
 
 
 def page_label(key):
@@ -363,8 +364,11 @@ def caption_object(obj, image, room_path, panel_rooms, panel_items):
     base = f"{room_path}/Caption"
     texts = TAKEN + [SECOND_BATTERY]
     text = {"type": "Text", "text": "", "fontSize": 42, "color": "#f1e9d8", "align": "center"}
-    strip = obj("CaptionStrip", image(color="#1a1622e6", raycast=False), position=[0, CAPTION_Y], size=list(CAPTION_SIZE),
-                children=[obj("CaptionText", text, position=[0, 0], size=[CAPTION_SIZE[0] - 40, CAPTION_SIZE[1] - 10])])
+    # Near-opaque with a light edge, so that the strip stands out on the darkest close-up too.
+    fill = obj("CaptionFill", image(color="#241e2efa", raycast=False), position=[0, 0],
+               size=[CAPTION_SIZE[0] - 2 * CAPTION_EDGE, CAPTION_SIZE[1] - 2 * CAPTION_EDGE])
+    strip = obj("CaptionStrip", image(color="#cdb98a", raycast=False), position=[0, CAPTION_Y], size=list(CAPTION_SIZE),
+                children=[fill, obj("CaptionText", text, position=[0, 0], size=[CAPTION_SIZE[0] - 40, CAPTION_SIZE[1] - 10])])
     return obj("Caption", {"type": "Caption", "strip": f"{base}/CaptionStrip", "label": f"{base}/CaptionStrip/CaptionText",
                            "PanelRooms": panel_rooms, "PanelItems": panel_items,
                            "taken": [list(t) for t in texts], "misfitWords": list(MISFIT),
