@@ -369,7 +369,7 @@ def caption_object(obj, image, room_path, panel_rooms, panel_items):
                size=[CAPTION_SIZE[0] - 2 * CAPTION_EDGE, CAPTION_SIZE[1] - 2 * CAPTION_EDGE])
     strip = obj("CaptionStrip", image(color="#cdb98a", raycast=False), position=[0, CAPTION_Y], size=list(CAPTION_SIZE),
                 children=[fill, obj("CaptionText", text, position=[0, 0], size=[CAPTION_SIZE[0] - 40, CAPTION_SIZE[1] - 10])])
-    return obj("Caption", {"type": "Caption", "strip": f"{base}/CaptionStrip", "label": f"{base}/CaptionStrip/CaptionText",
+    return obj("Caption", {"type": "Caption", "strip": f"{base}/CaptionStrip", "label": f"{base}/CaptionStrip/CaptionText", "fill": f"{base}/CaptionStrip/CaptionFill",
                            "PanelRooms": panel_rooms, "PanelItems": panel_items,
                            "taken": [list(t) for t in texts], "misfitWords": list(MISFIT),
                            "seconds": 1.5},
