@@ -43,7 +43,7 @@ STATEFUL_SPOTS = {"Moves.Idou07lumo": FLAG_CLOCK_MENDED, "Moves.Idou21lumo": FLA
 # like the sketch of box 1, a picture of them): every other view drawing one needs an
 # overlay for its flag, however it is reached.
 STATEFUL_PIECES = {"clock": (FLAG_CLOCK_MENDED, {17, 18}), "musicbox": (FLAG_MUSIC_OPEN, {66, 67}),
-                   "fusebox": (FLAG_POWER, {40}), "box 1": (FLAG_BOX1_EMPTIED, {32, 33, 34, 44}),
+                   "fusebox": (FLAG_POWER, {40}), "box 1": (FLAG_BOX1_EMPTIED, {32, 33, 44}),
                    "cabinet": (FLAG_CABINET_OPEN, {28, 29, 30, 31}), "cabinet_far": (FLAG_CABINET_OPEN, set())}
 # A stateful piece that is one of a kind of piece: the piece and the parameters that pick it out.
 PIECE_KINDS = {"box 1": ("box", {"color": C["teal"]})}
@@ -489,8 +489,17 @@ view(10, "In the basket: a folded cloth", "before the cloth is taken (Idou05lumo
 view(11, "The basket, empty", "after the cloth is taken (Idou05lumo, Item6get1lumo)",
      close(lambda: put("basket", 140, 420, 800, 580), chevron, floor=C["floor"]), [back(11, 13)])
 
+def box1_emptied_lid():
+    # Once its crank is taken box 1 never opens again: its lid stands up over the empty
+    # inside, its number tag on the lid as before.
+    return (P.poly([(90, 480), (990, 480), (920, 300), (160, 300)], C["teal2"]) + rect(140, 440, 800, 112, C["dark"], rx=12) +
+            rect(470, 320, 140, 170, C["cream"], rx=16) + put("digit", 505, 345, 70, 120, d=1, color=C["dark"]))
+
+
 view(34, "Box 1, shut, with its keypad", "always: its spring lid snaps shut whenever you step back",
-     keypad_view(1), [back(34, 13)], box=1)
+     keypad_view(1), [back(34, 13)],
+     [Overlay("Open1Keypad", "open1_keypad.svg", box1_emptied_lid, "box 1's lid standing open over its empty inside",
+              when=f"f{FLAG_BOX1_EMPTIED}")], box=1)
 view(33, "Box 1, open: a crank handle inside", "box 1 has just opened (Lumobox1Answer)", open_box_view(1, 5),
      [hs("v033_handle", 260, 400, 560, 300, "Moves.Item5get1lumo", what="the crank handle (item 5)"), back(33, 13)])
 view(32, "Box 1, open and empty", "right after the handle is taken (Item5get1lumo)", open_box_view(1), [back(32, 13)])
