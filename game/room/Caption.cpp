@@ -24,6 +24,8 @@ int SelectedItem(const std::vector<bool>& flags) {
 void Caption::Start() {
     if (auto* img = strip->GetComponent<kh::Image>()) stripAlpha_ = img->color.a;
     if (auto* text = label->GetComponent<kh::Text>()) labelAlpha_ = text->color.a;
+    if (fill)
+        if (auto* img = fill->GetComponent<kh::Image>()) fillAlpha_ = img->color.a;
     Fade(0);
 }
 
@@ -47,6 +49,8 @@ void Caption::SayMisfit() {
 void Caption::Fade(float alpha) {
     if (auto* img = strip->GetComponent<kh::Image>()) img->color.a = stripAlpha_ * alpha;
     if (auto* text = label->GetComponent<kh::Text>()) text->color.a = labelAlpha_ * alpha;
+    if (fill)
+        if (auto* img = fill->GetComponent<kh::Image>()) img->color.a = fillAlpha_ * alpha;
 }
 
 // Taking an item is seen in the flags, whichever handler took it; the flags the
@@ -103,6 +107,7 @@ void Caption::Bind(kh::Registry& r) {
     r.Type<Caption>("Caption")
         .Field("strip", &Caption::strip)
         .Field("label", &Caption::label)
+        .Field("fill", &Caption::fill)
         .Field("PanelRooms", &Caption::PanelRooms)
         .Field("PanelItems", &Caption::PanelItems)
         .Field("taken", &Caption::taken)

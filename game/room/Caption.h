@@ -23,6 +23,8 @@ public:
     // The strip behind the words (an Image) and the words (a Text on its own object).
     kh::Ref<kh::Object> strip;
     kh::Ref<kh::Object> label;
+    // Optional: the strip's inner fill (an Image) inside its edge, faded with it.
+    kh::Ref<kh::Object> fill;
     // The two panels, so that a SpotCaption can tell a tap that moved nothing.
     kh::Ref<kh::Object> PanelRooms;
     kh::Ref<kh::Object> PanelItems;
@@ -61,7 +63,7 @@ private:
     double shownAt_ = -1;
     std::string shown_;
     int misfitFor_ = 0;  // the item selected when the misfit words were last said
-    float stripAlpha_ = 1, labelAlpha_ = 1;
+    float stripAlpha_ = 1, labelAlpha_ = 1, fillAlpha_ = 1;
 };
 
 }  // namespace game

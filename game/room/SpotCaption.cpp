@@ -44,6 +44,8 @@ void SpotCaption::After() {
     }
     for (std::size_t i = 0; i < rules_.size(); ++i)
         if (rules_[i].Holds(before_.flags)) {
+            if (once && saidRule_) return;
+            saidRule_ = true;
             caption.Show(words[i].ForDevice());
             return;
         }
@@ -64,6 +66,7 @@ void SpotCaption::Bind(kh::Registry& r) {
         .Field("misfit", &SpotCaption::misfit)
         .Field("first", &SpotCaption::first)
         .Field("withItem", &SpotCaption::withItem)
+        .Field("once", &SpotCaption::once)
         .Handler("Before", &SpotCaption::Before)
         .Handler("After", &SpotCaption::After);
 }

@@ -27,6 +27,8 @@ public:
     // Said whenever the spot opens its close-up with an item selected, when nothing
     // in that close-up takes an item: the item was tried, and the player hears so.
     Translation withItem;
+    // Whether the rules' words are said only on the first tap they hold for.
+    bool once = false;
 
     void Before();
     void After();
@@ -43,6 +45,7 @@ private:
     Caption::Snapshot before_;
     bool armed_ = false;
     bool saidFirst_ = false;
+    bool saidRule_ = false;
 };
 
 }  // namespace game

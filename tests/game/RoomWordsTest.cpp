@@ -199,16 +199,26 @@ TEST(RoomWords, AnItemWhereItDoesNotFitSaysSoOncePerSelection) {
 }
 
 // An item selected on a spot that opens a close-up is answered when nothing from
-// there on takes an item, every time; a spot leading on to a use says nothing.
+// there on takes an item, every time, beside what the close-up shows; a spot leading
+// on to a use says nothing.
 TEST(RoomWords, AnItemTriedWhereOnlyACloseUpOpensSaysSo) {
     ShippedRoom room({3, 80});
     room.Tap("Slot3");
     room.Tap("v009_alarm");
-    EXPECT_EQ(room.Shown(), "Nothing here to use an item on.");
+    EXPECT_EQ(room.Shown(), "The alarm clock stopped at twelve. No item is used here.");
+    room.Wait(2);
+    // The battery tried on the clock itself, in its close-up.
+    room.Tap("v108_clock");
+    EXPECT_EQ(room.Shown(), "A wind-up clock: no battery goes in it.");
     room.Wait(2);
     room.Tap("v108_back");
+    room.Tap("v009_drawer");
+    EXPECT_EQ(room.Shown(), "A sleep mask in the drawer. No item is used here.")
+        << "the drawer opens as always, and says so";
+    room.Wait(2);
+    room.Tap("v090_back");
     room.Tap("v009_alarm");
-    EXPECT_EQ(room.Shown(), "Nothing here to use an item on.") << "said on every such tap";
+    EXPECT_EQ(room.Shown(), "The alarm clock stopped at twelve. No item is used here.") << "said on every such tap";
     room.Wait(2);
     room.Tap("v108_back");
     room.Tap("v008_poster");
@@ -221,6 +231,23 @@ TEST(RoomWords, AnItemTriedWhereOnlyACloseUpOpensSaysSo) {
     room.Tap("Slot3");
     room.Tap("v050_hinge");
     EXPECT_EQ(room.Shown(), "A plain door hinge.");
+}
+
+// Box 4's wheels turn without power; the first wheel tap says the keypad is dead,
+// once for all its wheels, and a powered keypad says nothing of it.
+TEST(RoomWords, AnUnpoweredKeypadSaysItIsDeadOnItsFirstWheelTap) {
+    for (bool powered : {false, true}) {
+        ShippedRoom room;
+        if (powered) room.Set({115});
+        room.Tap("v001_box4");
+        room.Wait(2);
+        room.Tap("Box4Digit2");
+        EXPECT_EQ(room.Shown(), powered ? "" : "The keypad is dead: no power reaches it.") << powered;
+        room.Wait(2);
+        room.Tap("Box4Down3");
+        room.Tap("Box4Digit2");
+        EXPECT_EQ(room.Shown(), "") << "said once, powered " << powered;
+    }
 }
 
 TEST(RoomWords, TakingAnItemShowsItsNameForAboutOneAndAHalfSeconds) {

@@ -63,6 +63,9 @@ MISFIT = ("It does not fit here.", "ここでは使えないようだ。", "여�
 
 WRONG_CODE = ("Wrong code: the box stays shut.", "番号が違う。箱は開かない。", "번호가 틀렸다. 상자가 열리지 않는다.")
 
+# Said when a spot opens a close-up with an item selected and nothing from there on
+# takes an item: otherwise the item tried there goes unanswered.
+NO_USE_HERE = ("Nothing here to use an item on.", "ここにはアイテムを使う所がない。", "여기에는 아이템을 쓸 곳이 없다.")
 # Spot (hotspot or button name) -> rules: (conditions, (English, Japanese, Korean)).
 REFUSALS = {
     "v050_handle": [("!f118", ("The door is locked.", "扉には鍵がかかっている。", "문이 잠겨 있다."))],
@@ -92,6 +95,10 @@ REFUSALS = {
     "v020_cord": [("", ("The curtain is already open.", "カーテンはもう開いている。", "커튼은 이미 열려 있다."))],
     "v068_glass": [("", ("Nothing more shows in the glass.", "鏡にはもう何も映らない。", "거울에는 더 이상 아무것도 보이지 않는다."))],
     "v069_glass": [("", ("Nothing more shows in the glass.", "鏡にはもう何も映らない。", "거울에는 더 이상 아무것도 보이지 않는다."))],
+    "v108_clock": [("sel3", ("A wind-up clock: no battery goes in it.", "ぜんまい式の時計だ。電池は入らない。",
+                             "태엽 시계다. 건전지는 들어가지 않는다.")),
+                   ("sel", NO_USE_HERE),
+                   ("", ("The alarm clock stopped at twelve.", "目覚まし時計は12時で止まっている。", "자명종은 열두 시에 멈춰 있다."))],
     "v053_keyhole": [("!sel", ("The keyhole wants its key.", "鍵穴に合う鍵が必要だ。", "열쇠 구멍에 맞는 열쇠가 필요하다."))],
     "p10_3_compartment": [("sel3 !f80", ("One battery is not enough: it takes two.", "電池1本では足りない。2本必要だ。",
                                          "건전지 하나로는 부족하다. 두 개가 필요하다.")),
@@ -134,7 +141,9 @@ LOOKS = {
     95: ("The tap is dry.", "蛇口から水は出ない。", "수도꼭지는 말라 있다."),
     97: ("The switch clicks: nothing else happens.", "スイッチがカチッと鳴るだけだ。", "스위치가 딸깍할 뿐이다."),
     98: ("An old brass nameplate, worn smooth.", "すり減って何も読めない真ちゅうの表札。", "닳아서 아무것도 읽을 수 없는 놋쇠 문패다."),
-    99: ("An old ticket stub, its print faded away.", "印刷の消えた古い切符の半券。", "인쇄가 바랜 낡은 표 조각이다."),
+    # Worn, not faded: nothing (heat, light) brings its print back.
+    99: ("An old ticket stub, worn blank: nothing left to read on it.", "すり切れて白くなった古い切符の半券。もう何も読めない。",
+         "닳아서 하얗게 된 낡은 표 조각이다. 더 읽을 것이 없다."),
     103: ("A cactus on the window sill.", "窓辺にサボテン。", "창턱에 선인장이 있다."),
     104: ("Rooftops under the moon.", "月の下に屋根が並ぶ。", "달 아래 지붕들이 보인다."),
     106: ("Only a draught strip at the bottom of the door.", "扉の下にはすきま風よけがあるだけ。", "문 아래에는 틈막이뿐이다."),
@@ -171,6 +180,8 @@ FIRST = {
     "Box2Answer": ("Box 2 springs open: its spring is lifting the bedding off the slats.",
                    "箱2が開いた。ばねが寝具を持ち上げていく。",
                    "상자 2가 열렸다. 용수철이 침구를 들어 올리고 있다."),
+    "v053_keyhole": ("The key turns in the lock: its little lamp turns green.", "鍵が回った。錠の小さなランプが緑になった。",
+                     "열쇠가 돌아갔다. 자물쇠의 작은 램프가 초록색이 되었다."),
     "p10_3_compartment": ("Both batteries click into the flashlight.", "電池が2本とも懐中電灯に収まった。",
                           "건전지 두 개가 손전등에 딸깍 들어갔다."),
     "p10_1_switch": ("The flashlight shines.", "懐中電灯が点いた。", "손전등이 켜졌다."),
@@ -181,9 +192,15 @@ WHEELS = ("Tap a wheel to count up, the button under it to count down.", "ダイ
           "다이얼을 누르면 숫자가 올라가고, 아래 버튼으로 내려간다.")
 FIRST.update({name: WHEELS for name in ("v013_box1", "v007_box2", "v003_box3", "v001_box4")})
 NOTHING_TO_LIGHT = ("Nothing here to light.", "ここには照らすものがない。", "여기에는 비출 것이 없다.")
-# Said when a spot opens a close-up with an item selected and nothing from there on
-# takes an item: otherwise the item tried there goes unanswered.
-NO_USE_HERE = ("Nothing here to use an item on.", "ここにはアイテムを使う所がない。", "여기에는 아이템을 쓸 곳이 없다.")
+# The same as NO_USE_HERE said over a close-up that names what it shows: the spot opened as it always
+# does, and the player reads both that and that the item was not used.
+NO_USE_AFTER = (" No item is used here.", "アイテムを使う所はない。", " 아이템을 쓸 곳은 없다.")
+
+
+def no_use_after(look):
+    return tuple(a + b for a, b in zip(look, NO_USE_AFTER))
+
+
 MOVES = ("_back", "_left", "_right", "_up", "_down")
 
 FLAG_COUNT = flags.kCount
@@ -239,6 +256,8 @@ def takes_no_item(view, seen=None):
     for s in v.hotspots:
         if s.name.endswith(MOVES):
             continue
+        if not s.handlers:
+            continue  # only words: it answers an item itself
         if len(s.handlers) != 1 or not s.handlers[0].startswith("Moves.STAGE"):
             return False
         if not takes_no_item(int(s.handlers[0][-3:]), seen):
@@ -252,7 +271,9 @@ def with_item(name, spot):
         return None
     target = int(spot.handlers[0][-3:])
     walls = {n for n, v in room.VIEWS.items() if any(s.name.endswith("_left") for s in v.hotspots)}
-    return NO_USE_HERE if target not in walls and takes_no_item(target) else None
+    if target in walls or not takes_no_item(target):
+        return None
+    return no_use_after(LOOKS[target]) if target in LOOKS else NO_USE_HERE
 
 
 def spot_caption(name, spot):
@@ -296,6 +317,7 @@ PAGE_NAME_BOX = (150, 30, 780, 100)
 # step-back strip so that the way back stays visible and tappable.
 CAPTION_Y = -345
 CAPTION_SIZE = (1000, 150)
+CAPTION_EDGE = 4
 
 
 def page_label(key):
@@ -319,14 +341,35 @@ def add_spot_caption(o, path, spot):
     return o
 
 
+# The first wheel tap on a keypad without power says so, once: its wheels still turn.
+DEAD_KEYPAD = {4: "!f115"}
+
+
+def add_wheel_caption(o, n, first_wheel_path, first):
+    """Lets a wheel button of box n share one SpotCaption, kept on its first wheel."""
+    if n not in DEAD_KEYPAD:
+        return o
+    button = next(comp for comp in o["components"] if comp["type"] == "Button")
+    button["onClick"] = ([{"target": first_wheel_path, "handler": "SpotCaption.Before"}] + button["onClick"] +
+                         [{"target": first_wheel_path, "handler": "SpotCaption.After"}])
+    if first:
+        dead = REFUSALS[f"Box{n}Answer"][0][1]
+        o["components"].append({"type": "SpotCaption", "when": [DEAD_KEYPAD[n]], "words": [list(dead)], "misfit": False,
+                                "once": True})
+    return o
+
+
 def caption_object(obj, image, room_path, panel_rooms, panel_items):
     """The room's caption: a dark strip with one line of words, shown by Caption."""
     base = f"{room_path}/Caption"
     texts = TAKEN + [SECOND_BATTERY]
     text = {"type": "Text", "text": "", "fontSize": 42, "color": "#f1e9d8", "align": "center"}
-    strip = obj("CaptionStrip", image(color="#1a1622e6", raycast=False), position=[0, CAPTION_Y], size=list(CAPTION_SIZE),
-                children=[obj("CaptionText", text, position=[0, 0], size=[CAPTION_SIZE[0] - 40, CAPTION_SIZE[1] - 10])])
-    return obj("Caption", {"type": "Caption", "strip": f"{base}/CaptionStrip", "label": f"{base}/CaptionStrip/CaptionText",
+    # Near-opaque with a light edge, so that the strip stands out on the darkest close-up too.
+    fill = obj("CaptionFill", image(color="#241e2efa", raycast=False), position=[0, 0],
+               size=[CAPTION_SIZE[0] - 2 * CAPTION_EDGE, CAPTION_SIZE[1] - 2 * CAPTION_EDGE])
+    strip = obj("CaptionStrip", image(color="#cdb98a", raycast=False), position=[0, CAPTION_Y], size=list(CAPTION_SIZE),
+                children=[fill, obj("CaptionText", text, position=[0, 0], size=[CAPTION_SIZE[0] - 40, CAPTION_SIZE[1] - 10])])
+    return obj("Caption", {"type": "Caption", "strip": f"{base}/CaptionStrip", "label": f"{base}/CaptionStrip/CaptionText", "fill": f"{base}/CaptionStrip/CaptionFill",
                            "PanelRooms": panel_rooms, "PanelItems": panel_items,
                            "taken": [list(t) for t in texts], "misfitWords": list(MISFIT),
                            "seconds": 1.5},

@@ -41,7 +41,7 @@ def pieces_of(screen):
     out = P.placed(screen.draw)
     for o in getattr(screen, "overlays", []):
         out += P.placed(o.draw)
-    return [(name, (x, y, w, h)) for name, x, y, w, h in out]
+    return [(name, (x, y, w, h)) for name, x, y, w, h, _ in out]
 
 
 def tap_areas(scene, where):
@@ -166,9 +166,11 @@ def pieces_follow_progress():
     its change in every view that draws it, not only behind the spot that opens it."""
     problems = []
     for v_n, v in room.VIEWS.items():
-        drawn = {p[0] for p in P.placed(v.draw)}
+        drawn = P.placed(v.draw)
         for piece, (flag, own) in room.STATEFUL_PIECES.items():
-            if piece in drawn and v_n not in own and not any(f"f{flag}" in o.when.split() for o in v.overlays):
+            name, params = room.PIECE_KINDS.get(piece, (piece, {}))
+            is_it = any(p[0] == name and all(p[5].get(k) == want for k, want in params.items()) for p in drawn)
+            if is_it and v_n not in own and not any(f"f{flag}" in o.when.split() for o in v.overlays):
                 problems.append(f"{v.key} draws the {piece}, which changes with flag {flag}, but no overlay shows it")
     return problems
 

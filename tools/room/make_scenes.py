@@ -150,15 +150,19 @@ def overlay_objects(overlays):
 
 def digit_objects(n):
     digits, (answer, abox) = room.digit_buttons(n)
+    view_n = next(k for k, v in room.VIEWS.items() if v.box == n)
+    first_wheel = f"{PANEL_ROOMS}/V{view_n:03d}/{digits[0][0]}"
     out = []
     for i, (name, box) in enumerate(digits):
         pos, size = to_canvas(box)
-        out.append(obj(name, image("room/digits/digit0.svg"), button((f"{ROOM}/Box{n}", f"Lumobox{n}Answer.PushBotton{i + 1}")),
-                       position=pos, size=size))
+        o = obj(name, image("room/digits/digit0.svg"), button((f"{ROOM}/Box{n}", f"Lumobox{n}Answer.PushBotton{i + 1}")),
+                position=pos, size=size)
+        out.append(captions.add_wheel_caption(o, n, first_wheel, i == 0))
     for i, (name, box) in enumerate(room.down_buttons(n)):
         pos, size = to_canvas(box)
-        out.append(obj(name, image("room/ui/wheel_down.svg"), button((f"{ROOM}/Box{n}", f"Lumobox{n}Answer.PushDown{i + 1}")),
-                       position=pos, size=size))
+        o = obj(name, image("room/ui/wheel_down.svg"), button((f"{ROOM}/Box{n}", f"Lumobox{n}Answer.PushDown{i + 1}")),
+                position=pos, size=size)
+        out.append(captions.add_wheel_caption(o, n, first_wheel, False))
     pos, size = to_canvas(abox)
     answer_bindings = [(f"{ROOM}/Box{n}", f"Lumobox{n}Answer.AnswerButton")]
     if n == 2:
@@ -166,7 +170,6 @@ def digit_objects(n):
         # player watches the bed empty on the view that the opening shows.
         answer_bindings.append((f"{ROOM}/Bed", "LumoAnime1.Anime1"))
     answer_obj = obj(answer, image("room/ui/answer.svg"), button(*answer_bindings), position=pos, size=size)
-    view_n = next(k for k, v in room.VIEWS.items() if v.box == n)
     out.append(captions.add_spot_caption(answer_obj, f"{PANEL_ROOMS}/V{view_n:03d}/{answer}", None))
     return out
 

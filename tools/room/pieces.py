@@ -131,7 +131,7 @@ def put(name, x, y, w=None, h=None, rot=0, flip=False, **params):
     t += f" scale({sx:.4g},{sy:.4g})"
     global _depth
     if PLACED is not None and _depth == 0:
-        PLACED.append((name, x, y, w, h))
+        PLACED.append((name, x, y, w, h, params))
     _depth += 1
     try:
         body = p.draw(**params)
@@ -285,9 +285,10 @@ def _clock(hands=False, window=None, far=False):
     body += "".join(circle(x, y, r, C["dark"]) for x, y, r in dots)
     if window:
         body += rect(*display, C["dark"], rx=6) + digits(window, numbers[0], numbers[1], numbers[3], C["gold"])
-    body += line(120, 120, 120, 62, C["dark"], 10)  # hour hand, always there
+    body += line(120, 120, 120, 66, C["dark"], 12)  # hour hand, always there: short and thick
     if hands:
-        body += line(120, 120, 180, 120, C["dark"], 6)
+        # The fitted minute hand reads as the item: long, thin, with its arrow head.
+        body += line(120, 120, 196, 120, C["dark"], 6) + poly([(214, 120), (194, 109), (194, 131)], C["dark"])
     body += circle(120, 120, 10, C["brass"])
     return body
 

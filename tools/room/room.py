@@ -33,13 +33,20 @@ FLAG_BOX_OPENED = {3: flags.Taken(7), 4: flags.Item2Taken}
 FLAG_CLOCK_MENDED = flags.Item9Used
 FLAG_POWER = flags.Item7Used  # the fuse is in the fuse box
 FLAG_MUSIC_OPEN = flags.Item8Used  # the coin has opened the music box
+# Box 1 opens no more once its crank is taken: from then on it stands open and empty.
+FLAG_BOX1_EMPTIED = flags.Taken(5)
+FLAG_CABINET_OPEN = flags.Item5Used  # the crank turned the cabinet's socket: it stays open
 # The spots that open those close-ups: a wider view with one of them shows the change.
 STATEFUL_SPOTS = {"Moves.Idou07lumo": FLAG_CLOCK_MENDED, "Moves.Idou21lumo": FLAG_BOX_OPENED[3], "Moves.Idou22lumo": FLAG_BOX_OPENED[4],
                   "Moves.Idou19lumo": FLAG_MUSIC_OPEN, "Moves.Item7use1lumo": FLAG_POWER}
-# Pieces that change for good, with the views that already draw them in each state:
-# every other view drawing one needs an overlay for its flag, however it is reached.
+# Pieces that change for good, with the views that already draw them in each state (or,
+# like the sketch of box 1, a picture of them): every other view drawing one needs an
+# overlay for its flag, however it is reached.
 STATEFUL_PIECES = {"clock": (FLAG_CLOCK_MENDED, {17, 18}), "musicbox": (FLAG_MUSIC_OPEN, {66, 67}),
-                   "fusebox": (FLAG_POWER, {40})}
+                   "fusebox": (FLAG_POWER, {40}), "box 1": (FLAG_BOX1_EMPTIED, {32, 33, 44}),
+                   "cabinet": (FLAG_CABINET_OPEN, {28, 29, 30, 31}), "cabinet_far": (FLAG_CABINET_OPEN, set())}
+# A stateful piece that is one of a kind of piece: the piece and the parameters that pick it out.
+PIECE_KINDS = {"box 1": ("box", {"color": C["teal"]})}
 
 # The four codes, and where the room shows them.
 CODES = codes.CODES  # the game's own box table
@@ -243,10 +250,14 @@ def west_wall():
 
 
 @P.piece("cabinet_far", 340, 360)
-def _cabinet_far():
+def _cabinet_far(open_=False):
     # Seen from across the room its locks are too small to tell open from shut.
-    return P.rect(0, 0, 340, 360, C["wood2"]) + P.rect(0, 0, 340, 30, C["wood3"]) + \
-        P.rect(20, 40, 145, 300, C["wood"], rx=6) + P.rect(175, 40, 145, 300, C["wood"], rx=6)
+    body = P.rect(0, 0, 340, 360, C["wood2"]) + P.rect(0, 0, 340, 30, C["wood3"])
+    if open_:
+        # Open for good once both locks gave: dark inside, its doors swung back to the sides.
+        return (body + P.rect(20, 40, 300, 300, C["dark"]) + P.rect(20, 180, 300, 16, C["wood"]) +
+                P.poly([(20, 40), (0, 56), (0, 330), (20, 340)], C["wood"]) + P.poly([(320, 40), (340, 56), (340, 330), (320, 340)], C["wood"]))
+    return body + P.rect(20, 40, 145, 300, C["wood"], rx=6) + P.rect(175, 40, 145, 300, C["wood"], rx=6)
 
 
 view(1, "North wall: the door", "always",
@@ -278,7 +289,9 @@ view(2, "East wall: washstand, window and desk", "always; the curtain (Kesi2) an
       Overlay("Kesi4", "kesi4_fog.svg", lambda: put("fog", 110, 170, 220, 288), "fog on the mirror, gone once it is wiped"),
       Overlay("Open3East", "open3_east.svg", lambda: box_far(3, 838, 552, 127, open_=True), "box 3 standing open", when=f"f{FLAG_BOX_OPENED[3]}"),
       Overlay("MusicEast", "music_east.svg", lambda: put("musicbox", 662, 552, 147, 101, open_=True), "the music box standing open",
-              when=f"f{FLAG_MUSIC_OPEN}")])
+              when=f"f{FLAG_MUSIC_OPEN}"),
+      Overlay("Open1East", "open1_east.svg", lambda: box_far(1, 281, 578, 84, open_=True), "box 1 standing open and empty",
+              when=f"f{FLAG_BOX1_EMPTIED}")])
 
 view(8, "South wall: the bed", "always; the made bed and closed box 2 (Kesi1) lie over it until box 2 opens",
      wall(south_wall_base),
@@ -298,7 +311,9 @@ view(6, "West wall: bookshelf, wardrobe, cabinet", "always",
       hs("v006_wardrobetop", 450, 150, 360, 140, stage(119), what="the top of the wardrobe"),
       hs("v006_painting", 830, 330, 200, 150, stage(110), what="the painting"),
       hs("v006_cabinet", 830, 720, 220, 275, "Moves.Idou11lumo", what="the low cabinet"),
-      *turns(6, 8, 1), *updown(6, 117, 105)])
+      *turns(6, 8, 1), *updown(6, 117, 105)],
+     [Overlay("OpenCabinetWest", "open_cabinet_west.svg", lambda: put("cabinet_far", 830, 720, 220, 275, open_=True),
+              "the low cabinet standing open", when=f"f{FLAG_CABINET_OPEN}")])
 
 # ------------------------------------------------------------------ north: door, clock, fuse box, box 4
 
@@ -357,8 +372,9 @@ def lock_view(cover, key=False):
             body += rect(330, 340, 420, 620, C["dark"], rx=24) + P.circle(540, 600, 60, C["black"]) + rect(520, 600, 40, 170, C["black"])
             body += "".join(P.circle(x, y, 16, C["metal2"]) for x in (380, 700) for y in (390, 910))
             if key:
-                # Its bit in the slot, the bow standing out above it.
-                body += put("key", 300, 370, 480, 200, rot=90)
+                # Turned a quarter: its shaft runs into the keyhole, the bow lies beside it.
+                body += (P.circle(400, 600, 64, C["brass"]) + P.circle(400, 600, 24, C["dark"]) +
+                         rect(452, 588, 96, 24, C["brass"]) + P.circle(548, 600, 14, C["brass2"]))
         return body + chevron()
     return draw
 
@@ -371,11 +387,12 @@ view(54, "The key turned in the lock", "after the key has been used (Idou16lumo,
      [back(54, 50)])
 
 view(17, "The wall clock, missing its minute hand", "before the clock hand is set (Idou07lumo)",
-     close(lambda: put("clock", 140, 260, 800, 800), chevron),
-     [hs("v017_face", 240, 360, 600, 600, "Moves.Item9use1lumo", what="the clock face (item 9)"), back(17, 1)])
+     close(lambda: put("clock", 190, 170, 700, 700), chevron),
+     [hs("v017_face", 280, 260, 520, 520, "Moves.Item9use1lumo", what="the clock face (item 9)"), back(17, 1)])
 view(18, "The wall clock, mended: a little window shows --42", "after the clock hand is set (Idou07lumo, Item9use1lumo)",
-     # A tag hangs under the mended clock: its window gives the end of box 4's code.
-     close(lambda: put("clock", 140, 260, 800, 800, hands=True, window="--42") + rect(534, 1050, 12, 40, C["brass"]) + box_tag(4, 470, 1085, 140),
+     # A tag hangs under the mended clock: its window gives the end of box 4's code. Both sit
+     # above the caption strip, so the tag shows while the fitted hand's words do.
+     close(lambda: put("clock", 190, 170, 700, 700, hands=True, window="--42") + rect(534, 870, 12, 36, C["brass"]) + box_tag(4, 470, 904, 140),
            chevron), [back(18, 1)])
 
 view(39, "The fuse box, lid shut", "always",
@@ -406,7 +423,7 @@ for n, state, item, when in ((74, "closed", None, "before the screwdriver is tak
 view(79, "The coat rack: an old coat", "always", close(lambda: put("coatrack", 340, 100, 400, 1400), chevron),
      [hs("v079_pocket", 345, 680, 145, 135, stage(99), what="the coat's pocket"),
       hs("v079_hat", 440, 140, 200, 170, stage(80), what="the top of the rack"), back(79, 1)])
-view(99, "In the coat's pocket: a torn, faded ticket stub", "always", close(lambda: put("ticket", 240, 500, 600, 360), chevron), [back(99, 79)])
+view(99, "In the coat's pocket: a torn ticket stub, worn blank", "always", close(lambda: put("ticket", 240, 500, 600, 360), chevron), [back(99, 79)])
 view(80, "The top of the coat rack", "always", close(lambda: P.circle(540, 500, 140, C["brass"]) + rect(480, 640, 120, 800, C["wood2"]), chevron), [back(80, 79)])
 view(97, "The light switch", "always", close(lambda: put("switch", 340, 320, 400, 640), chevron), [back(97, 1)])
 view(82, "The ceiling above the door", "always", lambda: put("ceiling", 0, 0) + chevron(),
@@ -439,7 +456,9 @@ view(13, "The washstand, its mirror, box 1 and a basket", "always; the mirror's 
       hs("v013_cupboard", 260, 846, 560, 205, stage(81), what="the cupboard under the basin"),
       hs("v013_frame", 360, 20, 360, 130, stage(118), what="the top of the mirror's frame"),
       back(13, 2)],
-     [Overlay("Kesi5", "kesi5_fog.svg", lambda: put("fog", 300, 60, 480, 628), "fog on the mirror, gone once it is wiped"),])
+     [Overlay("Kesi5", "kesi5_fog.svg", lambda: put("fog", 300, 60, 480, 628), "fog on the mirror, gone once it is wiped"),
+      Overlay("Open1Sink", "open1_sink.svg", lambda: box_far(1, 700, 560, 220, open_=True), "box 1 standing open and empty",
+              when=f"f{FLAG_BOX1_EMPTIED}")])
 
 
 def mirror_view(fog=False, clean=False, code=None, cloth=False):
@@ -470,8 +489,17 @@ view(10, "In the basket: a folded cloth", "before the cloth is taken (Idou05lumo
 view(11, "The basket, empty", "after the cloth is taken (Idou05lumo, Item6get1lumo)",
      close(lambda: put("basket", 140, 420, 800, 580), chevron, floor=C["floor"]), [back(11, 13)])
 
+def box1_emptied_lid():
+    # Once its crank is taken box 1 never opens again: its lid stands up over the empty
+    # inside, its number tag on the lid as before.
+    return (P.poly([(90, 480), (990, 480), (920, 300), (160, 300)], C["teal2"]) + rect(140, 440, 800, 112, C["dark"], rx=12) +
+            rect(470, 320, 140, 170, C["cream"], rx=16) + put("digit", 505, 345, 70, 120, d=1, color=C["dark"]))
+
+
 view(34, "Box 1, shut, with its keypad", "always: its spring lid snaps shut whenever you step back",
-     keypad_view(1), [back(34, 13)], box=1)
+     keypad_view(1), [back(34, 13)],
+     [Overlay("Open1Keypad", "open1_keypad.svg", box1_emptied_lid, "box 1's lid standing open over its empty inside",
+              when=f"f{FLAG_BOX1_EMPTIED}")], box=1)
 view(33, "Box 1, open: a crank handle inside", "box 1 has just opened (Lumobox1Answer)", open_box_view(1, 5),
      [hs("v033_handle", 260, 400, 560, 300, "Moves.Item5get1lumo", what="the crank handle (item 5)"), back(33, 13)])
 view(32, "Box 1, open and empty", "right after the handle is taken (Item5get1lumo)", open_box_view(1), [back(32, 13)])
@@ -680,7 +708,9 @@ view(48, "Inside the vase: empty", "after the small key is taken (Idou14lumo, It
 view(90, "The nightstand's drawer: a sleep mask", "always",
      close(lambda: put("drawer", 90, 500, 900, 450) + P.ellipse(440, 560, 120, 60, C["dark"]) + P.ellipse(640, 560, 120, 60, C["dark"]), chevron),
      [back(90, 9)])
-view(108, "The alarm clock, stopped at twelve", "always", close(lambda: put("alarm", 190, 300, 700, 700), chevron), [back(108, 9)])
+# The clock itself answers a tap (words only): a player tries a battery on it.
+view(108, "The alarm clock, stopped at twelve", "always", close(lambda: put("alarm", 190, 300, 700, 700), chevron),
+     [hs("v108_clock", 190, 300, 700, 700, what="the alarm clock"), back(108, 9)])
 view(86, "The poster: a sun over hills", "always", close(lambda: put("poster", 240, 120, 600, 830), chevron),
      [hs("v086_sun", 380, 240, 320, 320, stage(111), what="the sun"), back(86, 8)])
 view(111, "The poster's sun, close", "always", close(lambda: P.circle(540, 620, 420, C["gold"]) + P.circle(540, 620, 300, C["beam"], op=0.5), chevron),
@@ -708,7 +738,9 @@ view(12, "The bookshelf: a thick book, a small box, a globe", "always",
 
 
 def book_view(coin):
-    return close(lambda: rect(90, 300, 900, 700, C["red2"], rx=20) + rect(130, 330, 400, 640, C["cream"]) + rect(550, 330, 400, 640, C["cream"]) +
+    # The same green leather and gold bands as its spine on the shelf.
+    return close(lambda: rect(90, 300, 900, 700, C["green2"], rx=20) + rect(90, 308, 900, 14, C["gold"]) + rect(90, 978, 900, 14, C["gold"]) +
+                 rect(130, 330, 400, 640, C["cream"]) + rect(550, 330, 400, 640, C["cream"]) +
                  rect(620, 480, 260, 260, C["cream2"], rx=10) + (put("coin", 650, 510, 200, 200) if coin else ""), chevron)
 
 
