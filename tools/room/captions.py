@@ -145,7 +145,8 @@ LOOKS = {
     99: ("An old ticket stub, worn blank: nothing left to read on it.", "すり切れて白くなった古い切符の半券。もう何も読めない。",
          "닳아서 하얗게 된 낡은 표 조각이다. 더 읽을 것이 없다."),
     103: ("A cactus on the window sill.", "窓辺にサボテン。", "창턱에 선인장이 있다."),
-    104: ("Rooftops under the moon.", "月の下に屋根が並ぶ。", "달 아래 지붕들이 보인다."),
+    104: ("Rooftops under the moon, a few neighbours' lights still on.", "月の下に屋根が並び、近所の窓にいくつか明かりがともる。",
+          "달 아래 지붕들이 보이고, 이웃집 창 몇 개에 불이 켜져 있다."),
     106: ("Only a draught strip at the bottom of the door.", "扉の下にはすきま風よけがあるだけ。", "문 아래에는 틈막이뿐이다."),
     107: ("A pair of slippers.", "スリッパが一足。", "슬리퍼 한 켤레다."),
     108: ("The alarm clock stopped at twelve.", "目覚まし時計は12時で止まっている。", "자명종은 열두 시에 멈춰 있다."),
@@ -174,6 +175,9 @@ FIRST = {
                   "針がはまった。時計の窓には箱4の番号の最後の2桁。", "바늘이 맞았다. 시계 창에는 상자 4 번호의 끝 두 자리가 있다."),
     "v065_glass": ("The cloth wipes the fog away: tap the glass to look closer.", "布で曇りがとれた。鏡をよく見てみよう。",
                    "천으로 김을 닦아 냈다. 거울을 자세히 보자."),
+    # Said before the stones can pass for the coin the music box asks for.
+    "v009_fountain": ("A clock hand lies among the fountain's pebbles.", "噴水の小石の間に時計の針がある。",
+                      "분수의 조약돌 사이에 시곗바늘이 있다."),
     "v039_lid": ("The fuse clicks in: power hums down the cable to box 4.", "ヒューズがはまった。ケーブルを通って箱4に電気が流れる。",
                  "퓨즈가 딸깍 들어갔다. 케이블을 따라 상자 4에 전기가 흐른다."),
     # Said as the bedding starts to go, which takes a few seconds: words of what is under way.

@@ -310,7 +310,7 @@ flags(f20=1)
 tap("v057_dark")
 shows(42)
 tap("Slot10")
-walk("v042_back", "v057_back")
+tap("v042_back")
 
 say("Box 2 at the foot of the bed opens with 9658; the bed empties: 7129 on the slats.")
 tap("v007_box2")

@@ -423,7 +423,15 @@ def _fountain():
     return ellipse(100, 190, 100, 30, C["metal2"]) + rect(0, 150, 200, 40, C["metal2"]) + ellipse(100, 150, 100, 30, C["glass"]) + \
         rect(85, 40, 30, 120, C["metal"]) + ellipse(100, 40, 50, 16, C["metal"]) + \
         line(100, 40, 60, 140, C["glass"], 6) + line(100, 40, 140, 140, C["glass"], 6) + \
-        "".join(circle(x, 160, 12, C["cream2"]) for x in (40, 70, 130, 160))
+        pebbles()
+
+
+def pebbles():
+    # Flat, uneven grey stones heaped in the basin: nothing round and pale that reads as a coin.
+    stones = ((34, 163, 13, 6, "#8a8f96"), (52, 158, 9, 5, "#6c727b"), (72, 165, 12, 5, "#9aa0a6"),
+              (128, 164, 11, 6, "#6c727b"), (146, 158, 8, 4, "#8a8f96"), (164, 164, 13, 5, "#5d636b"))
+    return "".join(ellipse(x, y, rx, ry, c) + ellipse(x - rx * 0.3, y - ry * 0.4, rx * 0.35, ry * 0.3, C["metal"], op=0.6)
+                   for x, y, rx, ry, c in stones)
 
 
 @piece("vase", 120, 220)

@@ -674,7 +674,7 @@ view(42, "Under the bed in the flashlight's beam: 9658 scratched on the floor", 
      # The digits sit where the beam is wide, all of them in its light.
      lambda: rect(0, 0, W, H, C["black"]) + rect(0, 0, W, 160, C["wood2"]) + put("beam", 190, 500, 700, 700, rot=180, op=0.85) +
      digits(CODES[2], 373, 600, 110, C["dark"]) + box_tag(2, 480, 740, 120) + chevron(),
-     [back(42, 57)])
+     [back(42, 7, "step back to the bed")])
 
 # ------------------------------------------------------------------ south: nightstand and the rest
 
@@ -705,8 +705,15 @@ def vase_view(key):
 view(47, "Inside the vase: a small key", "before the small key is taken (Idou14lumo)", vase_view(True),
      [hs("v047_key", 380, 520, 320, 400, "Moves.Item4get1lumo", what="the small key (item 4)"), back(47, 9)])
 view(48, "Inside the vase: empty", "after the small key is taken (Idou14lumo, Item4get1lumo)", vase_view(False), [back(48, 9)])
+def sleep_mask(cx, cy):
+    # A pale mask with its strap, lying across the drawer's dark opening: plainly cloth, not a lump to search.
+    strap = P.line(cx - 180, cy, cx - 330, cy + 40, C["blue2"], 14) + P.line(cx + 180, cy, cx + 330, cy + 40, C["blue2"], 14)
+    return strap + P.ellipse(cx - 95, cy, 110, 62, C["blue"]) + P.ellipse(cx + 95, cy, 110, 62, C["blue"]) + \
+        P.rect(cx - 40, cy - 50, 80, 70, C["blue"]) + P.ellipse(cx - 95, cy, 70, 8, C["blue2"]) + P.ellipse(cx + 95, cy, 70, 8, C["blue2"])
+
+
 view(90, "The nightstand's drawer: a sleep mask", "always",
-     close(lambda: put("drawer", 90, 500, 900, 450) + P.ellipse(440, 560, 120, 60, C["dark"]) + P.ellipse(640, 560, 120, 60, C["dark"]), chevron),
+     close(lambda: put("drawer", 90, 500, 900, 450) + sleep_mask(540, 560), chevron),
      [back(90, 9)])
 # The clock itself answers a tap (words only): a player tries a battery on it.
 view(108, "The alarm clock, stopped at twelve", "always", close(lambda: put("alarm", 190, 300, 700, 700), chevron),
@@ -835,7 +842,8 @@ view(31, "The cabinet open and empty; its back lies in shadow", "after the door 
 
 def grille_view(open_):
     def draw():
-        body = put("closeup", 0, 0, color=C["dark"]) + put("grille", 140, 340, 800, 640, open_=open_)
+        # The cabinet's inside wood, not black: the menu and magnifier buttons keep their dark backing on it.
+        body = put("closeup", 0, 0, color=C["wood2"]) + put("grille", 140, 340, 800, 640, open_=open_)
         if open_:
             body += put("note", 220, 420, 280, 364) + rect(620, 520, 200, 260, C["metal2"], rx=16) + rect(690, 560, 60, 120, C["red"], rx=12)
         return body + chevron()
