@@ -19,7 +19,6 @@
 
 #include "adsim/AdCommands.h"
 #include "app/Boot.h"
-#include "desktop/NoAds.h"
 #include "engine/Engine.h"
 #include "engine/driver/Driver.h"
 #include "engine/sdl/SdlWindow.h"
@@ -370,10 +369,8 @@ int main() {
         return 2;
     }
     boot.echoLog = start.echoLog;
-    kh::Services services = kh::web::PageServices();
-    if (start.noAds) services.ads = [](kh::ErrorLog&) { return kh::MakeNoAds(); };
     // The first scene is built once the audio output is there, so every source plays on it.
-    kh::Booted booted = kh::Boot(boot, services);
+    kh::Booted booted = kh::Boot(boot, kh::web::PageServices(!start.noAds));
     g->engine = std::move(booted.engine);
     kh::Engine& engine = *g->engine;
     g->current = std::make_unique<kh::CurrentEngine>(engine);

@@ -308,7 +308,9 @@ def case_scripts(phone, site, shots, keyhole=None, shard=(0, 1)):
     failed = []
     for i, script in enumerate(todo):
         status, expected = headless(keyhole, script)
-        assert status == 0, f"{script.name} fails headless too (status {status})"
+        if status != 0:
+            failed.append(f"{script.name}: fails headless too (status {status}), so the page is not asked")
+            continue
         fixed = headless(keyhole, script)[1] == expected
         browser = phone if i == 0 else Phone()
         try:
@@ -321,10 +323,11 @@ def case_scripts(phone, site, shots, keyhole=None, shard=(0, 1)):
         except (TimeoutError, RuntimeError) as e:
             status, output = -1, str(e)
         finally:
+            console = browser.console[-8:]
             if browser is not phone:
                 browser.close()
         if status != 0:
-            failed.append(f"{script.name}: status {status}:\n{output[-1200:]}")
+            failed.append(f"{script.name}: status {status}:\n{output[-1200:]}\nconsole: {console}")
         elif fixed and output != expected:
             diff = difflib.unified_diff(expected.splitlines(), output.splitlines(), "headless", "page", lineterm="", n=1)
             failed.append(f"{script.name}: the output differs:\n" + "\n".join(list(diff)[:30]))
