@@ -25,7 +25,9 @@ Booted Boot(const BootOptions& options, const Services& services) {
     return booted;
 }
 
-Services SqliteServices(std::string prefsPath) { return DesktopServices(std::move(prefsPath)); }
+Services SqliteServices(std::string prefsPath, bool simulatedAds) {
+    return DesktopServices(std::move(prefsPath), simulatedAds ? DesktopAds::Simulated : DesktopAds::None);
+}
 
 std::unique_ptr<Driver> BootDriver(Engine& engine, float dt, std::ostream& out, std::ostream& err) {
     auto driver = std::make_unique<Driver>(engine, dt, out, err);

@@ -40,10 +40,10 @@ struct Booted {
 // caller holds a kh::CurrentEngine for what it does with it between frames.
 Booted Boot(const BootOptions& options, const Services& services);
 
-// The saves in SQLite at `prefsPath` and the simulated ad network: what the desktop
-// runs on, and what a port with SQLite of its own (the browser) builds on without
-// naming desktop/.
-Services SqliteServices(std::string prefsPath);
+// The saves in SQLite at `prefsPath` and the simulated ad network (or, with
+// `simulatedAds` false, none: every request fails): what the desktop runs on, and
+// what a port with SQLite of its own (the browser) builds on without naming desktop/.
+Services SqliteServices(std::string prefsPath, bool simulatedAds = true);
 
 // A driver on `engine` that knows the game's commands and queries too.
 std::unique_ptr<Driver> BootDriver(Engine& engine, float dt, std::ostream& out, std::ostream& err);

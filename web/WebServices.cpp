@@ -72,8 +72,8 @@ void ShowEnded() { js_ended(); }
 
 void ShowStopped(const std::string& why) { js_stopped(why.c_str()); }
 
-kh::Services PageServices() {
-    kh::Services services = kh::SqliteServices(kStorePath);
+kh::Services PageServices(bool simulatedAds) {
+    kh::Services services = kh::SqliteServices(kStorePath, simulatedAds);
     services.store = [sqlite = services.store](kh::ErrorLog& log) -> std::unique_ptr<kh::SaveStore> {
         return std::make_unique<WebSaveStore>(sqlite(log), log);
     };

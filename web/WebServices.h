@@ -11,9 +11,10 @@
 namespace kh::web {
 
 // What the engine is built on in the browser: the saves in SQLite in the page's
-// IndexedDB-backed folder (web/WebSaves.h) and the simulated ad network; the
-// front end sets the sound.
-kh::Services PageServices();
+// IndexedDB-backed folder (web/WebSaves.h) and the simulated ad network (none
+// with `simulatedAds` false, as a script's "--ads none" asks); the front end sets
+// the sound.
+kh::Services PageServices(bool simulatedAds = true);
 
 // True while the browser says it is online.
 bool NetworkReachable();

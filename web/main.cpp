@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "engine/driver/Driver.h"
 #include "engine/sdl/SdlWindow.h"
 #include "game/Game.h"
+#include "game/Settings.h"
 #include "web/WebAudio.h"
 #include "web/WebSaves.h"
 #include "web/WebServices.h"
@@ -163,6 +165,25 @@ void PushWindowEvent(Uint8 event) {
     SDL_PushEvent(&e);
 }
 
+// A path of the site as a full address, e.g. https://host/game/privacy/privacy.en.html.
+EM_JS(char*, js_site_url, (const char* path), {
+    const text = new URL(UTF8ToString(path), document.baseURI).href;
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
+// The privacy policy's addresses are placeholders until the game has a home: its
+// link opens the pages shipped with the game, which the site serves.
+void ServeShippedPages(kh::Engine& engine) {
+    for (const auto& [address, page] : {std::pair{game::settings::kPrivacyPolicyEn, "privacy/privacy.en.html"},
+                                        std::pair{game::settings::kPrivacyPolicyJa, "privacy/privacy.ja.html"}}) {
+        std::unique_ptr<char, decltype(&std::free)> url(js_site_url(page), &std::free);
+        engine.Host().SetLocalPage(address, url.get());
+    }
+}
+
 EM_JS(char*, js_script_text, (), {
     const text = Module.keyholeScript;
     if (typeof text !== "string") return 0;
@@ -172,8 +193,9 @@ EM_JS(char*, js_script_text, (), {
     return out;
 });
 
-EM_JS(void, js_script_done, (int status, const char* out), {
-    Module.keyholeScriptDone = {status: status, output: UTF8ToString(out)};
+// What the headless game prints on standard output and on standard error, apart.
+EM_JS(void, js_script_done, (int status, const char* out, const char* err), {
+    Module.keyholeScriptDone = {status: status, output: UTF8ToString(out), errors: UTF8ToString(err)};
 });
 
 void StartPage() {
@@ -198,8 +220,7 @@ void RunScript() {
     }
     if (g.saves) g.saves->Deliver();
     g.scripting = false;
-    const std::string output = g.driverOut.str() + g.driverErr.str();
-    js_script_done(status, output.c_str());
+    js_script_done(status, g.driverOut.str().c_str(), g.driverErr.str().c_str());
     g.driverOut.str({});
     g.driverErr.str({});
     StartPage();
@@ -214,21 +235,54 @@ std::optional<std::string> ScriptText() {
     return script;
 }
 
-// The options a script names on its first line ("#! --scene title --lang ja"), as
-// the headless game reads them; false, saying why, for any other.
-bool ApplyScriptOptions(const std::string& script, kh::BootOptions& boot, std::string& scene) {
+// What a script's first line ("#! --scene title --lang ja") asks of the start, read
+// as the headless game reads its command line.
+struct ScriptOptions {
+    std::string scene = game::kFirstScene;
+    float dt = static_cast<float>(kFrame);
+    bool noAds = false;
+    bool echoLog = true;
+};
+
+// The options a script names on its first line; false, saying why, for one the page
+// cannot take (a store file, a window's frame count).
+bool ApplyScriptOptions(const std::string& script, kh::BootOptions& boot, ScriptOptions& start) {
+    // The driver keeps the log for its `log` query, as the headless game does.
+    start.echoLog = false;
     if (!script.starts_with("#!")) return true;
     std::istringstream words(script.substr(2, script.find('\n') - 2));
     std::string word, value;
     while (words >> word) {
         if (!(words >> value)) value.clear();
-        if (word == "--scene" && !value.empty())
-            scene = value;
-        else if (word == "--lang" && !value.empty())
+        bool ok = !value.empty();
+        if (word == "--scene" && ok)
+            start.scene = value;
+        else if (word == "--lang" && ok)
             boot.language = value;
         else if (word == "--platform" && (value == "desktop" || value == "android"))
             boot.platform = value == "desktop" ? kh::Platform::Desktop : kh::Platform::Android;
-        else {
+        else if (word == "--ads" && (value == "none" || value == "simulated"))
+            start.noAds = value == "none";
+        else if (word == "--dt" && ok) {
+            char* end = nullptr;
+            const float dt = std::strtof(value.c_str(), &end);
+            ok = end == value.c_str() + value.size() && dt > 0 && std::isfinite(dt);
+            start.dt = dt;
+        } else if (word == "--size" && ok) {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            ok = std::sscanf(value.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && x == 'x' && w > 0 && h > 0;
+            boot.screenWidth = w;
+            boot.screenHeight = h;
+        } else if (word == "--content" && ok) {
+            // The test server's second package, unpacked by the page under the same
+            // path from the top of the repository.
+            boot.contentDir = "/" + value;
+            std::error_code ec;
+            ok = std::filesystem::is_directory(boot.contentDir + "/scenes", ec);
+        } else
+            ok = false;
+        if (!ok) {
             std::fprintf(stderr, "keyhole: the page cannot run a script with \"%s %s\"\n", word.c_str(),
                          value.c_str());
             return false;
@@ -307,21 +361,22 @@ int main() {
     auto g = std::make_unique<WebGame>();
     kh::BootOptions boot;
     boot.contentDir = "/content";
-    boot.echoLog = true;
     if (std::string lang = kh::web::FirstLanguage(); !lang.empty()) boot.language = std::move(lang);
-    std::string scene = game::kFirstScene;
+    ScriptOptions start;
     const std::optional<std::string> script = ScriptText();
-    if (script && !ApplyScriptOptions(*script, boot, scene)) {
-        js_script_done(2, "error: the script's first line names options the page does not take");
+    if (script && !ApplyScriptOptions(*script, boot, start)) {
+        js_script_done(2, "", "error: the script's first line names options the page does not take\n");
         return 2;
     }
+    boot.echoLog = start.echoLog;
     // The first scene is built once the audio output is there, so every source plays on it.
-    kh::Booted booted = kh::Boot(boot, kh::web::PageServices());
+    kh::Booted booted = kh::Boot(boot, kh::web::PageServices(!start.noAds));
     g->engine = std::move(booted.engine);
     kh::Engine& engine = *g->engine;
     g->current = std::make_unique<kh::CurrentEngine>(engine);
     engine.Host().SetNetworkProbe(kh::web::NetworkReachable);
     engine.Host().SetOpener(kh::web::OpenUrl);
+    ServeShippedPages(engine);
 
     // SDL's own high-density path leaves its software framebuffer at CSS size; the
     // window is made at the screen's pixel size instead, and the page then stretches
@@ -346,12 +401,13 @@ int main() {
     auto audio = std::make_unique<kh::web::WebAudio>(boot.contentDir + "/sounds", engine.Log());
     g->window->OnPause([speakers = audio.get()](bool paused) { speakers->Pause(paused); });
     engine.SetAudioOutput(std::move(audio));
-    if (const kh::Status started = engine.StartScene(engine.BuildScene(scene)); !started) {
+    if (const kh::Status started = engine.StartScene(engine.BuildScene(start.scene)); !started) {
         std::fprintf(stderr, "keyhole: %s\n", started.Message().c_str());
         return 2;
     }
-    g->driver = kh::BootDriver(engine, static_cast<float>(kFrame), g->driverOut, g->driverErr);
-    kh::RegisterAdCommands(*g->driver, engine);
+    g->driver = kh::BootDriver(engine, start.dt, g->driverOut, g->driverErr);
+    // The ads' commands drive the simulated network; without one there is nothing to drive.
+    if (!start.noAds) kh::RegisterAdCommands(*g->driver, engine);
     g->saves = dynamic_cast<kh::web::WebSaveStore*>(&engine.Prefs());
     running = g.release();
     // A script runs as the headless game runs it, from the first frame; the page

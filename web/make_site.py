@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Finishes the browser build's site after the program is linked: the page with
 the download sizes, the manifest, the icons from the desktop icon's drawing, and
-the service worker with the build's file list and a cache name from their hash."""
+the privacy policy's pages, and the service worker with the build's file list and a cache name from their hash."""
 import argparse
 import gzip
 import hashlib
@@ -20,6 +20,7 @@ def main() -> None:
     ap.add_argument("--page", required=True, type=pathlib.Path)
     ap.add_argument("--icon", required=True, type=pathlib.Path)
     ap.add_argument("--site", required=True, type=pathlib.Path)
+    ap.add_argument("--content", required=True, type=pathlib.Path)
     args = ap.parse_args()
     site = args.site
     for name in COMPRESSED:
@@ -34,7 +35,12 @@ def main() -> None:
     for size in (192, 512):
         subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(site / f"icon-{size}.png"),
                         str(args.icon)], check=True)
-    files = ["index.html", "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png"] + PROGRAM
+    # The privacy policy shipped with the game, as pages of the site: its link opens them.
+    privacy = site / "privacy"
+    shutil.rmtree(privacy, ignore_errors=True)
+    shutil.copytree(args.content / "privacy", privacy)
+    pages = sorted(str(f.relative_to(site)) for f in privacy.rglob("*") if f.is_file())
+    files = ["index.html", "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png"] + PROGRAM + pages
     digest = hashlib.sha256()
     for name in files:
         digest.update(name.encode() + b"\0" + (site / name).read_bytes())

@@ -14,6 +14,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import urllib.parse
 import urllib.request
 
 import websocket
@@ -29,6 +30,27 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     # The driver scripts, served beside the site for ?script=NAME.khs: the tests'
     # server has them, the built site does not.
     scripts = pathlib.Path(__file__).resolve().parents[1] / "scripts"
+
+    # Fixture scenes for a script's "--content DIR" (a folder under tests/fixtures/),
+    # served as one package: a JSON object from each file's path in DIR to its text.
+    top = scripts.parents[1]
+    fixtures = top / "tests" / "fixtures"
+
+    def do_GET(self):
+        name = urllib.parse.unquote(self.path.split("?", 1)[0])
+        if not name.startswith("/packages/"):
+            return super().do_GET()
+        folder = (self.top / name[len("/packages/"):]).resolve()
+        if not folder.is_relative_to(self.fixtures) or not folder.is_dir():
+            return self.send_error(404)
+        files = {str(f.relative_to(folder)): f.read_text(encoding="utf-8") for f in sorted(folder.rglob("*"))
+                 if f.is_file()}
+        body = json.dumps(files).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def translate_path(self, path):
         name = path.split("?", 1)[0]

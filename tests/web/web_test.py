@@ -3,7 +3,9 @@
 web_test.py --site FOLDER [--shots FOLDER] CASE. Each case runs in a fresh browser
 profile (no saves, no service worker)."""
 import argparse
+import difflib
 import pathlib
+import subprocess
 import sys
 import time
 
@@ -249,31 +251,86 @@ def case_sound(phone, site, shots):
     assert not log, f"the game logged: {log}"
 
 
-# Driver scripts the page runs unchanged (?script=NAME.khs), each on a fresh browser
-# as the headless game runs each on a fresh store: the walkthrough to the ending and
-# the ones on what a browser changes (network, back, pause, saves).
-SCRIPTS = ["walkthrough.khs", "network_notice_room1.khs", "quit_dialog.khs", "save_then_continue.khs",
-           "resume_keeps_flags.khs", "ending_links.khs"]
+SCRIPTS_DIR = pathlib.Path(__file__).resolve().parents[1] / "scripts"
+
+# Driver scripts the page cannot run by their nature, with the reason; every other
+# tests/scripts/*.khs runs in the page.
+NOT_IN_PAGE = {}
+
+# The shell suites beside the scripts test the desktop program itself, not a script
+# on the game: none of them can run in a page.
+SUITES = {
+    "file-size-limit.suite.sh": "a process's file-size limit (ulimit -f) and its signal",
+    "refused-input.suite.sh": "the program's exit status and the files it leaves on refused input",
+    "storage-faults.suite.sh": "the desktop's store file in a read-only folder, or a folder in its place",
+    "window_opened_last_on_top.suite.sh":
+        "a script inside a shell program, its screenshots written to a temporary folder and read back by Python",
+}
 
 
-def case_scripts(phone, site, shots):
+def headless(keyhole, script):
+    """The headless game's exit status and standard output for a script, run as ctest
+    runs it (tests/scripts/run-script.sh)."""
+    r = subprocess.run(["bash", str(SCRIPTS_DIR / "run-script.sh"), str(keyhole.resolve()), str(script)],
+                       capture_output=True, text=True, timeout=120)
+    return r.returncode, r.stdout
+
+
+def in_page(browser, site, script):
+    """The page's status and standard output for a script: each start of the game
+    ("#! restart" between them) is a load of the page on what the browser stored."""
+    runs = script.read_text().count("\n#! restart\n") + 1
+    output = ""
+    for run in range(1, runs + 1):
+        browser.open(f"{site.url}?script={script.name}&run={run}",
+                     ready="window.Module && Module.keyholeScriptDone", timeout=120)
+        done = browser.eval("Module.keyholeScriptDone")
+        output += done["output"]
+        if done["status"] != 0:
+            return done["status"], output + done["errors"]
+        browser.wait_for("!Module.keyholeStorage.busy && !Module.keyholeStorage.changed", 10)
+    return 0, output
+
+
+def case_scripts(phone, site, shots, keyhole=None, shard=(0, 1)):
+    """Every driver script runs in the page unchanged, each on a fresh browser (an
+    empty store, as the headless game starts on one), to the headless game's result:
+    status 0, and the same output lines wherever the headless output is the same
+    from run to run."""
+    assert keyhole and keyhole.exists(), "the scripts case needs --keyhole (the desktop build's program)"
+    index, count = shard
+    scripts = sorted(SCRIPTS_DIR.glob("*.khs"))
+    for name in NOT_IN_PAGE:
+        assert (SCRIPTS_DIR / name).exists(), f"{name} is listed as not run but is not there"
+    suites = sorted(f.name for f in SCRIPTS_DIR.glob("*.suite.sh"))
+    assert suites == sorted(SUITES), f"say whether each suite can run in the page: {suites} vs {sorted(SUITES)}"
+    todo = [s for s in scripts if s.name not in NOT_IN_PAGE][index::count]
     failed = []
-    for i, name in enumerate(SCRIPTS):
+    for i, script in enumerate(todo):
+        status, expected = headless(keyhole, script)
+        if status != 0:
+            failed.append(f"{script.name}: fails headless too (status {status}), so the page is not asked")
+            continue
+        fixed = headless(keyhole, script)[1] == expected
         browser = phone if i == 0 else Phone()
-        # A "#! restart" is a reload: the next start runs on what the browser stored.
-        runs = (pathlib.Path(__file__).resolve().parents[1] / "scripts" / name).read_text().count("\n#! restart\n") + 1
         try:
-            for run in range(1, runs + 1):
-                browser.open(f"{site.url}?script={name}&run={run}",
-                             ready="window.Module && Module.keyholeScriptDone", timeout=120)
-                done = browser.eval("Module.keyholeScriptDone")
-                if done["status"] != 0:
-                    failed.append(f"{name} (start {run}): status {done['status']}: {done['output'][-600:]}")
-                    break
-                browser.wait_for("!Module.keyholeStorage.busy && !Module.keyholeStorage.changed", 10)
+            started = time.monotonic()
+            status, output = in_page(browser, site, script)
+            seconds = time.monotonic() - started
+            compared = (f"{len(expected.splitlines())} output lines compared" if fixed
+                        else "status only: the headless output changes from run to run")
+            print(f"{script.name}: {seconds:.1f} s, {compared}", flush=True)
+        except (TimeoutError, RuntimeError) as e:
+            status, output = -1, str(e)
         finally:
+            console = browser.console[-8:]
             if browser is not phone:
                 browser.close()
+        if status != 0:
+            failed.append(f"{script.name}: status {status}:\n{output[-1200:]}\nconsole: {console}")
+        elif fixed and output != expected:
+            diff = difflib.unified_diff(expected.splitlines(), output.splitlines(), "headless", "page", lineterm="", n=1)
+            failed.append(f"{script.name}: the output differs:\n" + "\n".join(list(diff)[:30]))
     assert not failed, "\n".join(failed)
 
 
@@ -284,6 +341,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", required=True, type=pathlib.Path)
     ap.add_argument("--shots", type=pathlib.Path, default=pathlib.Path("web-shots"))
+    ap.add_argument("--keyhole", type=pathlib.Path, help="the desktop build's program (the scripts case)")
+    ap.add_argument("--shard", default="0/1", help="I/N: the scripts case runs every Nth script from the Ith")
     ap.add_argument("case", choices=sorted(CASES))
     args = ap.parse_args()
     if not (args.site / "index.html").exists():
@@ -292,7 +351,11 @@ def main():
     args.shots.mkdir(parents=True, exist_ok=True)
     site, phone = Site(args.site), Phone()
     try:
-        CASES[args.case](phone, site, args.shots)
+        if args.case == "scripts":
+            index, count = (int(n) for n in args.shard.split("/"))
+            case_scripts(phone, site, args.shots, args.keyhole, (index, count))
+        else:
+            CASES[args.case](phone, site, args.shots)
     except AssertionError as e:
         print(f"FAILED: {e}\nconsole: {phone.console[:12]}")
         return 1
