@@ -193,6 +193,12 @@ EM_JS(char*, js_script_text, (), {
     return out;
 });
 
+// A person opening the page has no ad network, as in the desktop window: the
+// simulated one (grey placeholders) only with ?ads=simulated, for demos.
+EM_JS(int, js_page_wants_simulated_ads, (), {
+    return new URLSearchParams(location.search).get("ads") === "simulated" ? 1 : 0;
+});
+
 // What the headless game prints on standard output and on standard error, apart.
 EM_JS(void, js_script_done, (int status, const char* out, const char* err), {
     Module.keyholeScriptDone = {status: status, output: UTF8ToString(out), errors: UTF8ToString(err)};
@@ -368,6 +374,8 @@ int main() {
         js_script_done(2, "", "error: the script's first line names options the page does not take\n");
         return 2;
     }
+    // A script keeps the headless game's default (simulated ads unless its #! line says none).
+    if (!script) start.noAds = js_page_wants_simulated_ads() == 0;
     boot.echoLog = start.echoLog;
     // The first scene is built once the audio output is there, so every source plays on it.
     kh::Booted booted = kh::Boot(boot, kh::web::PageServices(!start.noAds));

@@ -112,6 +112,19 @@ def case_mouse_clicks(phone, site, shots):
     wait_scene(phone, "title", 8)
 
 
+def case_no_placeholder_ads(phone, site, shots):
+    """A person opening the page meets no ad network (no grey placeholders), as in the
+    desktop window; ?ads=simulated brings the simulated one back for demos."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    answer = phone.eval("keyhole.run('ads')")
+    assert answer.startswith("error"), f"the page has an ad network: {answer[:200]}"
+    phone.open(site.url + "?ads=simulated")
+    wait_scene(phone, "gdpr", 8)
+    answer = phone.eval("keyhole.run('ads')")
+    assert answer.startswith("{"), f"?ads=simulated has no simulated network: {answer[:200]}"
+
+
 def case_storage_refused(phone, site, shots):
     """A browser that keeps nothing (a private window): one clear message, and the
     game plays on."""
@@ -334,7 +347,7 @@ def case_scripts(phone, site, shots, keyhole=None, shard=(0, 1)):
     assert not failed, "\n".join(failed)
 
 
-CASES = {"saved_after_browser_stored": case_saved_after_browser_stored, "scripts": case_scripts, "sound": case_sound, "storage_refused": case_storage_refused, "mouse_clicks": case_mouse_clicks, "offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
+CASES = {"no_placeholder_ads": case_no_placeholder_ads, "saved_after_browser_stored": case_saved_after_browser_stored, "scripts": case_scripts, "sound": case_sound, "storage_refused": case_storage_refused, "mouse_clicks": case_mouse_clicks, "offline_second_visit": case_offline_second_visit, "saves_survive_reload": case_saves_survive_reload, "hidden_pauses": case_hidden_pauses, "splash": case_splash, "consent_title_room": case_consent_title_room, "back_quits": case_back_quits}
 
 
 def main():
