@@ -254,10 +254,11 @@ def _cabinet_far(open_=False):
     # Seen from across the room its locks are too small to tell open from shut.
     body = P.rect(0, 0, 340, 360, C["wood2"]) + P.rect(0, 0, 340, 30, C["wood3"])
     if open_:
-        # Open for good once both locks gave: dark inside, its doors swung back to the sides.
+        # Open for good once both locks gave: dark inside, its one door swung out to the left, as
+        # its close-up draws it (short of the wardrobe beside it).
         return (body + P.rect(20, 40, 300, 300, C["dark"]) + P.rect(20, 180, 300, 16, C["wood"]) +
-                P.poly([(20, 40), (0, 56), (0, 330), (20, 340)], C["wood"]) + P.poly([(320, 40), (340, 56), (340, 330), (320, 340)], C["wood"]))
-    return body + P.rect(20, 40, 145, 300, C["wood"], rx=6) + P.rect(175, 40, 145, 300, C["wood"], rx=6)
+                P.poly([(20, 40), (-30, 64), (-30, 316), (20, 340)], C["wood"]))
+    return body + P.rect(20, 40, 300, 300, C["wood"], rx=6)
 
 
 view(1, "North wall: the door", "always",
