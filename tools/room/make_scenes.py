@@ -505,8 +505,6 @@ def check_hotspots():
             digits, answer = room.digit_buttons(screen.box)
             buttons = digits + [answer] + buttons
         for i, (name, box) in enumerate(buttons):
-            if name.endswith("_picture"):
-                continue  # words under every spot of its close-up: the taps beside them are its own
             cx, cy = box[0] + box[2] / 2, box[1] + box[3] / 2
             if not inside((0, 0, room.W, room.H), cx, cy):
                 raise SystemExit(f"{screen.key}: {name} lies outside the picture")

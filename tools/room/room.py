@@ -888,9 +888,20 @@ def only_looks(v):
 
 # A close-up whose spots only look on answers a tap beside them too (what it shows, or that no
 # item is used there): a words-only area under its spots, over the picture above the step-back strip.
+# Where a spot covers the picture's middle, a tap there would never reach it: such a close-up goes without.
+PICTURE_BOX = (0, 0, 1080, 1230)
+
+
+def covers_middle(s):
+    x, y, w, h = s.box
+    cx, cy = PICTURE_BOX[2] / 2, PICTURE_BOX[3] / 2
+    return x <= cx <= x + w and y <= cy <= y + h
+
+
 for _n, _v in VIEWS.items():
-    if not _v.box and not any(s.name.endswith("_left") for s in _v.hotspots) and only_looks(_v):
-        _v.hotspots.insert(0, hs(f"v{_n:03d}_picture", 0, 0, 1080, 1230, what="the close-up's picture (words only)"))
+    if (not _v.box and not any(s.name.endswith("_left") for s in _v.hotspots) and only_looks(_v) and
+            not any(covers_middle(s) for s in _v.hotspots)):
+        _v.hotspots.insert(0, hs(f"v{_n:03d}_picture", *PICTURE_BOX, what="the close-up's picture (words only)"))
 
 
 # ------------------------------------------------------------------ close-up pages
