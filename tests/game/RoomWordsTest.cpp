@@ -233,6 +233,57 @@ TEST(RoomWords, AnItemTriedWhereOnlyACloseUpOpensSaysSo) {
     EXPECT_EQ(room.Shown(), "A plain door hinge.");
 }
 
+// A tap beside a close-up's spots, on a drawn part that is no spot, or on a spot whose
+// handler only makes a noise answers in words and changes nothing.
+TEST(RoomWords, TapsBesideTheSpotsAnswerAndChangeNothing) {
+    const std::vector<Refusal> cases = {
+        {"the lamp beside its bulb", {}, {"v087_picture"}, "A desk lamp, lit: its shade hides the bulb."},
+        {"the poster beside its sun", {}, {"v086_picture"}, "A poster of a sun over green hills."},
+        {"the painting itself", {}, {"v110_picture"}, "A house by a lake. The frame stands off the wall on its right."},
+        {"a bare close-up says what it shows again", {}, {"v094_picture"}, "A bar of soap in its dish."},
+        {"the socket while the key lock holds", {}, {"v028_socket"},
+         "A square socket: something with a square end would turn it."},
+        {"the crank on that socket", {5, 83, 15}, {"v028_socket"}, "The socket will not turn while the key lock holds."},
+        {"the switch box behind the grille, tapped again", {113}, {"v036_switch", "v036_switch"},
+         "The switch box buzzes and clicks, and that is all."},
+        {"the small key on the suitcase", {4, 82, 14}, {"v119_picture"},
+         "Only a dusty old suitcase up here. No item is used here."},
+        {"the flashlight in the sink cupboard", {10, 88, 20}, {"v081_picture"},
+         "Only pipes in the cupboard. No item is used here."},
+        {"an item beside the lamp's spot", {10, 88, 20}, {"v087_picture"}, "Nothing here to use an item on."},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShippedRoom room;
+        for (int f : c.flags) room.Set({f});
+        for (std::size_t i = 0; i + 1 < c.taps.size(); ++i) room.Tap(c.taps[i]);
+        const auto before = room.Flags();
+        room.Tap(c.taps.back());
+        EXPECT_EQ(room.Shown(), c.says);
+        EXPECT_EQ(room.Flags(), before);
+        EXPECT_EQ(room.Log(), std::vector<std::string>{});
+    }
+}
+
+// A use that works out of sight of anything else says what it did.
+TEST(RoomWords, AUseThatWorksSaysWhatItDid) {
+    struct Case {
+        std::vector<int> flags;
+        const char* spot;
+        const char* says;
+    };
+    for (const Case& c : {Case{{4, 82, 14}, "v028_keylock", "The small key turns: the key lock is open."},
+                          Case{{2, 79, 12}, "v052_cover", "The screwdriver takes the cover off: a keyhole lies under it."}}) {
+        SCOPED_TRACE(c.spot);
+        ShippedRoom room;
+        for (int f : c.flags) room.Set({f});
+        const auto before = room.Flags();
+        room.Tap(c.spot);
+        EXPECT_EQ(room.Shown(), c.says);
+        EXPECT_NE(room.Flags(), before);
+    }
+}
+
 // Box 4's wheels turn without power; the first wheel tap says the keypad is dead,
 // once for all its wheels, and a powered keypad says nothing of it.
 TEST(RoomWords, AnUnpoweredKeypadSaysItIsDeadOnItsFirstWheelTap) {

@@ -99,6 +99,12 @@ REFUSALS = {
                              "태엽 시계다. 건전지는 들어가지 않는다.")),
                    ("sel", NO_USE_HERE),
                    ("", ("The alarm clock stopped at twelve.", "目覚まし時計は12時で止まっている。", "자명종은 열두 시에 멈춰 있다."))],
+    "v028_socket": [("sel5", ("The socket will not turn while the key lock holds.", "鍵穴が閉じている間は四角い穴は回らない。",
+                              "열쇠 구멍이 잠겨 있는 동안 네모난 구멍은 돌지 않는다.")),
+                    ("", ("A square socket: something with a square end would turn it.",
+                          "四角い穴。四角い先端のもので回せそうだ。", "네모난 구멍. 끝이 네모난 것으로 돌릴 수 있을 것 같다."))],
+    "v036_switch": [("", ("The switch box buzzes and clicks, and that is all.", "スイッチボックスがブーンと鳴ってカチッというだけだ。",
+                          "스위치 상자가 윙 하고 딸깍할 뿐이다."))],
     "v053_keyhole": [("!sel", ("The keyhole wants its key.", "鍵穴に合う鍵が必要だ。", "열쇠 구멍에 맞는 열쇠가 필요하다."))],
     "p10_3_compartment": [("sel3 !f80", ("One battery is not enough: it takes two.", "電池1本では足りない。2本必要だ。",
                                          "건전지 하나로는 부족하다. 두 개가 필요하다.")),
@@ -186,6 +192,10 @@ FIRST = {
                    "상자 2가 열렸다. 용수철이 침구를 들어 올리고 있다."),
     "v053_keyhole": ("The key turns in the lock: its little lamp turns green.", "鍵が回った。錠の小さなランプが緑になった。",
                      "열쇠가 돌아갔다. 자물쇠의 작은 램프가 초록색이 되었다."),
+    "v028_keylock": ("The small key turns: the key lock is open.", "小さな鍵が回った。鍵穴が開いた。",
+                     "작은 열쇠가 돌아갔다. 열쇠 구멍이 열렸다."),
+    "v052_cover": ("The screwdriver takes the cover off: a keyhole lies under it.", "ドライバーでカバーを外した。下に鍵穴がある。",
+                   "드라이버로 덮개를 떼어 냈다. 아래에 열쇠 구멍이 있다."),
     "p10_3_compartment": ("Both batteries click into the flashlight.", "電池が2本とも懐中電灯に収まった。",
                           "건전지 두 개가 손전등에 딸깍 들어갔다."),
     "p10_1_switch": ("The flashlight shines.", "懐中電灯が点いた。", "손전등이 켜졌다."),
@@ -280,9 +290,33 @@ def with_item(name, spot):
     return no_use_after(LOOKS[target]) if target in LOOKS else NO_USE_HERE
 
 
+# What a close-up with spots of its own says to a tap beside them (its picture area, see room.py).
+PICTURES = {
+    86: ("A poster of a sun over green hills.", "緑の丘に太陽が描かれたポスター。", "초록 언덕 위로 해가 그려진 포스터다."),
+    87: ("A desk lamp, lit: its shade hides the bulb.", "点いたデスクランプ。かさが電球を隠している。", "켜진 책상 스탠드다. 갓이 전구를 가리고 있다."),
+    110: ("A house by a lake. The frame stands off the wall on its right.", "湖のほとりの家の絵。額の右側が壁から浮いている。",
+          "호숫가의 집 그림이다. 액자 오른쪽이 벽에서 떠 있다."),
+}
+
+
+def picture_rules(view):
+    """The rules of a close-up's picture area: an item tried there, then a bare tap."""
+    rules = []
+    if takes_no_item(view):
+        rules.append(("sel", no_use_after(LOOKS[view]) if view in LOOKS else NO_USE_HERE))
+    v = room.VIEWS[view]
+    bare = all(s.name.endswith(MOVES) or s.name.endswith("_picture") for s in v.hotspots)
+    words = PICTURES.get(view) or (LOOKS.get(view) if bare else None)
+    if words:
+        rules.append(("!sel", words))
+    return rules
+
+
 def spot_caption(name, spot):
     """The SpotCaption of one spot, or None when it has nothing to say."""
     rules = list(REFUSALS.get(name, []))
+    if name.endswith("_picture"):
+        rules = picture_rules(int(name[1:4]))
     misfit = spot is not None and is_use_spot(spot)
     if misfit and name != "v057_dark":
         # The flashlight is the one item a player tries on everything.

@@ -41,7 +41,9 @@ def description(spot):
 
 
 def objects(screen):
-    return [s for s in screen.hotspots if s.what and s.what not in MOVES and not s.what.startswith("step back")]
+    # A close-up's picture area is the ground under its objects, not one of them.
+    return [s for s in screen.hotspots if s.what and s.what not in MOVES and not s.what.startswith("step back")
+            and not s.name.endswith("_picture")]
 
 
 def screens():

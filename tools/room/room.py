@@ -254,10 +254,11 @@ def _cabinet_far(open_=False):
     # Seen from across the room its locks are too small to tell open from shut.
     body = P.rect(0, 0, 340, 360, C["wood2"]) + P.rect(0, 0, 340, 30, C["wood3"])
     if open_:
-        # Open for good once both locks gave: dark inside, its doors swung back to the sides.
+        # Open for good once both locks gave: dark inside, its one door swung out to the left, as
+        # its close-up draws it (short of the wardrobe beside it).
         return (body + P.rect(20, 40, 300, 300, C["dark"]) + P.rect(20, 180, 300, 16, C["wood"]) +
-                P.poly([(20, 40), (0, 56), (0, 330), (20, 340)], C["wood"]) + P.poly([(320, 40), (340, 56), (340, 330), (320, 340)], C["wood"]))
-    return body + P.rect(20, 40, 145, 300, C["wood"], rx=6) + P.rect(175, 40, 145, 300, C["wood"], rx=6)
+                P.poly([(20, 40), (-30, 64), (-30, 316), (20, 340)], C["wood"]))
+    return body + P.rect(20, 40, 300, 300, C["wood"], rx=6)
 
 
 view(1, "North wall: the door", "always",
@@ -827,7 +828,8 @@ def cabinet_view(lock1, lock2, open_, key=False):
 
 view(28, "The cabinet: a key lock and a square socket, both shut", "before the small key is used (Idou11lumo)",
      cabinet_view(False, False, False),
-     [hs("v028_keylock", 300, 520, 160, 200, "Moves.Item4use1lumo", what="the key lock (item 4)"), back(28, 6)])
+     [hs("v028_keylock", 300, 520, 160, 200, "Moves.Item4use1lumo", what="the key lock (item 4)"),
+      hs("v028_socket", 580, 520, 180, 200, what="the square socket, still held by the key lock (words only)"), back(28, 6)])
 view(29, "The cabinet: the small key turned, the socket still shut", "after the small key, before the handle (Idou11lumo, Item4use1lumo)",
      cabinet_view(True, False, False),
      [hs("v029_socket", 580, 520, 180, 200, "Moves.Item5use1lumo", what="the square socket (item 5)"), back(29, 6)])
@@ -874,6 +876,33 @@ view(105, "The floor by the wardrobe: a stool", "always", lambda: put("floorview
 view(109, "The stool, close", "always", close(lambda: put("stool", 140, 300, 800, 945), chevron), [back(109, 105)])
 
 assert sorted(VIEWS) == list(range(1, 121)), sorted(set(range(1, 121)) - set(VIEWS))
+
+MOVE_SUFFIXES = ("_back", "_left", "_right", "_up", "_down")
+
+
+def only_looks(v):
+    """Whether every spot of a view only steps to another view or says words: nothing there takes an item."""
+    return all(s.name.endswith(MOVE_SUFFIXES) or not s.handlers or
+               (len(s.handlers) == 1 and s.handlers[0].startswith("Moves.STAGE")) for s in v.hotspots)
+
+
+# A close-up whose spots only look on answers a tap beside them too (what it shows, or that no
+# item is used there): a words-only area under its spots, over the picture above the step-back strip.
+# Where a spot covers the picture's middle, a tap there would never reach it: such a close-up goes without.
+PICTURE_BOX = (0, 0, 1080, 1230)
+
+
+def covers_middle(s):
+    x, y, w, h = s.box
+    cx, cy = PICTURE_BOX[2] / 2, PICTURE_BOX[3] / 2
+    return x <= cx <= x + w and y <= cy <= y + h
+
+
+for _n, _v in VIEWS.items():
+    if (not _v.box and not any(s.name.endswith("_left") for s in _v.hotspots) and only_looks(_v) and
+            not any(covers_middle(s) for s in _v.hotspots)):
+        _v.hotspots.insert(0, hs(f"v{_n:03d}_picture", *PICTURE_BOX, what="the close-up's picture (words only)"))
+
 
 # ------------------------------------------------------------------ close-up pages
 
