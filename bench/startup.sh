@@ -20,7 +20,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build/release}" && pwd)
 if [[ -z "${KEYHOLE_IN_XVFB:-}" ]]; then
-    KEYHOLE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
+    KEYHOLE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$build"
 fi
 export SDL_AUDIODRIVER=dummy
 runs=${RUNS:-5}
