@@ -27,6 +27,16 @@ def tap_when_shown(phone, name, timeout=10):
     phone.tap(name)
 
 
+def into_new_game(phone, site):
+    """A first visit by touch: the consent screen's first country, New game, the room."""
+    phone.open(site.url)
+    wait_scene(phone, "gdpr", 8)
+    tap_when_shown(phone, "SelectButton")
+    wait_scene(phone, "title", 8)
+    tap_when_shown(phone, "NewGame")
+    wait_scene(phone, "room1", 8)
+
+
 def shot(phone, path):
     """A screenshot of the page, once the canvas shows more than one colour."""
     phone.wait_for("true")
@@ -86,12 +96,7 @@ def case_consent_title_room(phone, site, shots):
 def case_back_quits(phone, site, shots):
     """The browser's back button is the phone's back key: in the room it opens the
     quit dialog and the page stays; Yes ends the game and the page says so."""
-    phone.open(site.url)
-    wait_scene(phone, "gdpr", 8)
-    tap_when_shown(phone, "SelectButton")
-    wait_scene(phone, "title", 8)
-    tap_when_shown(phone, "NewGame")
-    wait_scene(phone, "room1", 8)
+    into_new_game(phone, site)
     phone.eval("history.back()")
     phone.wait_for("""JSON.parse(keyhole.run('obj end1')).x === 0""", 5)
     assert phone.eval("location.href") == site.url, "back left the game's page"
@@ -174,12 +179,7 @@ def case_saved_after_browser_stored(phone, site, shots):
     """"Saved." appears only once the browser has said the save is stored: held back
     while IndexedDB's copy is delayed, never for a copy that fails or is never
     answered for (each says so), and again for the next save that is kept."""
-    phone.open(site.url)
-    wait_scene(phone, "gdpr", 8)
-    tap_when_shown(phone, "SelectButton")
-    wait_scene(phone, "title", 8)
-    tap_when_shown(phone, "NewGame")
-    wait_scene(phone, "room1", 8)
+    into_new_game(phone, site)
     for name in ["StoryClose", "HowtoClose", "MenuButton"]:
         tap_when_shown(phone, name)
     phone.wait_for("JSON.parse(keyhole.run('buttons')).buttons.some((b) => b.name === 'SaveButton')", 10)
