@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 # What building and playing the game needs, and what the tests need on top of it.
 play_packages=(cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libsdl2-dev libsdl2-image-dev
                libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk librsvg2-bin xdg-utils libpng-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev iso-codes xvfb xauth clang
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev iso-codes xvfb xauth gdb clang
                libclang-rt-14-dev python3 desktop-file-utils appstream dpkg-dev file lintian
                emscripten python3-fonttools chromium python3-websocket)
 

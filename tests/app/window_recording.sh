@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A recording made in the window, under a display of 1280 x 768: its header names
 # the size the window was fitted to (not the option's default), and a recording that
-# cannot be written is said at once while the game runs on. Run under xvfb-run.
+# cannot be written is said at once while the game runs on. Run under an X server (support/in_xvfb.sh).
 set -uo pipefail
 keyhole=$1
 dir=$(mktemp -d)

@@ -179,7 +179,7 @@ TEST(RecordReplay, ASessionInTheWindowReplaysHeadlessToTheSameState) {
     std::string played, script;
     {
         WindowSession w;
-        ASSERT_TRUE(w.Open()) << "no display; this test runs under xvfb-run";
+        ASSERT_TRUE(w.Open()) << "no display; this test runs under an X server (support/in_xvfb.sh)";
         w.Frames(30);
         w.Tap(0, 0);  // new game
         w.Frames(300);
@@ -266,7 +266,7 @@ TEST(WindowEscape, GoesBackOneLevelOnTheDesktopAndIsTheBackKeyOnThePhone) {
         kh::InputRecorder recorder(script, "");
         auto opened = kh::SdlWindow::Open(
             *engine, kh::WindowOptions{.width = 540, .height = 960, .renderer = {.contentDir = KEYHOLE_CONTENT_DIR}, .recorder = &recorder});
-        ASSERT_TRUE(opened) << "no display; this test runs under xvfb-run";
+        ASSERT_TRUE(opened) << "no display; this test runs under an X server (support/in_xvfb.sh)";
         auto window = std::move(opened).value();
         ASSERT_EQ(engine->LoadScene("room1").Message(), "");
         auto frames = [&](int n) {

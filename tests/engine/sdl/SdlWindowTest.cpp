@@ -71,7 +71,7 @@ struct Window {
 
 TEST(SdlWindow, ATapOnTheButtonShowsInTheWindow) {
     Window t;
-    ASSERT_TRUE(t.window) << "no display; this test runs under xvfb-run";
+    ASSERT_TRUE(t.window) << "no display; this test runs under an X server (support/in_xvfb.sh)";
     ASSERT_TRUE(t.recorder);
     EXPECT_EQ(t.PixelAt(0.5f, 0.5f), 0xff0000ffu);  // red switch, RGBA8888
     EXPECT_EQ(t.PixelAt(0.05f, 0.5f), 0x000000ffu);
