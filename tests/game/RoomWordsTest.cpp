@@ -135,7 +135,7 @@ TEST(RoomWords, SwitchedOffTheRoomIsSilentAndPlaysTheSame) {
 TEST(RoomWords, ADeadEndCloseUpSaysWhatItShowsOnce) {
     ShippedRoom room;
     room.Tap("v050_hinge");
-    EXPECT_EQ(room.Shown(), "A plain door hinge.");
+    EXPECT_EQ(room.Shown(), "A plain door hinge. Nothing else here.");
     EXPECT_EQ(room.Sounds(), std::vector<int>{});
     room.Wait(2);
     room.Tap("v022_back");
@@ -230,7 +230,7 @@ TEST(RoomWords, AnItemTriedWhereOnlyACloseUpOpensSaysSo) {
     // With nothing selected the close-up says what it shows, once, as before.
     room.Tap("Slot3");
     room.Tap("v050_hinge");
-    EXPECT_EQ(room.Shown(), "A plain door hinge.");
+    EXPECT_EQ(room.Shown(), "A plain door hinge. Nothing else here.");
 }
 
 // A tap beside a close-up's spots, on a drawn part that is no spot, or on a spot whose
@@ -240,7 +240,7 @@ TEST(RoomWords, TapsBesideTheSpotsAnswerAndChangeNothing) {
         {"the lamp beside its bulb", {}, {"v087_picture"}, "A desk lamp, lit: its shade hides the bulb."},
         {"the poster beside its sun", {}, {"v086_picture"}, "A poster of a sun over green hills."},
         {"the painting itself", {}, {"v110_picture"}, "A house by a lake. The frame stands off the wall on its right."},
-        {"a bare close-up says what it shows again", {}, {"v094_picture"}, "A bar of soap in its dish."},
+        {"a bare close-up says what it shows again", {}, {"v094_picture"}, "A bar of soap in its dish. Nothing else here."},
         {"the socket while the key lock holds", {}, {"v028_socket"},
          "A square socket: something with a square end would turn it."},
         {"the crank on that socket", {5, 83, 15}, {"v028_socket"}, "The socket will not turn while the key lock holds."},

@@ -215,6 +215,15 @@ def no_use_after(look):
     return tuple(a + b for a, b in zip(look, NO_USE_AFTER))
 
 
+# Every close-up with nothing to tap ends its line the same way: a player who has met
+# it twice steps back at once instead of tapping the picture over for a hidden spot.
+NOTHING_ELSE = (" Nothing else here.", "ほかには何もない。", " 다른 것은 없다.")
+
+
+def dead_end(look):
+    return tuple(a + b for a, b in zip(look, NOTHING_ELSE))
+
+
 MOVES = ("_back", "_left", "_right", "_up", "_down")
 
 FLAG_COUNT = flags.kCount
@@ -254,7 +263,8 @@ def first_look(name, spot):
         return FIRST[name]
     if spot is None or len(spot.handlers) != 1 or not spot.handlers[0].startswith("Moves.STAGE"):
         return None
-    return LOOKS.get(int(spot.handlers[0][-3:]))
+    target = int(spot.handlers[0][-3:])
+    return dead_end(LOOKS[target]) if target in LOOKS else None
 
 
 def takes_no_item(view, seen=None):
@@ -306,7 +316,7 @@ def picture_rules(view):
         rules.append(("sel", no_use_after(LOOKS[view]) if view in LOOKS else NO_USE_HERE))
     v = room.VIEWS[view]
     bare = all(s.name.endswith(MOVES) or s.name.endswith("_picture") for s in v.hotspots)
-    words = PICTURES.get(view) or (LOOKS.get(view) if bare else None)
+    words = PICTURES.get(view) or (dead_end(LOOKS[view]) if bare and view in LOOKS else None)
     if words:
         rules.append(("!sel", words))
     return rules
@@ -339,6 +349,9 @@ def check():
     known = spots()
     for n in LOOKS:
         assert n in room.VIEWS, n
+        tappable = [h.name for h in room.VIEWS[n].hotspots if h.handlers and not h.name.endswith(MOVES)]
+        if tappable:
+            raise SystemExit(f"captions: view {n} says there is nothing else, but it has {', '.join(tappable)}")
     for name in REFUSALS:
         if name not in known:
             raise SystemExit(f"captions: {name} is no spot of the room")
