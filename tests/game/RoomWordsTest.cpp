@@ -74,7 +74,10 @@ TEST(RoomWords, RefusingSpotsSayWhyAndLeaveTheirHandlersAlone) {
         {"box 1 once emptied", {122, 83}, {"Box1Answer"}, "It stays shut: there is nothing left inside."},
         {"fogged mirror, nothing selected", {6, 84}, {"v065_glass"}, "The glass is fogged over: nothing shows in it."},
         {"under the bed, nothing selected", {}, {"v057_dark"}, "Too dark under the bed to see anything."},
-        {"under the bed, the flashlight off", {10, 88, 20}, {"v057_dark"}, "The flashlight is off."},
+        {"under the bed, the flashlight off", {10, 88, 20}, {"v057_dark"},
+         "The flashlight is off: its switch is on it, in the magnifier."},
+        {"under the bed, the flashlight on but not selected", {10, 88, 105}, {"v057_dark"},
+         "Too dark to see: select the lit flashlight, then tap here."},
         {"the flashlight where there is nothing to light", {10, 88, 20}, {"v017_face"}, "Nothing here to light."},
         {"the door key on the covered lock", {1, 78, 11}, {"v052_cover"}, "A screwed plate covers the lock."},
     };

@@ -79,7 +79,13 @@ REFUSALS = {
                    ("", WRONG_CODE)],
     "v065_glass": [("!sel", ("The glass is fogged over: nothing shows in it.", "鏡が曇っていて何も見えない。",
                              "거울에 김이 서려 아무것도 보이지 않는다."))],
-    "v057_dark": [("sel10 !f105", ("The flashlight is off.", "懐中電灯のスイッチが入っていない。", "손전등이 꺼져 있다.")),
+    # Closing the flashlight's close-up (where it is switched on) also unselects it.
+    "v057_dark": [("sel10 !f105", ("The flashlight is off: its switch is on it, in the magnifier.",
+                                   "懐中電灯のスイッチが入っていない。虫めがねで見るとスイッチがある。",
+                                   "손전등이 꺼져 있다. 돋보기로 보면 스위치가 있다.")),
+                  ("!sel f105", ("Too dark to see: select the lit flashlight, then tap here.",
+                                 "暗くて見えない。点いた懐中電灯を選んでからここをタップ。",
+                                 "어두워서 보이지 않는다. 켜진 손전등을 선택하고 여기를 탭하자.")),
                   ("!sel", ("Too dark under the bed to see anything.", "ベッドの下は暗くて何も見えない。",
                             "침대 밑은 너무 어두워 아무것도 보이지 않는다."))],
     "v028_keylock": [("!sel", ("A small keyhole: it is locked.", "小さな鍵穴がある。鍵がかかっている。", "작은 열쇠 구멍이 있다. 잠겨 있다."))],
@@ -196,8 +202,10 @@ FIRST = {
                      "작은 열쇠가 돌아갔다. 열쇠 구멍이 열렸다."),
     "v052_cover": ("The screwdriver takes the cover off: a keyhole lies under it.", "ドライバーでカバーを外した。下に鍵穴がある。",
                    "드라이버로 덮개를 떼어 냈다. 아래에 열쇠 구멍이 있다."),
-    "p10_3_compartment": ("Both batteries click into the flashlight.", "電池が2本とも懐中電灯に収まった。",
-                          "건전지 두 개가 손전등에 딸깍 들어갔다."),
+    # The switch is a page away, on the flashlight's first side: say it works now.
+    "p10_3_compartment": ("Both batteries click into the flashlight: now its switch will turn it on.",
+                          "電池が2本とも懐中電灯に収まった。これでスイッチが入る。",
+                          "건전지 두 개가 손전등에 딸깍 들어갔다. 이제 스위치로 켤 수 있다."),
     "p10_1_switch": ("The flashlight shines.", "懐中電灯が点いた。", "손전등이 켜졌다."),
 }
 # Said the first time each box's keypad opens: the wheels count both ways, and
