@@ -16,6 +16,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The pause between saves is spent in frames. Under the address sanitizer a frame
+// takes about ten times as long, so a tenth of them spreads the saves over about
+// the same time (the full count took 200 s of a 300 s limit there).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPauseFrames = 10000;
+#else
+constexpr int kPauseFrames = 100000;
+#endif
+
 TEST(ConcurrentSaves, NoSaveFailsBecauseAnotherInstanceIsWriting) {
     constexpr int kInstances = 3, kSaves = 150;
     stress::TempDir dir;
@@ -33,7 +42,7 @@ TEST(ConcurrentSaves, NoSaveFailsBecauseAnotherInstanceIsWriting) {
             for (int f = 0; f < 256; ++f)
                 out << "setflag " << f << ' ' << (flags[static_cast<std::size_t>(f)] ? 1 : 0) << '\n';
             // A pause between saves lets the others' saves fall between this one's.
-            out << "call Moves.Save\nlog\nframes 100000\n";
+            out << "call Moves.Save\nlog\nframes " << kPauseFrames << '\n';
         }
         out.close();
         children.push_back(std::make_unique<stress::ChildProcess>(
