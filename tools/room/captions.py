@@ -327,7 +327,7 @@ PICTURES = {
     # Tapped while box 2's spring lifts the bedding: the slats show in a moment.
     56: ("Box 2's spring is lifting the bedding off the slats.", "箱2のばねが寝具をすのこから持ち上げている。",
          "상자 2의 용수철이 침구를 널빤지에서 들어 올리고 있다."),
-    102: ("Dust under the desk, and a spider in the corner.", "机の下にはほこりと、隅にクモ。", "책상 밑에는 먼지와 구석의 거미."),
+    102: ("Dust under the desk, and a spider in the corner.", "机の下にはほこりと、隅にクモ。", "책상 밑에는 먼지가 있고, 구석에 거미가 있다."),
     110: ("A house by a lake. The frame stands off the wall on its right.", "湖のほとりの家の絵。額の右側が壁から浮いている。",
           "호숫가의 집 그림이다. 액자 오른쪽이 벽에서 떠 있다."),
 }
