@@ -240,8 +240,15 @@ TEST(RoomWords, AnItemTriedWhereOnlyACloseUpOpensSaysSo) {
 // handler only makes a noise answers in words and changes nothing.
 TEST(RoomWords, TapsBesideTheSpotsAnswerAndChangeNothing) {
     const std::vector<Refusal> cases = {
-        {"the lamp beside its bulb", {}, {"v087_picture"}, "A desk lamp, lit: its shade hides the bulb."},
-        {"the poster beside its sun", {}, {"v086_picture"}, "A poster of a sun over green hills."},
+        {"the lamp beside its bulb", {}, {"v087_picture"}, "A desk lamp, lit: just a lamp."},
+        {"the poster beside its sun", {}, {"v086_picture"}, "A printed poster: a sun over green hills, and nothing written on it."},
+        {"the empty key hooks", {}, {"v001_keyhooks"}, "Empty key hooks: no key hangs on them."},
+        {"the shut music box's winding key", {}, {"v066_key"}, "The lid is shut tight and the winding key will not turn."},
+        {"the made bed's blanket", {}, {"v007_blanket"}, "Just a blanket, tucked in over the mattress."},
+        {"the calendar's top", {}, {"v088_header"}, "The calendar's red top: no month is printed on it."},
+        {"the fountain's pebbles once the hand is taken", {}, {"v046_picture"}, "Only pebbles in the fountain's basin. Nothing else here."},
+        {"the dust under the desk", {}, {"v102_picture"}, "Dust under the desk, and a spider in the corner."},
+        {"box 2 while its spring lifts the bedding", {}, {"v056_picture"}, "Box 2's spring is lifting the bedding off the slats."},
         {"the painting itself", {}, {"v110_picture"}, "A house by a lake. The frame stands off the wall on its right."},
         {"a bare close-up says what it shows again", {}, {"v094_picture"}, "A bar of soap in its dish. Nothing else here."},
         {"the socket while the key lock holds", {}, {"v028_socket"},

@@ -66,6 +66,9 @@ WRONG_CODE = ("Wrong code: the box stays shut.", "番号が違う。箱は開か
 # Said when a spot opens a close-up with an item selected and nothing from there on
 # takes an item: otherwise the item tried there goes unanswered.
 NO_USE_HERE = ("Nothing here to use an item on.", "ここにはアイテムを使う所がない。", "여기에는 아이템을 쓸 곳이 없다.")
+# The music box's lid and winding key, while it is shut: only its screw gives.
+MUSIC_SHUT = ("The lid is shut tight and the winding key will not turn.", "ふたは固く閉まり、ねじ巻きも回らない。",
+              "뚜껑은 단단히 닫혀 있고 태엽 손잡이도 돌지 않는다.")
 # Spot (hotspot or button name) -> rules: (conditions, (English, Japanese, Korean)).
 REFUSALS = {
     "v050_handle": [("!f118", ("The door is locked.", "扉には鍵がかかっている。", "문이 잠겨 있다."))],
@@ -117,6 +120,13 @@ REFUSALS = {
                           ("sel3 !f81", ("One battery is not enough: it takes two.", "電池1本では足りない。2本必要だ。",
                                          "건전지 하나로는 부족하다. 두 개가 필요하다.")),
                           ("!sel", ("The battery compartment is empty.", "電池ボックスは空だ。", "건전지 칸이 비어 있다."))],
+    # Words-only spots over drawn things that hold nothing: each tap is answered.
+    "v001_keyhooks": [("", ("Empty key hooks: no key hangs on them.", "空のキーフック。鍵は掛かっていない。", "빈 열쇠걸이다. 걸린 열쇠는 없다."))],
+    "v066_key": [("", MUSIC_SHUT)],
+    "v066_lid": [("", MUSIC_SHUT)],
+    "v007_blanket": [("", ("Just a blanket, tucked in over the mattress.", "マットレスにかけられたただの毛布だ。", "매트리스 위에 덮인 그냥 담요다."))],
+    "v088_header": [("", ("The calendar's red top: no month is printed on it.", "カレンダーの赤い上部。月は書かれていない。",
+                          "달력의 빨간 윗부분이다. 달은 적혀 있지 않다."))],
     "p10_1_switch": [("!f104", ("Click. Nothing: there are no batteries in it.", "カチッ。何も起きない。電池が入っていない。",
                                 "딸깍. 아무 일도 없다. 건전지가 없다."))],
 }
@@ -135,6 +145,7 @@ LOOKS = {
     41: ("Only dust under the doormat.", "玄関マットの下はほこりだけ。", "현관 매트 밑에는 먼지뿐이다."),
     43: ("A spider minding its own business.", "クモが知らん顔をしている。", "거미가 제 할 일을 하고 있다."),
     44: ("A sketch: a cloth on a mirror, and box 1.", "鏡と布、そして箱1の絵だ。", "거울과 천, 그리고 상자 1 그림이다."),
+    46: ("Only pebbles in the fountain's basin.", "噴水の水盤には小石だけ。", "분수 물받이에는 조약돌뿐이다."),
     49: ("Bare boards under the rug.", "じゅうたんの下はただの床板。", "러그 밑은 그냥 마룻바닥이다."),
     55: ("Box 3's code is painted across the slats.", "すのこに箱3の番号が書かれている。", "널빤지에 상자 3의 번호가 칠해져 있다."),
     58: ("A nail in the bare wall behind the painting.", "絵の裏の壁には釘が一本。", "그림 뒤 벽에는 못 하나뿐이다."),
@@ -310,8 +321,13 @@ def with_item(name, spot):
 
 # What a close-up with spots of its own says to a tap beside them (its picture area, see room.py).
 PICTURES = {
-    86: ("A poster of a sun over green hills.", "緑の丘に太陽が描かれたポスター。", "초록 언덕 위로 해가 그려진 포스터다."),
-    87: ("A desk lamp, lit: its shade hides the bulb.", "点いたデスクランプ。かさが電球を隠している。", "켜진 책상 스탠드다. 갓이 전구를 가리고 있다."),
+    86: ("A printed poster: a sun over green hills, and nothing written on it.", "印刷されたポスター。緑の丘に太陽。文字は何もない。",
+         "인쇄된 포스터다. 초록 언덕 위의 해, 글자는 하나도 없다."),
+    87: ("A desk lamp, lit: just a lamp.", "点いたデスクランプ。ただのランプだ。", "켜진 책상 스탠드다. 그냥 스탠드다."),
+    # Tapped while box 2's spring lifts the bedding: the slats show in a moment.
+    56: ("Box 2's spring is lifting the bedding off the slats.", "箱2のばねが寝具をすのこから持ち上げている。",
+         "상자 2의 용수철이 침구를 널빤지에서 들어 올리고 있다."),
+    102: ("Dust under the desk, and a spider in the corner.", "机の下にはほこりと、隅にクモ。", "책상 밑에는 먼지가 있고, 구석에 거미가 있다."),
     110: ("A house by a lake. The frame stands off the wall on its right.", "湖のほとりの家の絵。額の右側が壁から浮いている。",
           "호숫가의 집 그림이다. 액자 오른쪽이 벽에서 떠 있다."),
 }

@@ -285,7 +285,8 @@ def _clock(hands=False, window=None, far=False):
     body += "".join(circle(x, y, r, C["dark"]) for x, y, r in dots)
     if window:
         body += rect(*display, C["dark"], rx=6) + digits(window, numbers[0], numbers[1], numbers[3], C["gold"])
-    body += line(120, 120, 120, 66, C["dark"], 12)  # hour hand, always there: short and thick
+    # The hour hand, always there: short, broad and blunt, so that nobody reads it as the missing minute hand.
+    body += poly([(107, 122), (111, 88), (120, 78), (129, 88), (133, 122)], C["dark"])
     if hands:
         # The fitted minute hand reads as the item: long, thin, with its arrow head.
         body += line(120, 120, 196, 120, C["dark"], 6) + poly([(214, 120), (194, 109), (194, 131)], C["dark"])

@@ -270,6 +270,7 @@ view(1, "North wall: the door", "always",
       hs("v001_coatrack", 40, 440, 180, 520, stage(79), what="the coat rack"),
       hs("v001_switch", 222, 580, 120, 120, stage(97), what="the light switch"),
       hs("v001_cable", 830, 535, 120, 250, stage(16), what="the cable down to box 4"),
+      hs("v001_keyhooks", 780, 150, 200, 125, what="the key hooks (words only)"),
       *turns(1, 6, 2), *updown(1, 82, 96)],
      [Overlay("HandNorth", "hand_north.svg", lambda: put("clock", 80, 190, 200, 200, far=True, hands=True), "the clock's minute hand, once fitted",
               when=f"f{FLAG_CLOCK_MENDED}"),
@@ -357,7 +358,10 @@ view(51, "The door stands open", "after the key has turned (Idou15lumo)",
 
 view(21, "Through the peephole", "always", close(lambda: put("peephole", 140, 320, 800, 800, lit=True), chevron), [back(21, 50)])
 view(22, "A door hinge", "always", close(lambda: put("hinge", 390, 160, 300, 1000), chevron), [back(22, 50)])
-view(98, "The nameplate, worn smooth", "always", close(lambda: put("nameplate", 140, 520, 800, 320), chevron), [back(98, 50)])
+view(98, "The nameplate, worn smooth", "always",
+     # On the door's own wood and panel, as the door draws it: not on the wall beside it.
+     lambda: rect(0, 0, W, H, C["wood"]) + rect(80, 260, 920, 820, C["wood2"], rx=16) + put("nameplate", 140, 520, 800, 320) + chevron(),
+     [back(98, 50)])
 view(106, "The bottom of the door: a draught strip", "always",
      close(lambda: rect(0, 0, W, 900, C["wood"]) + rect(0, 860, W, 60, C["dark"]) + put("dust", 300, 1000, 480, 140), chevron, floor=C["floor"]),
      [back(106, 50)])
@@ -576,7 +580,9 @@ def musicbox_view(open_):
 
 
 view(66, "The music box, shut: a coin slot in its screw", "before the coin is used (Idou19lumo)", musicbox_view(False),
-     [hs("v066_screw", 420, 740, 240, 200, "Moves.Item8use1lumo", what="the slotted screw (item 8)"), back(66, 3)])
+     [hs("v066_screw", 420, 740, 240, 200, "Moves.Item8use1lumo", what="the slotted screw (item 8)"),
+      hs("v066_key", 400, 395, 280, 140, what="the winding key (words only)"),
+      hs("v066_lid", 90, 535, 900, 130, what="the lid (words only)"), back(66, 3)])
 view(67, "The music box, open and playing: a card reads 83--", "after the coin is used (Idou19lumo, Item8use1lumo)",
      musicbox_view(True), [back(67, 3)])
 
@@ -596,7 +602,8 @@ view(64, "Under the lamp's shade: a warm bulb", "always",
      close(lambda: P.circle(540, 600, 260, C["gold"], op=0.4) + P.circle(540, 600, 160, C["beam"]) + rect(480, 780, 120, 200, C["metal2"]), chevron),
      [back(64, 87)])
 view(88, "The desk calendar", "always", close(lambda: put("calendar", 190, 200, 700, 862), chevron),
-     [hs("v088_page", 240, 460, 600, 560, stage(70), what="the calendar's dates"), back(88, 3)])
+     [hs("v088_page", 240, 460, 600, 560, stage(70), what="the calendar's dates"),
+      hs("v088_header", 190, 200, 700, 190, what="the calendar's red top (words only)"), back(88, 3)])
 view(70, "The calendar's dates, none marked", "always",
      # The calendar's own grid, five weeks of six days, as every other view draws it.
      close(lambda: rect(60, 220, 960, 900, C["cream"], rx=20) +
@@ -639,7 +646,7 @@ def bed_view(made, open_box, code=True):
             put("bed", 20, 380, 1040, 624, made=made)
         if code and not made:
             body += digits(CODES[3], 300, 760, 40, C["cream"])
-        body += put("box", 720, 1020, 300, 220, color=BOX_COLORS[2], open_=open_box)
+        body += put("box", 720, 1020, 300, 220, color=BOX_COLORS[2], open_=open_box, number=2)
         return body + chevron()
     return draw
 
@@ -648,6 +655,7 @@ view(7, "The bed, made; box 2 at its foot", "before box 2 opens (Idou09lumo)", b
      [hs("v007_under", 110, 850, 860, 155, "Moves.Idou17lumo", what="under the bed"),
       hs("v007_box2", 720, 1020, 300, 220, stage(14), what="box 2"),
       hs("v007_pillow", 120, 560, 240, 160, stage(23), what="the pillow"),
+      hs("v007_blanket", 362, 570, 610, 225, what="the blanket (words only)"),
       back(7, 8)])
 view(15, "The bed stripped to its slats, box 2 open", "after box 2 opened (Idou09lumo)", bed_view(False, True),
      [hs("v015_slats", 120, 600, 800, 260, stage(55), what="the slats"),
