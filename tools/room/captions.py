@@ -230,8 +230,13 @@ NOTHING_TO_LIGHT = ("Nothing here to light.", "ここには照らすものがな
 NO_USE_AFTER = (" No item is used here.", "アイテムを使う所はない。", " 아이템을 쓸 곳은 없다.")
 
 
+def joined(look, tail):
+    """A line in three languages followed by another."""
+    return tuple(a + b for a, b in zip(look, tail))
+
+
 def no_use_after(look):
-    return tuple(a + b for a, b in zip(look, NO_USE_AFTER))
+    return joined(look, NO_USE_AFTER)
 
 
 # Every close-up with nothing to tap ends its line the same way: a player who has met
@@ -240,7 +245,7 @@ NOTHING_ELSE = (" Nothing else here.", "ほかには何もない。", " 다른 �
 
 
 def dead_end(look):
-    return tuple(a + b for a, b in zip(look, NOTHING_ELSE))
+    return joined(look, NOTHING_ELSE)
 
 
 MOVES = ("_back", "_left", "_right", "_up", "_down")
