@@ -3,8 +3,13 @@
 # The server picks a free display itself and says which once it accepts clients
 # (-displayfd), so no two servers can take one display and no readiness signal can
 # be missed (xvfb-run waits for a signal that, on a loaded machine, can come before
-# it listens, and then waits for ever). A command still running after SECONDS has
-# every thread's stack printed (when gdb is there) and is ended: a hang shows where.
+# it listens, and then waits for ever). The command gets a session bus address that
+# refuses at once: with none set, SDL's input-method setup has libdbus fork the
+# game to start a bus daemon for this display, and a fork of a process with
+# threads, under the address sanitizer, can stop in the child before it runs the
+# daemon, leaving the game waiting on its pipe for ever (seen in CI).
+# A command still running after SECONDS has every thread's stack printed (when gdb
+# is there) and is ended: a hang shows where.
 set -u
 screen="1280x1024x24" limit=100
 while getopts s:t: opt; do
@@ -43,7 +48,7 @@ family() {
     for p in $(ps -o pid= --ppid "$1"); do family "$p"; done
 }
 
-DISPLAY=":$display" "$@" &
+DISPLAY=":$display" DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-session-bus" "$@" &
 command=$!
 # Short sleeps: a watchdog left sleeping would hold the test's output open.
 (
