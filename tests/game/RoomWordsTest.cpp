@@ -225,7 +225,8 @@ TEST(RoomWords, AnItemTriedWhereOnlyACloseUpOpensSaysSo) {
     room.Wait(2);
     room.Tap("v108_back");
     room.Tap("v008_poster");
-    EXPECT_EQ(room.Shown(), "Nothing here to use an item on.") << "nor in the poster's sun, one step on";
+    EXPECT_EQ(room.Shown(), "A printed poster: a sun over green hills, nothing written on it. No item is used here.")
+        << "the poster opens as always, and says so";
     room.Wait(2);
     room.Tap("v086_back");
     room.Tap("v001_door");
@@ -240,16 +241,17 @@ TEST(RoomWords, AnItemTriedWhereOnlyACloseUpOpensSaysSo) {
 // handler only makes a noise answers in words and changes nothing.
 TEST(RoomWords, TapsBesideTheSpotsAnswerAndChangeNothing) {
     const std::vector<Refusal> cases = {
-        {"the lamp beside its bulb", {}, {"v087_picture"}, "A desk lamp, lit: just a lamp."},
-        {"the poster beside its sun", {}, {"v086_picture"}, "A printed poster: a sun over green hills, and nothing written on it."},
+        {"the lamp, its bulb in sight", {}, {"v087_picture"}, "A warm bulb under the shade. Nothing else here."},
+        {"the poster, its sun in sight", {}, {"v086_picture"}, "A printed poster: a sun over green hills, nothing written on it. Nothing else here."},
         {"the empty key hooks", {}, {"v001_keyhooks"}, "Empty key hooks: no key hangs on them."},
         {"the shut music box's winding key", {}, {"v066_key"}, "The lid is shut tight and the winding key will not turn."},
         {"the made bed's blanket", {}, {"v007_blanket"}, "Just a blanket, tucked in over the mattress."},
         {"the calendar's top", {}, {"v088_header"}, "The calendar's red top: no month is printed on it."},
         {"the fountain's pebbles once the hand is taken", {}, {"v046_picture"}, "Only pebbles in the fountain's basin. Nothing else here."},
-        {"the dust under the desk", {}, {"v102_picture"}, "Dust under the desk, and a spider in the corner."},
+        {"the dust under the desk", {}, {"v102_picture"}, "Dust under the desk, and a spider minding its own business. Nothing else here."},
+        {"the calendar beside its top, nothing marked", {}, {"v088_picture"}, "No date is marked. Nothing else here."},
         {"box 2 while its spring lifts the bedding", {}, {"v056_picture"}, "Box 2's spring is lifting the bedding off the slats."},
-        {"the painting itself", {}, {"v110_picture"}, "A house by a lake. The frame stands off the wall on its right."},
+        {"the painting itself", {}, {"v110_picture"}, "A house by a lake. Behind the frame, only a nail in the wall. Nothing else here."},
         {"a bare close-up says what it shows again", {}, {"v094_picture"}, "A bar of soap in its dish. Nothing else here."},
         {"the socket while the key lock holds", {}, {"v028_socket"},
          "A square socket: something with a square end would turn it."},
@@ -260,7 +262,7 @@ TEST(RoomWords, TapsBesideTheSpotsAnswerAndChangeNothing) {
          "Only a dusty old suitcase up here. No item is used here."},
         {"the flashlight in the sink cupboard", {10, 88, 20}, {"v081_picture"},
          "Only pipes in the cupboard. No item is used here."},
-        {"an item beside the lamp's spot", {10, 88, 20}, {"v087_picture"}, "Nothing here to use an item on."},
+        {"an item on the lamp", {10, 88, 20}, {"v087_picture"}, "A warm bulb under the shade. No item is used here."},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);

@@ -148,18 +148,24 @@ LOOKS = {
     46: ("Only pebbles in the fountain's basin.", "噴水の水盤には小石だけ。", "분수 물받이에는 조약돌뿐이다."),
     49: ("Bare boards under the rug.", "じゅうたんの下はただの床板。", "러그 밑은 그냥 마룻바닥이다."),
     55: ("Box 3's code is painted across the slats.", "すのこに箱3の番号が書かれている。", "널빤지에 상자 3의 번호가 칠해져 있다."),
-    58: ("A nail in the bare wall behind the painting.", "絵の裏の壁には釘が一本。", "그림 뒤 벽에는 못 하나뿐이다."),
-    59: ("A globe: seas and two green lands.", "地球儀。海と二つの緑の陸地。", "지구본. 바다와 초록 땅 두 개."),
+    58: ("A hairline crack in the ceiling.", "天井に細いひびがある。", "천장에 가는 금이 있다."),
+    59: ("Only dust in the corner.", "隅にはほこりだけ。", "구석에는 먼지뿐이다."),
     60: ("The spines are blank and faded.", "背表紙は色あせて何も書かれていない。", "책등은 바래서 아무것도 적혀 있지 않다."),
     61: ("A record sleeve.", "レコードのジャケットだ。", "레코드 재킷이다."),
     62: ("The radiator is cold.", "暖房器は冷たい。", "라디에이터는 차갑다."),
-    64: ("A warm bulb under the shade.", "かさの下には温かい電球。", "갓 아래에 따뜻한 전구가 있다."),
-    70: ("No date is marked.", "どの日付にも印はない。", "표시된 날짜는 없다."),
+    64: ("An old cobweb, long empty.", "古いクモの巣。もう誰もいない。", "오래된 거미줄이다. 이제 아무도 없다."),
+    70: ("A knot in a floorboard.", "床板の節だ。", "마룻바닥의 옹이다."),
     80: ("Just the top of the coat rack.", "ただのコート掛けのてっぺんだ。", "그냥 옷걸이 꼭대기다."),
     81: ("Only pipes in the cupboard.", "戸棚の中は配管だけ。", "수납장 안에는 배관뿐이다."),
     83: ("A wall socket: nothing to plug in.", "コンセントだ。差すものはない。", "벽 콘센트다. 꽂을 것이 없다."),
+    85: ("Bare boards under the rug's lifted corner.", "めくれたじゅうたんの角の下はただの床板。", "들린 러그 귀퉁이 밑은 그냥 마룻바닥이다."),
+    86: ("A printed poster: a sun over green hills, nothing written on it.", "印刷されたポスター。緑の丘に太陽。文字は何もない。",
+         "인쇄된 포스터다. 초록 언덕 위의 해, 글자는 하나도 없다."),
+    87: ("A warm bulb under the shade.", "かさの下には温かい電球。", "갓 아래에 따뜻한 전구가 있다."),
+    88: ("No date is marked.", "どの日付にも印はない。", "표시된 날짜는 없다."),
     89: ("Just pens.", "ただのペンだ。", "그냥 펜이다."),
     90: ("A sleep mask in the drawer.", "引き出しにはアイマスク。", "서랍에는 수면 안대가 있다."),
+    93: ("A globe: seas and two green lands.", "地球儀。海と二つの緑の陸地。", "지구본. 바다와 초록 땅 두 개."),
     94: ("A bar of soap in its dish.", "石けん皿に石けんがある。", "비누 받침에 비누가 있다."),
     95: ("The tap is dry.", "蛇口から水は出ない。", "수도꼭지는 말라 있다."),
     97: ("The switch clicks: nothing else happens.", "スイッチがカチッと鳴るだけだ。", "스위치가 딸깍할 뿐이다."),
@@ -167,6 +173,8 @@ LOOKS = {
     # Worn, not faded: nothing (heat, light) brings its print back.
     99: ("An old ticket stub, worn blank: nothing left to read on it.", "すり切れて白くなった古い切符の半券。もう何も読めない。",
          "닳아서 하얗게 된 낡은 표 조각이다. 더 읽을 것이 없다."),
+    102: ("Dust under the desk, and a spider minding its own business.", "机の下にはほこりと、知らん顔のクモ。",
+          "책상 밑에는 먼지와 제 할 일을 하는 거미가 있다."),
     103: ("A cactus on the window sill.", "窓辺にサボテン。", "창턱에 선인장이 있다."),
     104: ("Rooftops under the moon, a few neighbours' lights still on.", "月の下に屋根が並び、近所の窓にいくつか明かりがともる。",
           "달 아래 지붕들이 보이고, 이웃집 창 몇 개에 불이 켜져 있다."),
@@ -174,13 +182,12 @@ LOOKS = {
     107: ("A pair of slippers.", "スリッパが一足。", "슬리퍼 한 켤레다."),
     108: ("The alarm clock stopped at twelve.", "目覚まし時計は12時で止まっている。", "자명종은 열두 시에 멈춰 있다."),
     109: ("Just a stool.", "ただのスツールだ。", "그냥 의자다."),
-    111: ("Just the poster's painted sun.", "ポスターに描かれた太陽だ。", "포스터에 그려진 해다."),
+    110: ("A house by a lake. Behind the frame, only a nail in the wall.", "湖のほとりの家の絵。額の裏には壁に釘が一本だけ。",
+          "호숫가의 집 그림이다. 액자 뒤에는 벽에 못 하나뿐이다."),
+    111: ("An old water stain on the ceiling.", "天井に古い水じみがある。", "천장에 오래된 물 얼룩이 있다."),
     112: ("Only clothes.", "服があるだけ。", "옷뿐이다."),
     113: ("A pair of shoes.", "靴が一足。", "신발 한 켤레다."),
     114: ("Just the ceiling lamp: nothing up here.", "ただの天井の照明だ。何もない。", "그냥 천장 조명이다. 아무것도 없다."),
-    115: ("Only the bare ceiling above the window.", "窓の上はただの天井だ。", "창문 위는 그냥 천장이다."),
-    116: ("A ceiling fan, standing still.", "天井の扇風機は止まっている。", "천장 선풍기가 멈춰 있다."),
-    117: ("A spider in the corner of the ceiling.", "天井の隅にクモがいる。", "천장 구석에 거미가 있다."),
     118: ("Just the brass crest of the frame.", "枠の真ちゅうの飾りだ。", "액자 틀의 놋쇠 장식이다."),
     119: ("Only a dusty old suitcase up here.", "ここにはほこりをかぶった古いスーツケースだけ。", "여기에는 먼지 쌓인 낡은 여행 가방뿐이다."),
     120: ("Just a potted plant.", "ただの鉢植えだ。", "그냥 화분이다."),
@@ -326,15 +333,9 @@ def with_item(name, spot):
 
 # What a close-up with spots of its own says to a tap beside them (its picture area, see room.py).
 PICTURES = {
-    86: ("A printed poster: a sun over green hills, and nothing written on it.", "印刷されたポスター。緑の丘に太陽。文字は何もない。",
-         "인쇄된 포스터다. 초록 언덕 위의 해, 글자는 하나도 없다."),
-    87: ("A desk lamp, lit: just a lamp.", "点いたデスクランプ。ただのランプだ。", "켜진 책상 스탠드다. 그냥 스탠드다."),
     # Tapped while box 2's spring lifts the bedding: the slats show in a moment.
     56: ("Box 2's spring is lifting the bedding off the slats.", "箱2のばねが寝具をすのこから持ち上げている。",
          "상자 2의 용수철이 침구를 널빤지에서 들어 올리고 있다."),
-    102: ("Dust under the desk, and a spider in the corner.", "机の下にはほこりと、隅にクモ。", "책상 밑에는 먼지가 있고, 구석에 거미가 있다."),
-    110: ("A house by a lake. The frame stands off the wall on its right.", "湖のほとりの家の絵。額の右側が壁から浮いている。",
-          "호숫가의 집 그림이다. 액자 오른쪽이 벽에서 떠 있다."),
 }
 
 
@@ -344,7 +345,8 @@ def picture_rules(view):
     if takes_no_item(view):
         rules.append(("sel", no_use_after(LOOKS[view]) if view in LOOKS else NO_USE_HERE))
     v = room.VIEWS[view]
-    bare = all(s.name.endswith(MOVES) or s.name.endswith("_picture") for s in v.hotspots)
+    # Words-only spots (the calendar's top) leave a close-up bare: nothing there opens on.
+    bare = all(s.name.endswith(MOVES) or s.name.endswith("_picture") or not s.handlers for s in v.hotspots)
     words = PICTURES.get(view) or (dead_end(LOOKS[view]) if bare and view in LOOKS else None)
     if words:
         rules.append(("!sel", words))

@@ -143,6 +143,47 @@ def chevron():
     return put("back", 440, 1252, 200, 120)
 
 
+def knot(cx, cy, k):
+    """A dark knot in a floorboard, its rings around it."""
+    return (P.ellipse(cx, cy, 60 * k, 30 * k, C["floor2"]) + P.ellipse(cx, cy, 40 * k, 18 * k, C["wood2"]) +
+            P.ellipse(cx, cy, 16 * k, 8 * k, C["dark"]))
+
+
+def crack(cx, cy, k):
+    """A hairline crack in the plaster, forking at one end."""
+    pts = [(-90, -40), (-40, -10), (0, -20), (40, 20), (90, 30)]
+    body = "".join(P.line(cx + a * k, cy + b * k, cx + c * k, cy + d * k, C["dark"], 4 * k) for (a, b), (c, d) in zip(pts, pts[1:]))
+    return body + P.line(cx + 40 * k, cy + 20 * k, cx + 60 * k, cy + 70 * k, C["dark"], 3 * k)
+
+
+def stain(cx, cy, k):
+    """An old water stain on the ceiling: a pale brown blot with a darker rim."""
+    return P.ellipse(cx, cy, 80 * k, 55 * k, C["wood2"], op=0.5) + P.ellipse(cx + 10 * k, cy + 5 * k, 60 * k, 40 * k, C["brass2"], op=0.45)
+
+
+def cobweb(cx, cy, k):
+    """A cobweb: threads from its middle, rings across them."""
+    body = "".join(P.line(cx, cy, cx + 70 * k * dx, cy + 70 * k * dy, C["cream"], 2 * k)
+                   for dx, dy in ((1, 0), (0.7, 0.7), (0, 1), (-0.7, 0.7), (-1, 0), (-0.7, -0.7), (0, -1), (0.7, -0.7)))
+    for r in (25, 45, 65):
+        ring = [(cx + r * k * dx, cy + r * k * dy) for dx, dy in ((1, 0), (0.7, 0.7), (0, 1), (-0.7, 0.7), (-1, 0), (-0.7, -0.7), (0, -1), (0.7, -0.7), (1, 0))]
+        body += "".join(P.line(a, b, c, d, C["cream"], 1.5 * k) for (a, b), (c, d) in zip(ring, ring[1:]))
+    return body
+
+
+def fluff(cx, cy, k):
+    """Soft grey balls of dust gathered in a corner, loose hairs sticking out of them."""
+    blobs = ((0, 0, 60, 30), (-72, 14, 40, 22), (66, 16, 44, 24))
+    body = ""
+    for x, y, rx, ry in blobs:
+        body += P.ellipse(cx + x * k, cy + y * k, rx * k, ry * k, C["metal2"], op=0.45)
+        body += P.ellipse(cx + x * k, cy + y * k, rx * k * 0.7, ry * k * 0.6, C["cream2"], op=0.3)
+        body += "".join(P.line(cx + (x + rx * dx * 0.8) * k, cy + (y + ry * dy * 0.8) * k, cx + (x + rx * dx * 1.15) * k,
+                               cy + (y + ry * dy * 1.2) * k, C["cream2"], 2 * k ** 0.5)
+                        for dx, dy in ((1, 0), (0.6, -0.8), (-0.6, -0.8), (-1, 0.1), (0.3, 0.9), (-0.4, 0.9)))
+    return body
+
+
 def floor_patch(x, y, w, h, horizon=1000):
     """Floor boards over a rectangle, matching the wall picture's floor, so that an
     overlay can hide what lies on the floor underneath it."""
@@ -431,8 +472,9 @@ view(79, "The coat rack: an old coat", "always", close(lambda: put("coatrack", 3
 view(99, "In the coat's pocket: a torn ticket stub, worn blank", "always", close(lambda: put("ticket", 240, 500, 600, 360), chevron), [back(99, 79)])
 view(80, "The top of the coat rack", "always", close(lambda: P.circle(540, 500, 140, C["brass"]) + rect(480, 640, 120, 800, C["wood2"]), chevron), [back(80, 79)])
 view(97, "The light switch", "always", close(lambda: put("switch", 340, 320, 400, 640), chevron), [back(97, 1)])
-view(82, "The ceiling above the door", "always", lambda: put("ceiling", 0, 0) + chevron(),
-     [hs("v082_bulb", 440, 800, 200, 180, stage(114), what="the ceiling light"), back(82, 1)])
+view(82, "The ceiling above the door: a lamp and a cobweb", "always", lambda: put("ceiling", 0, 0) + cobweb(170, 380, 1.3) + chevron(),
+     [hs("v082_bulb", 440, 800, 200, 180, stage(114), what="the ceiling light"),
+      hs("v082_cobweb", 70, 280, 200, 200, stage(64), what="a cobweb"), back(82, 1)])
 view(114, "The ceiling lamp", "always",
      close(lambda: P.line(540, 0, 540, 400, C["dark"], 16) + P.ellipse(540, 560, 300, 170, C["cream2"]) + P.circle(540, 700, 90, C["metal2"]), chevron),
      [back(114, 82)])
@@ -595,26 +637,20 @@ for n, state, item, when in ((71, "closed", None, "before the fuse is taken (Ido
         spots = [hs("v072_fuse", 260, 400, 560, 300, "Moves.Item7get1lumo", what="the fuse (item 7)")] if item else []
         view(n, "Box 3, open" + (", a fuse inside" if item else ", empty"), when, open_box_view(3, item), spots + [back(n, 3)])
 
-view(87, "The desk lamp", "always",
+view(87, "The desk lamp: a warm bulb under its shade", "always",
      close(lambda: put("lamp", 290, 200, 500, 800) + P.ellipse(540, 500, 250, 34, C["brass2"]) + P.circle(540, 520, 44, C["beam"]), chevron),
-     [hs("v087_bulb", 370, 430, 340, 150, stage(64), what="under the shade"), back(87, 3)])
-view(64, "Under the lamp's shade: a warm bulb", "always",
-     close(lambda: P.circle(540, 600, 260, C["gold"], op=0.4) + P.circle(540, 600, 160, C["beam"]) + rect(480, 780, 120, 200, C["metal2"]), chevron),
-     [back(64, 87)])
-view(88, "The desk calendar", "always", close(lambda: put("calendar", 190, 200, 700, 862), chevron),
-     [hs("v088_page", 240, 460, 600, 560, stage(70), what="the calendar's dates"),
-      hs("v088_header", 190, 200, 700, 190, what="the calendar's red top (words only)"), back(88, 3)])
-view(70, "The calendar's dates, none marked", "always",
-     # The calendar's own grid, five weeks of six days, as every other view draws it.
-     close(lambda: rect(60, 220, 960, 900, C["cream"], rx=20) +
-           "".join(rect(100 + c * 150, 270 + r * 165, 120, 120, C["cream2"], rx=12) for r in range(P.CALENDAR_ROWS) for c in range(P.CALENDAR_COLS)), chevron),
-     [back(70, 88)])
+     [back(87, 3)])
+view(64, "An old cobweb in the corner of the ceiling above the door", "always",
+     lambda: put("ceiling", 0, 0, light=False) + cobweb(540, 300, 4) + chevron(), [back(64, 82)])
+view(88, "The desk calendar, no date marked", "always", close(lambda: put("calendar", 190, 200, 700, 862), chevron),
+     [hs("v088_header", 190, 200, 700, 190, what="the calendar's red top (words only)"), back(88, 3)])
+view(70, "A knot in a floorboard by the desk", "always", lambda: put("floorview", 0, 0) + knot(540, 640, 3) + chevron(), [back(70, 100)])
 view(89, "The pen cup", "always", close(lambda: put("pencup", 340, 200, 400, 686), chevron), [back(89, 3)])
 view(102, "Under the desk: dust and a spider", "always",
      lambda: put("floorview", 0, 0) + rect(0, 0, W, 200, C["wood2"]) + put("dust", 200, 900, 700, 200) + put("spider", 700, 200, 200, 200) + chevron(),
-     [hs("v102_spider", 680, 180, 240, 240, stage(43), what="the spider"), back(102, 3)])
+     [back(102, 3)])
 view(43, "The spider, close: it minds its own business", "always",
-     close(lambda: put("spider", 140, 300, 800, 800), chevron), [back(43, 102)])
+     close(lambda: put("spider", 140, 300, 800, 800), chevron), [back(43, 117)])
 
 view(84, "The waste bin: a crumpled note", "always", close(lambda: put("bin", 290, 300, 500, 625), chevron),
      [hs("v084_note", 440, 225, 220, 190, stage(44), what="the crumpled note"), back(84, 2)])
@@ -629,11 +665,14 @@ def hint_note():
 
 
 view(44, "The crumpled note: a sketch of a cloth on a mirror, and box 1", "always", close(hint_note, chevron), [back(44, 84)])
-view(115, "The ceiling above the window", "always", lambda: put("ceiling", 0, 0, light=False) + chevron(), [back(115, 2)])
-view(100, "The floor by the desk: a radiator and a socket", "always",
-     lambda: put("floorview", 0, 0) + rect(0, 0, W, 500, C["wall"]) + put("radiator", 100, 240, 560, 293) + put("socketwall", 780, 300, 160, 160) + chevron(),
+view(115, "The ceiling above the window: a crack", "always", lambda: put("ceiling", 0, 0, light=False) + crack(760, 420, 1.5) + chevron(),
+     [hs("v115_crack", 610, 340, 300, 210, stage(58), what="a crack in the ceiling"), back(115, 2)])
+view(100, "The floor by the desk: a radiator, a socket and a knot in a board", "always",
+     lambda: put("floorview", 0, 0) + rect(0, 0, W, 500, C["wall"]) + put("radiator", 100, 240, 560, 293) + put("socketwall", 780, 300, 160, 160) +
+     knot(850, 900, 1.4) + chevron(),
      [hs("v100_radiator", 100, 240, 560, 293, stage(62), what="the radiator"),
-      hs("v100_socket", 780, 300, 160, 160, stage(83), what="the wall socket"), back(100, 2)])
+      hs("v100_socket", 780, 300, 160, 160, stage(83), what="the wall socket"),
+      hs("v100_knot", 750, 820, 200, 160, stage(70), what="a knot in a floorboard"), back(100, 2)])
 view(62, "The radiator: cold", "always", close(lambda: put("radiator", 60, 400, 960, 503), chevron), [back(62, 100)])
 view(83, "The wall socket", "always", close(lambda: put("socketwall", 290, 420, 500, 500), chevron), [back(83, 100)])
 
@@ -728,16 +767,20 @@ view(90, "The nightstand's drawer: a sleep mask", "always",
 view(108, "The alarm clock, stopped at twelve", "always", close(lambda: put("alarm", 190, 300, 700, 700), chevron),
      [hs("v108_clock", 190, 300, 700, 700, what="the alarm clock"), back(108, 9)])
 view(86, "The poster: a sun over hills", "always", close(lambda: put("poster", 240, 120, 600, 830), chevron),
-     [hs("v086_sun", 380, 240, 320, 320, stage(111), what="the sun"), back(86, 8)])
-view(111, "The poster's sun, close", "always", close(lambda: P.circle(540, 620, 420, C["gold"]) + P.circle(540, 620, 300, C["beam"], op=0.5), chevron),
-     [back(111, 86)])
-view(85, "The rug", "always", lambda: put("floorview", 0, 0) + put("rug", 40, 400, 1000, 600) + chevron(),
-     [hs("v085_corner", 820, 600, 230, 400, stage(49), what="a lifted corner"), back(85, 8)])
-view(49, "Under the rug's corner: bare boards", "always", lambda: put("floorview", 0, 0) + put("dust", 300, 700, 480, 140) + chevron(), [back(49, 85)])
-view(116, "The ceiling above the bed: a fan", "always", lambda: put("ceiling", 0, 0, light=False) + put("fan", 140, 560, 800, 266) + chevron(),
-     [back(116, 8)])
-view(101, "The floor by the bed: slippers", "always", lambda: put("floorview", 0, 0) + put("slippers", 290, 600, 500, 230) + chevron(),
-     [hs("v101_slippers", 290, 600, 500, 230, stage(107), what="the slippers"), back(101, 8)])
+     [back(86, 8)])
+view(111, "A water stain on the ceiling above the bed", "always", lambda: put("ceiling", 0, 0, light=False) + stain(540, 420, 4) + chevron(),
+     [back(111, 116)])
+view(85, "The rug: bare boards under its lifted corner", "always", lambda: put("floorview", 0, 0) + put("rug", 40, 400, 1000, 600) + chevron(),
+     [back(85, 8)])
+view(49, "Under the rug's corner: bare boards", "always", lambda: put("floorview", 0, 0) + put("dust", 300, 700, 480, 140) + chevron(), [back(49, 101)])
+view(116, "The ceiling above the bed: a fan and a water stain", "always",
+     lambda: put("ceiling", 0, 0, light=False) + put("fan", 140, 560, 800, 266) + stain(820, 400, 1) + chevron(),
+     [hs("v116_stain", 720, 320, 200, 160, stage(111), what="a water stain"), back(116, 8)])
+# The rug reaches in from the left: only its lifted corner shows here.
+view(101, "The floor by the bed: slippers and the rug's lifted corner", "always",
+     lambda: put("floorview", 0, 0) + put("slippers", 290, 600, 500, 230) + put("rug", -420, 1000, 700, 200) + chevron(),
+     [hs("v101_slippers", 290, 600, 500, 230, stage(107), what="the slippers"),
+      hs("v101_corner", 110, 1010, 200, 200, stage(49), what="the rug's lifted corner"), back(101, 8)])
 view(107, "The slippers, close", "always", close(lambda: put("slippers", 40, 450, 1000, 460), chevron, floor=C["floor"]), [back(107, 101)])
 view(120, "The plant in the corner", "always", close(lambda: put("plant", 290, 160, 500, 900), chevron, floor=C["floor"]), [back(120, 8)])
 
@@ -795,11 +838,9 @@ view(92, "The bottom shelf: records", "always", close(lambda: put("records", 140
      [hs("v092_record", 140, 500, 400, 400, stage(61), what="a record"), back(92, 12)])
 view(61, "A record sleeve", "always", close(lambda: rect(190, 300, 700, 700, C["blue2"]) + P.circle(540, 650, 300, C["dark"]) + P.circle(540, 650, 80, C["red"]), chevron),
      [back(61, 92)])
-view(93, "The globe", "always", close(lambda: put("globe", 240, 200, 600, 818), chevron),
-     [hs("v093_globe", 290, 250, 500, 500, stage(59), what="look at the globe closer"), back(93, 12)])
-view(59, "The globe, close: seas and two green lands", "always",
-     close(lambda: P.circle(540, 700, 520, C["blue"]) + P.ellipse(380, 560, 200, 150, C["green"]) + P.ellipse(740, 880, 150, 200, C["green"]), chevron),
-     [back(59, 93)])
+view(93, "The globe: seas and two green lands", "always", close(lambda: put("globe", 240, 200, 600, 818), chevron),
+     [back(93, 12)])
+view(59, "A dusty corner by the wardrobe", "always", lambda: put("floorview", 0, 0) + fluff(540, 640, 4) + chevron(), [back(59, 105)])
 
 
 def wardrobe_view(flashlight):
@@ -871,16 +912,17 @@ view(36, "The grille off: a folded note and a small switch box", "after the scre
 view(25, "The note: a sketch of the door's lock under a screwed cover, and a screwdriver", "always (reached from view 36 only)",
      close(lambda: put("note", 190, 100, 700, 910), chevron), [back(25, 36)])
 # The frame stands off the wall on its right: a dark gap to look behind.
-view(110, "The painting: a house by a lake", "always",
+view(110, "The painting: a house by a lake, a nail behind it", "always",
      close(lambda: rect(990, 330, 34, 640, C["black"], op=0.7) + put("painting", 90, 300, 900, 675), chevron),
-     [hs("v110_edge", 900, 300, 150, 675, stage(58), what="behind the frame"), back(110, 6)])
-view(58, "Behind the painting: a nail in a bare wall", "always",
-     close(lambda: P.circle(540, 500, 20, C["metal"]) + P.line(540, 500, 300, 900, C["cream2"], 6) + P.line(540, 500, 780, 900, C["cream2"], 6), chevron),
-     [back(58, 110)])
-view(117, "The ceiling above the bookshelf", "always", lambda: put("ceiling", 0, 0, light=False) + put("spider", 800, 300, 160, 160) + chevron(),
-     [back(117, 6)])
-view(105, "The floor by the wardrobe: a stool", "always", lambda: put("floorview", 0, 0) + put("stool", 340, 500, 400, 473) + chevron(),
-     [hs("v105_stool", 340, 500, 400, 473, stage(109), what="the stool"), back(105, 6)])
+     [back(110, 6)])
+view(58, "A hairline crack in the ceiling above the window", "always", lambda: put("ceiling", 0, 0, light=False) + crack(540, 420, 4) + chevron(),
+     [back(58, 115)])
+view(117, "The ceiling above the bookshelf: a spider", "always", lambda: put("ceiling", 0, 0, light=False) + put("spider", 800, 300, 160, 160) + chevron(),
+     [hs("v117_spider", 780, 280, 200, 200, stage(43), what="the spider"), back(117, 6)])
+view(105, "The floor by the wardrobe: a stool and a dusty corner", "always",
+     lambda: put("floorview", 0, 0) + put("stool", 340, 500, 400, 473) + fluff(170, 1110, 1) + chevron(),
+     [hs("v105_stool", 340, 500, 400, 473, stage(109), what="the stool"),
+      hs("v105_corner", 40, 1020, 260, 180, stage(59), what="a dusty corner"), back(105, 6)])
 view(109, "The stool, close", "always", close(lambda: put("stool", 140, 300, 800, 945), chevron), [back(109, 105)])
 
 assert sorted(VIEWS) == list(range(1, 121)), sorted(set(range(1, 121)) - set(VIEWS))
