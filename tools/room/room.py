@@ -161,12 +161,15 @@ def stain(cx, cy, k):
     return P.ellipse(cx, cy, 80 * k, 55 * k, C["wood2"], op=0.5) + P.ellipse(cx + 10 * k, cy + 5 * k, 60 * k, 40 * k, C["brass2"], op=0.45)
 
 
+# The cobweb's eight threads, round from the right.
+SPOKES = ((1, 0), (0.7, 0.7), (0, 1), (-0.7, 0.7), (-1, 0), (-0.7, -0.7), (0, -1), (0.7, -0.7))
+
+
 def cobweb(cx, cy, k):
     """A cobweb: threads from its middle, rings across them."""
-    body = "".join(P.line(cx, cy, cx + 70 * k * dx, cy + 70 * k * dy, C["cream"], 2 * k)
-                   for dx, dy in ((1, 0), (0.7, 0.7), (0, 1), (-0.7, 0.7), (-1, 0), (-0.7, -0.7), (0, -1), (0.7, -0.7)))
+    body = "".join(P.line(cx, cy, cx + 70 * k * dx, cy + 70 * k * dy, C["cream"], 2 * k) for dx, dy in SPOKES)
     for r in (25, 45, 65):
-        ring = [(cx + r * k * dx, cy + r * k * dy) for dx, dy in ((1, 0), (0.7, 0.7), (0, 1), (-0.7, 0.7), (-1, 0), (-0.7, -0.7), (0, -1), (0.7, -0.7), (1, 0))]
+        ring = [(cx + r * k * dx, cy + r * k * dy) for dx, dy in SPOKES + SPOKES[:1]]
         body += "".join(P.line(a, b, c, d, C["cream"], 1.5 * k) for (a, b), (c, d) in zip(ring, ring[1:]))
     return body
 
