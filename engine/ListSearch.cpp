@@ -3,28 +3,11 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/Utf8.h"
+
 namespace kh {
 
 namespace {
-
-// One code point from the front of `s`, or 0 for broken UTF-8 (overlong forms,
-// surrogates and values past U+10FFFF included).
-char32_t Decode(std::string_view& s) {
-    if (s.empty()) return 0;
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    int n = b0 < 0x80 ? 0 : (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
-    if (n < 0 || s.size() < static_cast<std::size_t>(n) + 1) return 0;
-    char32_t c = n == 0 ? b0 : b0 & (0x3F >> n);
-    for (int i = 1; i <= n; ++i) {
-        const auto b = static_cast<unsigned char>(s[static_cast<std::size_t>(i)]);
-        if ((b & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (b & 0x3F);
-    }
-    constexpr std::array<char32_t, 4> kLeast{0, 0x80, 0x800, 0x10000};
-    if (c < kLeast[static_cast<std::size_t>(n)] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    s.remove_prefix(static_cast<std::size_t>(n) + 1);
-    return c;
-}
 
 bool IsSpace(char32_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0xA0 || c == 0x3000;
@@ -32,7 +15,7 @@ bool IsSpace(char32_t c) {
 
 char32_t FirstLetter(std::string_view s) {
     while (!s.empty()) {
-        const char32_t c = Decode(s);
+        const char32_t c = DecodeUtf8(s);
         if (c == 0 || !IsSpace(c)) return c;
     }
     return 0;

@@ -18,6 +18,7 @@
 #include "engine/ContentPath.h"
 #include "engine/FrameHash.h"
 #include "engine/HitTest.h"
+#include "engine/LineBreaks.h"
 #include "engine/render/PictureLoader.h"
 #include "engine/render/WidgetDrawing.h"
 #include "platform/Ui.h"
@@ -563,9 +564,15 @@ SDL_Texture* Renderer::TextTexture(const std::string& text, int size, int wrap, 
     TTF_SetFontWrappedAlign(font, align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
                                                      : TTF_WRAPPED_ALIGN_CENTER);
+    // The lines are broken here, by the rules of each language, and the library only
+    // draws them (it would break a Japanese line anywhere).
+    auto width = [font](std::string_view line) {
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(font, std::string(line).c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.0f;
+    };
+    const std::string lines = wrap > 0 ? BreakLines(text, static_cast<float>(wrap), width) : text;
     // Rendered white and tinted when drawn, so a colour change costs no new raster.
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                    static_cast<Uint32>(wrap));
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     std::size_t bytes = 0;
     if (s) {
         t = SDL_CreateTextureFromSurface(target_, s);
