@@ -285,6 +285,7 @@ TEST(RoomWords, AUseThatWorksSaysWhatItDid) {
         const char* says;
     };
     for (const Case& c : {Case{{4, 82, 14}, "v028_keylock", "The small key turns: the key lock is open."},
+                          Case{{5, 83, 15, 111}, "v029_socket", "The crank turns the socket: the cabinet opens."},
                           Case{{2, 79, 12}, "v052_cover", "The screwdriver takes the cover off: a keyhole lies under it."}}) {
         SCOPED_TRACE(c.spot);
         ShippedRoom room;

@@ -218,6 +218,8 @@ FIRST = {
                      "열쇠가 돌아갔다. 자물쇠의 작은 램프가 초록색이 되었다."),
     "v028_keylock": ("The small key turns: the key lock is open.", "小さな鍵が回った。鍵穴が開いた。",
                      "작은 열쇠가 돌아갔다. 열쇠 구멍이 열렸다."),
+    "v029_socket": ("The crank turns the socket: the cabinet opens.", "ハンドルでソケットを回した。戸棚が開いた。",
+                    "크랭크로 소켓을 돌렸다. 수납장이 열렸다."),
     "v052_cover": ("The screwdriver takes the cover off: a keyhole lies under it.", "ドライバーでカバーを外した。下に鍵穴がある。",
                    "드라이버로 덮개를 떼어 냈다. 아래에 열쇠 구멍이 있다."),
     # The switch is a page away, on the flashlight's first side: say it works now.

@@ -36,9 +36,10 @@ FLAG_MUSIC_OPEN = flags.Item8Used  # the coin has opened the music box
 # Box 1 opens no more once its crank is taken: from then on it stands open and empty.
 FLAG_BOX1_EMPTIED = flags.Taken(5)
 FLAG_CABINET_OPEN = flags.Item5Used  # the crank turned the cabinet's socket: it stays open
+FLAG_LOCK_BARE = flags.Item2UsedSecondSpot  # the screwdriver took the door lock's cover off
 # The spots that open those close-ups: a wider view with one of them shows the change.
 STATEFUL_SPOTS = {"Moves.Idou07lumo": FLAG_CLOCK_MENDED, "Moves.Idou21lumo": FLAG_BOX_OPENED[3], "Moves.Idou22lumo": FLAG_BOX_OPENED[4],
-                  "Moves.Idou19lumo": FLAG_MUSIC_OPEN, "Moves.Item7use1lumo": FLAG_POWER}
+                  "Moves.Idou19lumo": FLAG_MUSIC_OPEN, "Moves.Item7use1lumo": FLAG_POWER, "Moves.Idou16lumo": FLAG_LOCK_BARE}
 # Pieces that change for good, with the views that already draw them in each state (or,
 # like the sketch of box 1, a picture of them): every other view drawing one needs an
 # overlay for its flag, however it is reached.
@@ -380,13 +381,22 @@ view(50, "The door, close", "always; the red \"locked\" tab (Kesi3) lies over it
       hs("v050_nameplate", 340, 375, 300, 120, stage(98), what="the nameplate"),
       hs("v050_corner", 220, 1110, 640, 125, stage(106), what="the bottom of the door"),
       back(50, 1)],
-     [Overlay("Kesi3", "kesi3_locked.svg", lambda: lock_indicator(C["red"]), "the lock's red \"locked\" tab, gone once the key has turned")])
+     # The bare lock first: the red tab lies over its lamp until the key has turned.
+     [Overlay("LockBare", "lock_bare.svg", lambda: lock_bare(), "the lock's cover off, its keyhole bare", when=f"f{FLAG_LOCK_BARE}"),
+      Overlay("Kesi3", "kesi3_locked.svg", lambda: lock_indicator(C["red"]), "the lock's red \"locked\" tab, gone once the key has turned")])
 
 
 def lock_indicator(color):
     # A little window over the lock: red while it is locked, green once the key
     # has turned. Too small to make out from across the room.
     return rect(715, 760, 130, 60, C["dark"], rx=10) + rect(725, 770, 110, 40, color, rx=8)
+
+
+def lock_bare():
+    # The lock as its close-up draws it once the cover is off: a dark face in the grey
+    # frame, its keyhole (rimmed, to show at this size) under the lamp.
+    return (rect(723, 754, 89, 105, C["dark"], rx=4) + P.circle(767, 834, 12, C["metal2"]) + rect(760, 834, 14, 26, C["metal2"]) +
+            P.circle(767, 834, 7, C["black"]) + rect(764, 834, 6, 21, C["black"]) + lock_indicator(C["green"]))
 
 
 def door_details():
